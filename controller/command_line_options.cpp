@@ -1,0 +1,8 @@
+// Placeholder until this file is written.
+#include "controller/common_updater_controller.h"
+
+namespace qvn {
+
+void CommonUpdaterController::ParseArguments() {}
+
+}  // namespace qvn

@@ -1,0 +1,183 @@
+// The host operating-system services the updater relies on, and nothing more.
+//
+// This header and gui_toolkit.h are the only things outside the core that the core may include.
+// Every host (the simulated machine, the in-memory test host) implements this interface.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvn {
+
+// Handle of a host object that must be given back with the matching release call:
+// registry entries and services, power-source snapshots and batteries, authorizations.
+using HostHandle = std::uint32_t;
+inline constexpr HostHandle kNoHandle = 0;
+
+using RegistryPort = HostHandle;
+using RegistryEntry = HostHandle;
+using AuthorizationRef = HostHandle;
+using PowerSourcesSnapshot = HostHandle;
+using PowerSource = HostHandle;
+
+// Kinds of registry values, as the registry identifies them.
+enum RegistryValueKind : std::uint32_t {
+  kRegistryKindData = 1,        // byte string
+  kRegistryKindString = 2,      // text
+  kRegistryKindNumber = 3,      // integer
+  kRegistryKindBoolean = 4,     // boolean
+  kRegistryKindDictionary = 5,  // named values
+  kRegistryKindArray = 6,       // ordered values
+};
+
+struct RegistryDictionaryEntry;
+
+// A typed registry value. The caller owns what the host hands out; dropping it releases it.
+struct RegistryValue {
+  RegistryValueKind kind = kRegistryKindData;
+  std::vector<std::uint8_t> data;                   // kRegistryKindData
+  std::string text;                                 // kRegistryKindString
+  std::int64_t number = 0;                          // kRegistryKindNumber
+  bool boolean = false;                             // kRegistryKindBoolean
+  std::vector<RegistryValue> array;                 // kRegistryKindArray
+  std::vector<RegistryDictionaryEntry> dictionary;  // kRegistryKindDictionary, in stored order
+
+  // The value stored under key in a dictionary, or nullptr (also for values of other kinds).
+  const RegistryValue* Find(std::string_view key) const;
+};
+
+struct RegistryDictionaryEntry {
+  std::string key;
+  RegistryValue value;
+};
+
+inline const RegistryValue* RegistryValue::Find(std::string_view key) const {
+  for (const auto& entry : dictionary)
+    if (entry.key == key) return &entry.value;
+  return nullptr;
+}
+
+// Result of a service lookup by name.
+enum class ServiceLookup {
+  kFound,
+  kNoEntry,       // no service of that name
+  kNoDictionary,  // the host could not make the lookup's match criteria
+};
+
+struct BatteryInfo {
+  std::int32_t status = 0;  // 0, or e.g. 0xe00002c7 when the machine keeps no battery information
+  std::optional<RegistryValue> info;  // an array, when the call returned one
+};
+
+// The answer of a script run. A run that failed yields kNone; only kTrue has the boolean value
+// true.
+enum class ScriptResult { kNone, kFalse, kTrue, kObject };
+
+// The bundle's information table, plain (as stored) or localized (name and display name looked up).
+struct BundleInfoTable {
+  std::optional<std::string> name;
+  std::optional<std::string> displayName;
+  std::optional<std::string> version;
+};
+
+enum class BundleTable { kPlain, kLocalized };
+
+enum class SystemEvent { kRestart, kShutDown };
+
+// Authorization statuses with a meaning of their own.
+inline constexpr std::int32_t kAuthSuccess = 0;
+inline constexpr std::int32_t kAuthCanceled = -60006;
+inline constexpr std::int32_t kAuthDenied = -60005;
+inline constexpr std::int32_t kAuthInvalidRef = -60002;
+// SendSystemEvent: the system process cannot be found.
+inline constexpr std::int16_t kSystemProcessNotFound = -600;
+
+// Options of AuthObtainRight.
+inline constexpr std::uint32_t kAuthFlagInteractionAllowed = 1u << 0;
+inline constexpr std::uint32_t kAuthFlagExtendRights = 1u << 1;
+
+// A stream to a privileged child's standard input and output; no caller in this system asks for
+// one.
+struct HostPipe;
+
+using ArgumentVector = std::vector<std::string>;
+
+class HostServices {
+ public:
+  virtual ~HostServices() = default;
+
+  // Names of host calls and objects that diagnostics print.
+  virtual std::string RegistryName() const = 0;               // the hardware registry's own name
+  virtual std::string RegistryCopyPropertyName() const = 0;   // the property-reading call
+  virtual std::string RegistryServiceLookupName() const = 0;  // the service-lookup call
+  virtual std::string CopyBatteryInfoName() const = 0;
+  virtual std::string AuthCreateName() const = 0;
+  virtual std::string AuthObtainRightName() const = 0;
+  virtual std::string AuthExecuteWithPrivilegesName() const = 0;
+  virtual std::string SystemVersionRecordName() const = 0;  // the record's file name
+  virtual std::string DeviceTreeRootPath()
+      const = 0;  // the device tree's root entry, plane included
+
+  // Hardware registry.
+  virtual std::int32_t RegistryOpen(RegistryPort& port) = 0;
+  virtual RegistryEntry RegistryEntryAtPath(RegistryPort port, const std::string& path) = 0;
+  virtual ServiceLookup RegistryServiceByName(const std::string& name, RegistryEntry& service) = 0;
+  virtual std::optional<RegistryValue> RegistryCopyProperty(RegistryEntry entry,
+                                                            const std::string& property) = 0;
+  virtual void RegistryRelease(RegistryEntry entry) = 0;
+
+  // Power information.
+  virtual BatteryInfo CopyBatteryInfo(RegistryPort port) = 0;
+  virtual PowerSourcesSnapshot CopyPowerSourcesInfo() = 0;
+  virtual PowerSource GetActiveBattery(PowerSourcesSnapshot snapshot) = 0;  // kNoHandle: none
+  virtual std::optional<RegistryValue> GetPowerSourceDescription(PowerSourcesSnapshot snapshot,
+                                                                 PowerSource battery) = 0;
+  virtual void PowerSourcesRelease(PowerSourcesSnapshot snapshot) = 0;
+
+  // Authorization and privileged launch.
+  virtual std::int32_t AuthCreate(AuthorizationRef& auth) = 0;
+  virtual std::int32_t AuthObtainRight(AuthorizationRef auth, std::uint32_t flags) = 0;
+  virtual void AuthFree(AuthorizationRef auth, bool destroyRights) = 0;
+  virtual std::int32_t AuthExecuteWithPrivileges(AuthorizationRef auth, const std::string& toolPath,
+                                                 const ArgumentVector& args, HostPipe** pipe) = 0;
+  // Waits for any child process; answers its process id, or -1 when the wait failed.
+  virtual std::int32_t WaitForAnyChild(std::int32_t& waitStatus) = 0;
+
+  // System events and scripts.
+  virtual std::int16_t SendSystemEvent(SystemEvent event) = 0;
+  virtual ScriptResult ScriptRunner(const std::string& script) = 0;
+
+  // The application bundle, its resources and its string table.
+  virtual std::string BundlePath() const = 0;
+  virtual std::optional<BundleInfoTable> BundleInfo(BundleTable table) = 0;
+  virtual std::string LocalizedString(const std::string& key) = 0;
+  virtual std::optional<std::string> ResourcePath(const std::string& baseName,
+                                                  const std::string& type) = 0;
+  virtual std::optional<std::map<std::string, std::string>> SystemVersionRecord() = 0;
+
+  // Files. Fixed system paths are the host's to resolve.
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual bool FileIsExecutable(const std::string& path) = 0;
+  virtual void RemoveFile(const std::string& path) = 0;  // the outcome is not reported
+  virtual std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) = 0;
+  virtual std::string FileSystemRepresentation(const std::string& path) = 0;
+
+  // Process, environment and standard streams.
+  virtual std::vector<std::string> Arguments() = 0;  // every argument, the program's path first
+  virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
+  virtual void UnsetEnvironment(const std::string& name) = 0;
+  virtual std::uint32_t RealUserId() = 0;
+  virtual void WriteStandardOutput(const std::string& text) = 0;
+  // One word from standard input: leading white space skipped, at most maxLength characters;
+  // empty at the end of input.
+  virtual std::string ReadStandardInputWord(std::size_t maxLength) = 0;
+
+  // The console log: one line per call.
+  virtual void ConsoleLog(const std::string& text) = 0;
+};
+
+}  // namespace qvn

@@ -1,0 +1,146 @@
+// An in-memory host for unit tests of the core. Every call is recorded in order in the shared
+// journal; the machine's state is plain data that a test sets up before it runs the controller.
+// Handles are counted so that a test can check that every entry, service and snapshot was released.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/host_services.h"
+#include "tests/fakes/journal.h"
+
+namespace qvn::testing {
+
+RegistryValue Data(std::vector<std::uint8_t> bytes);
+RegistryValue DataString(const std::string& text);  // the text's bytes and one zero byte
+RegistryValue Text(std::string text);
+RegistryValue Number(std::int64_t number);
+RegistryValue Boolean(bool value);
+RegistryValue Array(std::vector<RegistryValue> values);
+RegistryValue Dictionary(std::vector<RegistryDictionaryEntry> entries);
+
+struct FakeFile {
+  std::vector<std::uint8_t> contents;
+  bool executable = false;
+  bool readable = true;
+};
+
+struct FakeChildExit {
+  std::int32_t pid = 100;
+  std::int32_t waitStatus = 0;  // traditional wait-status word
+};
+
+class FakeHost : public HostServices {
+ public:
+  explicit FakeHost(Journal& journal);
+
+  // The machine.
+  std::int32_t registryOpenStatus = 0;
+  bool serviceMatchingFails = false;
+  std::map<std::string, RegistryValue> entries;   // path -> dictionary of properties
+  std::map<std::string, RegistryValue> services;  // name -> dictionary of properties
+  BatteryInfo batteryInfo{0, Array({Dictionary({{"Flags", Number(7)}})})};
+  bool activeBattery = true;
+  std::optional<RegistryValue> batteryDescription = Dictionary({{"Current Capacity", Number(90)}});
+  std::deque<std::int32_t> authCreateStatuses, authObtainStatuses,
+      authExecuteStatuses;                       // last repeats
+  std::deque<FakeChildExit> childExits;          // answers of WaitForAnyChild in turn; empty: -1
+  std::deque<std::int16_t> systemEventStatuses;  // last repeats; empty: 0
+  std::map<std::string, ScriptResult> scriptResults;  // by exact script text; others: kNone
+  std::optional<BundleInfoTable> plainInfo =
+      BundleInfoTable{"QVN Firmware Update", "QVN Firmware Update", "1.0"};
+  std::optional<BundleInfoTable> localizedInfo =
+      BundleInfoTable{"QVN Firmware Update", "QVN Firmware Update", "1.0"};
+  std::map<std::string, std::string> translations;  // key -> translation
+  std::string bundlePath = "/Applications/QVN Firmware Update.bnd";
+  std::map<std::string, std::string> resources;  // "base.type" -> path
+  std::optional<std::map<std::string, std::string>> versionRecord =
+      std::map<std::string, std::string>{{"ProductVersion", "10.5.8"},
+                                         {"ProductBuildVersion", "9L31a"}};
+  std::map<std::string, FakeFile> files;  // by path as the updater names it
+  std::vector<std::string> arguments{
+      "/Applications/QVN Firmware Update.bnd/Contents/Halcyra/qvn-updater"};
+  std::map<std::string, std::string> environment;
+  std::uint32_t realUserId = 501;
+  std::string standardInput;   // what ReadStandardInputWord reads from
+  std::string standardOutput;  // everything written to standard output
+
+  // What happened.
+  std::vector<std::string> consoleLog;
+  std::vector<std::string> scripts;                              // every script run, in order
+  std::vector<std::pair<std::string, ArgumentVector>> launches;  // privileged launches that started
+  std::set<HostHandle> openHandles;
+  std::set<AuthorizationRef> grantedAuthorizations;
+
+  std::string RegistryName() const override { return "HalcyraRegistry"; }
+  std::string RegistryCopyPropertyName() const override { return "RegistryCopyProperty"; }
+  std::string RegistryServiceLookupName() const override { return "RegistryServiceByName"; }
+  std::string CopyBatteryInfoName() const override { return "CopyBatteryInfo"; }
+  std::string AuthCreateName() const override { return "AuthCreate"; }
+  std::string AuthObtainRightName() const override { return "AuthObtainRight"; }
+  std::string AuthExecuteWithPrivilegesName() const override { return "AuthExecuteWithPrivileges"; }
+  std::string SystemVersionRecordName() const override { return "halcyra-release"; }
+  std::string DeviceTreeRootPath() const override { return "DeviceTree:/"; }
+
+  std::int32_t RegistryOpen(RegistryPort& port) override;
+  RegistryEntry RegistryEntryAtPath(RegistryPort port, const std::string& path) override;
+  ServiceLookup RegistryServiceByName(const std::string& name, RegistryEntry& service) override;
+  std::optional<RegistryValue> RegistryCopyProperty(RegistryEntry entry,
+                                                    const std::string& property) override;
+  void RegistryRelease(RegistryEntry entry) override;
+
+  BatteryInfo CopyBatteryInfo(RegistryPort port) override;
+  PowerSourcesSnapshot CopyPowerSourcesInfo() override;
+  PowerSource GetActiveBattery(PowerSourcesSnapshot snapshot) override;
+  std::optional<RegistryValue> GetPowerSourceDescription(PowerSourcesSnapshot snapshot,
+                                                         PowerSource battery) override;
+  void PowerSourcesRelease(PowerSourcesSnapshot snapshot) override;
+
+  std::int32_t AuthCreate(AuthorizationRef& auth) override;
+  std::int32_t AuthObtainRight(AuthorizationRef auth, std::uint32_t flags) override;
+  void AuthFree(AuthorizationRef auth, bool destroyRights) override;
+  std::int32_t AuthExecuteWithPrivileges(AuthorizationRef auth, const std::string& toolPath,
+                                         const ArgumentVector& args, HostPipe** pipe) override;
+  std::int32_t WaitForAnyChild(std::int32_t& waitStatus) override;
+
+  std::int16_t SendSystemEvent(SystemEvent event) override;
+  ScriptResult ScriptRunner(const std::string& script) override;
+
+  std::string BundlePath() const override { return bundlePath; }
+  std::optional<BundleInfoTable> BundleInfo(BundleTable table) override;
+  std::string LocalizedString(const std::string& key) override;
+  std::optional<std::string> ResourcePath(const std::string& baseName,
+                                          const std::string& type) override;
+  std::optional<std::map<std::string, std::string>> SystemVersionRecord() override;
+
+  bool FileExists(const std::string& path) override;
+  bool FileIsExecutable(const std::string& path) override;
+  void RemoveFile(const std::string& path) override;
+  std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) override;
+  std::string FileSystemRepresentation(const std::string& path) override { return path; }
+
+  std::vector<std::string> Arguments() override { return arguments; }
+  std::optional<std::string> GetEnvironment(const std::string& name) override;
+  void UnsetEnvironment(const std::string& name) override;
+  std::uint32_t RealUserId() override { return realUserId; }
+  void WriteStandardOutput(const std::string& text) override;
+  std::string ReadStandardInputWord(std::size_t maxLength) override;
+
+  void ConsoleLog(const std::string& text) override;
+
+ private:
+  HostHandle Open(const std::string& what);
+  const RegistryValue* Object(RegistryEntry entry) const;
+
+  Journal& journal_;
+  HostHandle nextHandle_ = 1;
+  std::map<HostHandle, const RegistryValue*> objects_;
+  std::size_t standardInputPos_ = 0;
+};
+
+}  // namespace qvn::testing
