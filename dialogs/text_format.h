@@ -33,4 +33,8 @@ class FormatArg {
 
 std::string FormatText(std::string_view format, std::initializer_list<FormatArg> args);
 
+// Marks a user text's English wording that is looked up later (in a table, say), so that the
+// string-table extraction finds it. Texts looked up where they stand use Loc and LocFormat.
+constexpr const char* TextKey(const char* key) { return key; }
+
 }  // namespace qvn
