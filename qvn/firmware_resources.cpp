@@ -1,10 +1,83 @@
-// Placeholder until this file is written.
+// The firmware payload for the machine's board, the EFI flasher, and the instructions text of the
+// window.
+#include <optional>
+#include <string_view>
+
+#include "qvn/byte_text.h"
 #include "qvn/qvn_updater_controller.h"
 
 namespace qvn {
+namespace {
 
-void QVNUpdaterController::loadFirmwareFile() {}
-void QVNUpdaterController::DoSetUp() {}
-void QVNUpdaterController::setInstructions() {}
+struct Board {
+  std::string_view model;
+  MachineType machine;
+  const char* payload;  // base name of the payload resource, of type kPayloadType
+};
+constexpr Board kBoards[] = {{"Corvallent1,1", kMachine41, "r41"},
+                             {"Corvallent2,1", kMachine57, "r57"}};
+
+constexpr const char* kPayloadType = "qvn";
+constexpr const char* kFlasherName = "QvnFlasher";
+constexpr const char* kFlasherType = "efi";
+
+constexpr const char* kInstructionsFormat = TextKey(
+    "To update the QVN firmware on your %@:\n\n%@1. Quit all other open applications.\n\n2. Click "
+    "Restart in the %@ window and wait for your computer to restart.\n\nThe QVN firmware update "
+    "starts automatically. A status bar indicates the progress of the update. During the update "
+    "your computer fans will run at full speed, but will return to normal once the update "
+    "completes.\n\nImportant: Do not interrupt the update.\n\nYour computer restarts automatically "
+    "when the update is completed and opens the %@.\n\n3.  Click OK. The QVN firmware is now "
+    "up-to-date.\n\nIf these instructions appear on your screen again, the QVN firmware update was "
+    "not successful. Repeat steps 2 and 3.\n");
+
+const Board* BoardOfModel(const std::string& model) {
+  for (const Board& board : kBoards)
+    if (model == board.model) return &board;
+  return nullptr;
+}
+
+}  // namespace
+
+void QVNUpdaterController::loadFirmwareFile() {
+  const Board* board = nullptr;
+  std::optional<RegistryValue> model;
+  if (GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.DeviceTreeRootPath()))
+    board = BoardOfModel(TextBeforeZero(model->data));
+  model.reset();
+  if (board == nullptr) {
+    Log("kNotSupportedMachine error machineType is NULL");
+    fGeneralError = 49;
+    showDialog(9);
+    RequestTerminate();
+    return;  // no board, so no payload to look for
+  }
+  fMachineType = board->machine;
+  fFirmwareFileName = host_.ResourcePath(board->payload, kPayloadType);
+}
+
+void QVNUpdaterController::DoSetUp() {
+  CommonUpdaterController::DoSetUp();
+  if (!fFirmwareFileName || !fFirmwareFileName->ends_with(kPayloadType)) {
+    showDialog(11);
+    RequestTerminate();
+  }
+  fQvnUtilFile = host_.ResourcePath(kFlasherName, kFlasherType);
+  if (!fQvnUtilFile || !host_.FileExists(*fQvnUtilFile)) {
+    showDialog(14);
+    fQvnUtilFile.reset();
+    RequestTerminate();
+  }
+  if (!fbRemoteOnly) setInstructions();
+}
+
+void QVNUpdaterController::setInstructions() {
+  const std::string productLine = Loc("Corvallent");
+  const std::string power = Loc(
+      "Your computer's power cord must be connected and plugged into a working power source.\n\n");
+  const std::string appName = AppName();
+  fibInstructions->SetString(
+      LocFormat(kInstructionsFormat, {productLine, power, appName, appName}));
+}
 
 }  // namespace qvn

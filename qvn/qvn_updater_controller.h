@@ -71,6 +71,22 @@ class QVNUpdaterController : public CommonUpdaterController {
   std::optional<std::vector<std::string>> fSlaveQVNVersions;
   bool fbQVNsAreDifferent = false;
   MachineType fMachineType = kMachineNone;
+
+ private:
+  // The application's name as messages show it.
+  std::string AppName() const;
+
+  // Pieces of the operations above.
+  void ReadQVNCount(RegistryEntry service);
+  void ReadSlaveVersions(RegistryEntry service);
+  void ReportLastFlash();
+  void FailRequirement(DialogCode code);
+  void CheckFirmwareHeader();
+  void CheckFirmwareFileName();
+  bool NotUpdating(bool upToDate);
+  std::int32_t ShowLastFlashError();
+  std::int32_t ShowResetAdvice();
+  std::int32_t ShowWillNotUpdate();
 };
 
 }  // namespace qvn
