@@ -1,12 +1,84 @@
-// Placeholder until this file is written.
+// The launch sequence of the shared controller and the default hooks it calls.
+#include <optional>
+#include <string>
+
 #include "controller/common_updater_controller.h"
 
 namespace qvn {
+namespace {
 
-void CommonUpdaterController::applicationDidFinishLaunching(const Notification&) {}
+constexpr const char* kDefaultAppName = "updater";
+// Shown in the version log line when the bundle's information table has no version entry.
+constexpr const char* kUnknownVersion = "unknown";
+constexpr const char* kRemoteUseHint =
+    "Run the executable in the Contents/Halcyra folder with '-h' option to learn about running "
+    "remotely.";
+
+// The version entry of the plain information table, read anew on every call.
+std::optional<std::string> PlainVersion(HostServices& host) {
+  const std::optional<BundleInfoTable> plain = host.BundleInfo(BundleTable::kPlain);
+  if (!plain) return std::nullopt;
+  return plain->version;
+}
+
+}  // namespace
+
+void CommonUpdaterController::applicationDidFinishLaunching(const Notification&) {
+  fAppNameString = kDefaultAppName;
+  fibApp->ActivateIgnoringOtherApps();
+
+  const std::optional<BundleInfoTable> localized = host_.BundleInfo(BundleTable::kLocalized);
+  if (localized && localized->name) fAppNameString = *localized->name;
+  if (const std::optional<BundleInfoTable> plain = host_.BundleInfo(BundleTable::kPlain))
+    fAppVersString = plain->version;
+
+  // Without a version entry the window keeps the title the interface gave it.
+  if (const std::optional<std::string> version = PlainVersion(host_))
+    window_->SetTitle(window_->Title() + " " + *version);
+
+  RemoveLoginItems();
+
+  if (const std::optional<std::string> tmpdir = host_.GetEnvironment("TMPDIR")) {
+    Log("TMPDIR is set to '%@', unsetting it.", {*tmpdir});
+    host_.UnsetEnvironment("TMPDIR");
+  }
+
+  Log("%@ version %@", {*fAppNameString, PlainVersion(host_).value_or(kUnknownVersion)});
+  ParseArguments();
+  host_.WriteStandardOutput(std::string(kRemoteUseHint) + "\n");
+
+  // The dialog preview of "-showdialogs" may have loaded the firmware file already.
+  if (!fFirmwareFileName) loadFirmwareFile();
+  if (!InitialRequirementsAreMet()) RequestTerminate();
+  if (isUpdateNeeded())
+    fbNeedsUpdate = true;
+  else
+    RequestTerminate();
+  DoSetUp();
+
+  if (fbRemoteOnly) {
+    startUpdate(this);
+    return;
+  }
+  window_->Center();
+  window_->MakeKeyAndOrderFront(this);
+}
+
 void CommonUpdaterController::loadFirmwareFile() {}
-bool CommonUpdaterController::isUpdateNeeded() { return false; }
-void CommonUpdaterController::DoSetUp() {}
+
+bool CommonUpdaterController::isUpdateNeeded() {
+  showDialog(8);
+  RequestTerminate();
+  return false;
+}
+
+void CommonUpdaterController::DoSetUp() {
+  if (fFirmwareFileName && host_.FileExists(*fFirmwareFileName)) return;
+  Log("No firmware file at path %@", {fFirmwareFileName.value_or("")});
+  showDialog(21);
+  RequestTerminate();
+}
+
 bool CommonUpdaterController::IsRunningRemotely() { return fbRemoteOnly; }
 
 }  // namespace qvn

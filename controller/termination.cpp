@@ -1,10 +1,27 @@
-// Placeholder until this file is written.
+// The termination protocol: whether a terminate request is granted, and what the controller gives
+// up before the process ends.
 #include "controller/common_updater_controller.h"
 
 namespace qvn {
 
-bool CommonUpdaterController::reallyQuit() { return true; }
-unsigned CommonUpdaterController::applicationShouldTerminate(Application&) { return kTerminateNow; }
-void CommonUpdaterController::applicationWillTerminate(const Notification&) {}
+bool CommonUpdaterController::reallyQuit() { return showDialog(1) == kAlertDefault; }
+
+unsigned CommonUpdaterController::applicationShouldTerminate(Application&) {
+  if (!fbNeedsUpdate || fbStartedUpdate) return kTerminateNow;
+  return reallyQuit() ? kTerminateNow : kTerminateCancel;
+}
+
+void CommonUpdaterController::applicationWillTerminate(const Notification&) {
+  // The administrator rights end with the process.
+  if (fAuthRef != kNoHandle) {
+    host_.AuthFree(fAuthRef, true);
+    fAuthRef = kNoHandle;
+  }
+  fFirmwareFileName.reset();
+  fProductName.reset();
+  fAppNameString.reset();
+  fAppVersString.reset();
+  fCleanupString.reset();
+}
 
 }  // namespace qvn

@@ -1,12 +1,36 @@
-// Placeholder until this file is written.
+// The actions the user takes from the window: the update start, cancel, print, about, and the
+// opening of support articles from the dialogs.
 #include "controller/common_updater_controller.h"
 
 namespace qvn {
 
-void CommonUpdaterController::startUpdate(Sender) {}
-void CommonUpdaterController::cancel(Sender) {}
-void CommonUpdaterController::print(Sender) {}
-void CommonUpdaterController::showAboutBox(Sender) {}
-void CommonUpdaterController::openURL(const std::string&) {}
+void CommonUpdaterController::startUpdate(Sender) {
+  if (!VerifyPluggedIn()) {
+    showDialog(2);
+    return;
+  }
+  if (!GetRootAccess()) return;
+  if (!callBootmark(nullptr)) RequestTerminate();
+  if (!fbRemoteOnly) AddLoginItem();
+  // From here on a terminate request ends the process without the quit confirmation.
+  fbStartedUpdate = true;
+  DoVEShutDown();
+  RequestTerminate();
+}
+
+void CommonUpdaterController::cancel(Sender) { RequestTerminate(); }
+
+void CommonUpdaterController::print(Sender sender) {
+  // Fit pagination stays the application-wide setting for later print operations.
+  PrintInfo info = toolkit_.SharedPrintInfo();
+  info.horizontalPagination = kFitPagination;
+  toolkit_.SetSharedPrintInfo(info);
+  fibInstructions->Print(sender);
+}
+
+void CommonUpdaterController::showAboutBox(Sender) { fibApp->OrderFrontStandardAboutPanel(this); }
+
+// An address that makes no valid URL opens nothing; the outcome is not reported.
+void CommonUpdaterController::openURL(const std::string& address) { toolkit_.OpenURL(address); }
 
 }  // namespace qvn

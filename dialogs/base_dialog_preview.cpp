@@ -1,8 +1,16 @@
-// Placeholder until this file is written.
+// The preview of the shared controller's dialogs, each shown once in a fixed order.
 #include "controller/common_updater_controller.h"
 
 namespace qvn {
 
-void CommonUpdaterController::showAllDialogs() {}
+void CommonUpdaterController::showAllDialogs() {
+  for (const DialogCode code : {22, 2, 4, 1, 8, 7, 6, 9, 26}) {
+    showDialog(code);
+    fGeneralError = 0;
+  }
+  showDialog(45);
+  showDialog(0);
+  fGeneralError = 0;
+}
 
 }  // namespace qvn
