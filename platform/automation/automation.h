@@ -1,0 +1,87 @@
+// Automated runs: the alert answers (QVN_ALERT_ANSWERS) and the user actions (QVN_ACTIONS), and the
+// pieces every toolkit shares to honour them: running the actions against the controller, the
+// terminate request, the idle end and the end of the process.
+//
+// An automation answer that cannot be used (unreadable, an unknown action, an answer naming a
+// button the alert does not show) stops the program with exit status 3 and one line on standard
+// error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui_toolkit.h"
+
+namespace qvn {
+
+class Transcript;
+
+inline constexpr int kExitUnusableMachine = 2;
+inline constexpr int kExitUnusableAutomation = 3;
+
+enum class UserAction { kStartUpdate, kCancel, kPrint, kAbout, kQuit };
+
+// "1", "0", "-1", "default", "alternate", "other", comma-separated; the empty text is no answers.
+std::optional<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text,
+                                                           std::string& error);
+// "startUpdate", "cancel", "print", "about", "quit", comma-separated; the empty text is no actions.
+std::optional<std::vector<UserAction>> ParseUserActions(std::string_view text, std::string& error);
+std::string_view UserActionName(UserAction action);
+
+// Flushes the standard streams and ends the process with status, running no destructors.
+[[noreturn]] void EndProcessNow(int status);
+
+class Automation {
+ public:
+  // Ends the process; a test may give one that unwinds instead (it must not return).
+  using ProcessEnd = std::function<void(int status)>;
+
+  Automation(Transcript& transcript, std::vector<std::int32_t> alertAnswers,
+             std::optional<std::vector<UserAction>> actions, ProcessEnd end = {});
+
+  // Reads QVN_ALERT_ANSWERS and QVN_ACTIONS; an unreadable one stops the program (status 3).
+  static Automation FromEnvironment(Transcript& transcript);
+
+  // The next alert result. The default button is always shown; the alternate and other buttons
+  // only when the alert has them. An answer for a button that is not shown stops the program.
+  std::int32_t AnswerAlert(bool hasAlternate, bool hasOther);
+  // The host's authentication prompt (Allow, Cancel): the next answer, 1 Allow, 0 Cancel.
+  bool AnswerPrompt();
+
+  // Whether QVN_ACTIONS was set at all, even to the empty text.
+  bool ActionsSet() const { return actions_.has_value(); }
+  const std::vector<UserAction>& Actions() const;
+
+  // Does one action as the window's controls and menu items do; kQuit is application.Terminate.
+  static void RunAction(UserAction action, ApplicationDelegate& delegate, Application& application,
+                        Sender sender);
+  void RunActions(ApplicationDelegate& delegate, Application& application, Sender sender);
+
+  // The terminate request: asks the delegate and records the answer; on kTerminateNow runs the
+  // will-terminate handler and ends the process with status 0; otherwise returns.
+  void RequestTerminate(ApplicationDelegate& delegate, Application& application);
+  // No more automated actions: records idle and ends with status 0, without the termination
+  // handlers.
+  [[noreturn]] void GoIdle();
+  // One line on standard error, then the end with status 3.
+  [[noreturn]] void Fail(const std::string& message);
+  [[noreturn]] void EndProcess(int status);
+
+  Transcript& transcript() { return transcript_; }
+
+ private:
+  std::int32_t NextAnswer();
+
+  Transcript& transcript_;
+  std::vector<std::int32_t> answers_;
+  std::size_t nextAnswer_ = 0;
+  std::optional<std::vector<UserAction>> actions_;
+  ProcessEnd end_;
+};
+
+}  // namespace qvn

@@ -1,0 +1,58 @@
+// Creating a GUI toolkit for the program's entry. Each toolkit is built apart from the core and
+// from the others: the scripted and terminal toolkits are static libraries, the Qt toolkit is a
+// shared module (kQtToolkitModuleName, beside the executable) that the entry loads only when Qt is
+// chosen, so that scripted and terminal runs never load Qt.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/automation/automation.h"
+#include "platform/automation/transcript.h"
+#include "platform/gui_toolkit.h"
+#include "platform/host_services.h"
+
+namespace qvn {
+
+// The host's own authentication prompt. When the machine leaves the administrator right to the
+// person at it, the host asks through the toolkit; the prompt is the host's, not an alert of the
+// updater (the host records it, the toolkit does not). Buttons: Allow (the default) and Cancel.
+class AuthPrompter {
+ public:
+  virtual ~AuthPrompter() = default;
+  // Answers true for Allow, false for Cancel.
+  virtual bool PromptForRight(const std::string& message, const std::string& informative) = 0;
+};
+
+// A toolkit as the entry uses it: the updater's GUI toolkit that also shows the host's prompt.
+class PlatformToolkit : public GuiToolkit, public AuthPrompter {};
+
+// What every toolkit is given.
+struct ToolkitContext {
+  HostServices& host;
+  Transcript& transcript;
+  Automation& automation;
+};
+
+// The window's own title, before the launch adds the version.
+inline constexpr const char* kWindowTitle = "QVN Firmware Update";
+// The alert's default button title when the updater gives none.
+inline constexpr const char* kDefaultButtonTitle = "OK";
+inline constexpr const char* kPromptAllowTitle = "Allow";
+inline constexpr const char* kPromptCancelTitle = "Cancel";
+
+std::unique_ptr<PlatformToolkit> CreateScriptedToolkit(const ToolkitContext& context);
+std::unique_ptr<PlatformToolkit> CreateTerminalToolkit(const ToolkitContext& context);
+
+// The Qt module, and the factory it exports under kQtToolkitFactorySymbol. The caller owns the
+// toolkit it answers (nullptr when Qt cannot start).
+inline constexpr const char* kQtToolkitModuleName = "libqvn-toolkit-qt.so";
+inline constexpr const char* kQtToolkitFactorySymbol = "QvnCreateQtToolkit";
+
+}  // namespace qvn
+
+extern "C" qvn::PlatformToolkit* QvnCreateQtToolkit(const qvn::ToolkitContext* context);
+
+namespace qvn {
+using QtToolkitFactory = decltype(&QvnCreateQtToolkit);
+}  // namespace qvn
