@@ -23,6 +23,7 @@ struct QvnRig : ControllerRig<QVNUpdaterController> {
   QvnRig() {
     host.entries["DeviceTree:/"] = Dictionary({{"model", DataString("Corvallent1,1")}});
     host.services["VorlixQVN"] = Dictionary({{"qvn-version", Text("1.23f17")}});
+    host.services["VorlixEFINVRAM"] = Dictionary({});  // no last-flash record yet
     host.resources["r41.qvn"] = kPayload41;
     host.resources["r57.qvn"] = kPayload57;
     host.resources["QvnFlasher.efi"] = kFlasher;
