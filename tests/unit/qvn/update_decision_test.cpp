@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/qvn/qvn_machine.h"
+
+namespace qvn::testing {
+namespace {
+
+enum class Shown { kNothing, kUpToDate, kDialog8, kResetAdvice };
+
+struct DecisionCase {
+  MachineType board;
+  std::optional<std::string> version;
+  bool answer;
+  Shown shown;
+};
+
+Shown WhatWasShown(const QvnRig& rig) {
+  const std::vector<int> codes = rig.DialogCodes();
+  if (codes == std::vector<int>{31}) return Shown::kResetAdvice;
+  if (codes == std::vector<int>{8}) return Shown::kDialog8;
+  if (codes.empty() && rig.toolkit.alerts.size() == 1 &&
+      rig.toolkit.alerts[0].message.starts_with("Your computer's QVN firmware is up-to-date"))
+    return Shown::kUpToDate;
+  if (codes.empty() && rig.toolkit.alerts.empty()) return Shown::kNothing;
+  return static_cast<Shown>(-1);
+}
+
+TEST(UpdateDecision, FollowsTheVersionTable) {
+  const DecisionCase cases[] = {
+      {kMachine41, "1.23f20", false, Shown::kUpToDate},
+      {kMachine41, "1.23F20", false, Shown::kUpToDate},
+      {kMachine41, "1.23f17", true, Shown::kNothing},
+      {kMachine41, "1.23F17", true, Shown::kNothing},
+      {kMachine41, "1.23f16", true, Shown::kNothing},
+      {kMachine41, "1.23f9", true, Shown::kNothing},
+      {kMachine41, "1.23f10", true, Shown::kNothing},
+      {kMachine41, "1.23f18", false, Shown::kDialog8},
+      {kMachine41, "1.23f19", false, Shown::kDialog8},
+      {kMachine41, "1.23f21", false, Shown::kDialog8},
+      {kMachine41, "1.23f100", false, Shown::kDialog8},
+      {kMachine41, "1.23f1a", false, Shown::kDialog8},
+      // The scan's number syntax: blanks, a sign, a 0x prefix; only the low 16 bits count.
+      {kMachine41, "1.23f 16", true, Shown::kNothing},
+      {kMachine41, "1.23f0x16", true, Shown::kNothing},
+      {kMachine41, "1.23f0x", true, Shown::kNothing},
+      {kMachine41, "1.23f+16", true, Shown::kNothing},
+      {kMachine41, "1.23f-1", false, Shown::kDialog8},
+      {kMachine41, "1.23f10016", true, Shown::kNothing},
+      {kMachine41, "1.23f123456789abcdef", false, Shown::kDialog8},
+      // Versions the scan does not read.
+      {kMachine41, "1.23F16", false, Shown::kDialog8},
+      {kMachine41, "1.22f5", false, Shown::kDialog8},
+      {kMachine41, "1.30f1", false, Shown::kDialog8},
+      {kMachine41, "1.23f", false, Shown::kDialog8},
+      {kMachine41, "1.23fz", false, Shown::kDialog8},
+      {kMachine57, "1.34f8", false, Shown::kUpToDate},
+      {kMachine57, "1.34F8", false, Shown::kUpToDate},
+      {kMachine57, "1.34f2", true, Shown::kNothing},
+      {kMachine57, "1.34f3", true, Shown::kNothing},
+      {kMachine57, "1.34F5", true, Shown::kNothing},
+      {kMachine57, "1.34f4", false, Shown::kDialog8},
+      {kMachine57, "1.34f9", false, Shown::kDialog8},
+      {kMachine57, "1.23f16", false, Shown::kDialog8},
+      {kMachine57, "1.34f8 ", false, Shown::kDialog8},
+      {kMachine41, "0", true, Shown::kResetAdvice},
+      {kMachine57, "0.000", true, Shown::kResetAdvice},
+      {kMachineNone, "0.000", true, Shown::kResetAdvice},
+      {kMachineNone, "1.23f16", false, Shown::kDialog8},
+      {kMachineNone, "1.34f2", false, Shown::kDialog8},
+      {kMachine41, std::nullopt, false, Shown::kDialog8},
+      {kMachine57, std::nullopt, false, Shown::kDialog8},
+  };
+  for (const DecisionCase& row : cases) {
+    SCOPED_TRACE("board " + std::to_string(row.board) + " version " +
+                 row.version.value_or("(none)"));
+    QvnRig rig;
+    QVNUpdaterController& c = rig.MakeLaunched();
+    c.fMachineType = row.board;
+    c.fCurrentVersionString = row.version;
+    EXPECT_EQ(c.isUpdateNeeded(), row.answer);
+    EXPECT_EQ(WhatWasShown(rig), row.shown);
+    EXPECT_EQ(rig.toolkit.app.terminateRequests, 0);
+  }
+}
+
+}  // namespace
+}  // namespace qvn::testing
