@@ -1,0 +1,203 @@
+#include "platform/automation/automation.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include "platform/automation/transcript.h"
+
+namespace qvn {
+namespace {
+
+template <typename Value>
+struct Named {
+  std::string_view text;
+  Value value;
+};
+
+constexpr std::array<Named<std::int32_t>, 6> kAnswerNames{{{"1", kAlertDefault},
+                                                           {"0", kAlertAlternate},
+                                                           {"-1", kAlertOther},
+                                                           {"default", kAlertDefault},
+                                                           {"alternate", kAlertAlternate},
+                                                           {"other", kAlertOther}}};
+
+constexpr std::array<Named<UserAction>, 5> kActionNames{{{"startUpdate", UserAction::kStartUpdate},
+                                                         {"cancel", UserAction::kCancel},
+                                                         {"print", UserAction::kPrint},
+                                                         {"about", UserAction::kAbout},
+                                                         {"quit", UserAction::kQuit}}};
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The comma-separated items of text; the empty (or blank) text has none.
+std::vector<std::string_view> Items(std::string_view text) {
+  std::vector<std::string_view> items;
+  if (Trim(text).empty()) return items;
+  for (;;) {
+    const auto comma = text.find(',');
+    items.push_back(Trim(text.substr(0, comma)));
+    if (comma == std::string_view::npos) return items;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// Looks each item up in names; answers nullopt with a message naming the first unknown item.
+template <typename Value, std::size_t N>
+std::optional<std::vector<Value>> ParseList(std::string_view text,
+                                            const std::array<Named<Value>, N>& names,
+                                            std::string_view variable, std::string_view kind,
+                                            std::string& error) {
+  std::vector<Value> values;
+  for (const auto item : Items(text)) {
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&](const Named<Value>& name) { return name.text == item; });
+    if (found == names.end()) {
+      std::string known;
+      for (const auto& name : names) known += (known.empty() ? "" : ", ") + std::string(name.text);
+      error = std::string(variable) + ": \"" + std::string(item) + "\" is not " +
+              std::string(kind) + " (" + known + ")";
+      return std::nullopt;
+    }
+    values.push_back(found->value);
+  }
+  return values;
+}
+
+std::string_view ButtonName(std::int32_t result) {
+  return result == kAlertAlternate ? "alternate" : "other";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text,
+                                                           std::string& error) {
+  return ParseList(text, kAnswerNames, "QVN_ALERT_ANSWERS", "an alert answer", error);
+}
+
+std::optional<std::vector<UserAction>> ParseUserActions(std::string_view text, std::string& error) {
+  return ParseList(text, kActionNames, "QVN_ACTIONS", "a user action", error);
+}
+
+std::string_view UserActionName(UserAction action) {
+  for (const auto& name : kActionNames)
+    if (name.value == action) return name.text;
+  return {};
+}
+
+void EndProcessNow(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  // No destructors and no exit handlers: the toolkit's objects may still be in use on the stack.
+  ::_exit(status);
+}
+
+Automation::Automation(Transcript& transcript, std::vector<std::int32_t> alertAnswers,
+                       std::optional<std::vector<UserAction>> actions, ProcessEnd end)
+    : transcript_(transcript),
+      answers_(std::move(alertAnswers)),
+      actions_(std::move(actions)),
+      end_(std::move(end)) {}
+
+Automation Automation::FromEnvironment(Transcript& transcript) {
+  Automation automation(transcript, {}, std::nullopt);
+  std::string error;
+  if (const char* answers = std::getenv("QVN_ALERT_ANSWERS")) {
+    auto parsed = ParseAlertAnswers(answers, error);
+    if (!parsed) automation.Fail(error);
+    automation.answers_ = std::move(*parsed);
+  }
+  if (const char* actions = std::getenv("QVN_ACTIONS")) {
+    auto parsed = ParseUserActions(actions, error);
+    if (!parsed) automation.Fail(error);
+    automation.actions_ = std::move(*parsed);
+  }
+  return automation;
+}
+
+std::int32_t Automation::NextAnswer() {
+  if (nextAnswer_ >= answers_.size()) return kAlertDefault;
+  return answers_[nextAnswer_++];
+}
+
+std::int32_t Automation::AnswerAlert(bool hasAlternate, bool hasOther) {
+  const std::int32_t answer = NextAnswer();
+  const bool shown = answer == kAlertDefault || (answer == kAlertAlternate && hasAlternate) ||
+                     (answer == kAlertOther && hasOther);
+  if (!shown)
+    Fail("QVN_ALERT_ANSWERS: answer " + std::to_string(nextAnswer_) + " (" +
+         std::to_string(answer) + ") names the " + std::string(ButtonName(answer)) +
+         " button, which the alert does not show");
+  return answer;
+}
+
+bool Automation::AnswerPrompt() {
+  const std::int32_t answer = NextAnswer();
+  if (answer == kAlertOther)
+    Fail("QVN_ALERT_ANSWERS: answer " + std::to_string(nextAnswer_) +
+         " (-1) names the other button, which the authentication prompt does not show");
+  return answer == kAlertDefault;
+}
+
+const std::vector<UserAction>& Automation::Actions() const {
+  static const std::vector<UserAction> kNone;
+  return actions_ ? *actions_ : kNone;
+}
+
+void Automation::RunAction(UserAction action, ApplicationDelegate& delegate,
+                           Application& application, Sender sender) {
+  switch (action) {
+    case UserAction::kStartUpdate:
+      return delegate.startUpdate(sender);
+    case UserAction::kCancel:
+      return delegate.cancel(sender);
+    case UserAction::kPrint:
+      return delegate.print(sender);
+    case UserAction::kAbout:
+      return delegate.showAboutBox(sender);
+    case UserAction::kQuit:
+      return application.Terminate(sender);
+  }
+}
+
+void Automation::RunActions(ApplicationDelegate& delegate, Application& application,
+                            Sender sender) {
+  for (const UserAction action : Actions()) RunAction(action, delegate, application, sender);
+}
+
+void Automation::RequestTerminate(ApplicationDelegate& delegate, Application& application) {
+  const unsigned answer = delegate.applicationShouldTerminate(application);
+  transcript_.Terminate(answer);
+  if (answer != kTerminateNow) return;
+  transcript_.WillTerminate();
+  delegate.applicationWillTerminate(Notification{});
+  transcript_.Exit(0);
+  EndProcess(0);
+}
+
+void Automation::GoIdle() {
+  transcript_.Idle();
+  EndProcess(0);
+}
+
+void Automation::Fail(const std::string& message) {
+  std::cerr << "qvn-updater: " << message << std::endl;
+  EndProcess(kExitUnusableAutomation);
+}
+
+void Automation::EndProcess(int status) {
+  if (end_) end_(status);
+  EndProcessNow(status);
+}
+
+}  // namespace qvn

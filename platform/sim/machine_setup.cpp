@@ -1,0 +1,55 @@
+#include "platform/sim/machine_setup.h"
+
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/sim/atomic_file.h"
+#include "platform/sim/machine_config.h"
+
+namespace qvn::sim {
+namespace {
+
+std::filesystem::path UnderRoot(const std::filesystem::path& dir, const char* systemPath) {
+  return dir / kRootDirName / std::filesystem::path(systemPath).relative_path();
+}
+
+bool MakeFolders(const std::filesystem::path& dir, std::string& error) {
+  for (const char* folder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
+    std::error_code failure;
+    std::filesystem::create_directories(UnderRoot(dir, folder), failure);
+    if (failure) {
+      error = UnderRoot(dir, folder).string() + ": cannot create: " + failure.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NewMachineJson(const MachineSpec& spec) {
+  const nlohmann::ordered_json machine = {
+      {"registry",
+       {{"entries", {{"DeviceTree:/", {{"model", {{"data-string", spec.model}}}}}}},
+        {"services",
+         {{"VorlixQVN", {{"qvn-version", spec.qvnVersion}}},
+          {"VorlixEFINVRAM", nlohmann::ordered_json::object()}}}}},
+      {"power",
+       {{"battery_info", nlohmann::ordered_json::array({{{"Flags", 7}}})},
+        {"active_battery", true},
+        {"battery_description", {{"Current Capacity", 90}}}}}};
+  return machine.dump(2) + "\n";
+}
+
+bool InitMachine(const std::filesystem::path& dir, const MachineSpec& spec,
+                 const std::filesystem::path& toolExecutable, std::string& error) {
+  if (!MakeFolders(dir, error)) return false;
+  const std::string record = "ProductVersion=" + spec.osVersion + "\nProductBuildVersion=9L31a\n";
+  return WriteFileAtomically(dir / kMachineFileName, NewMachineJson(spec), error) &&
+         WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, error) &&
+         WriteFileAtomically(dir / kLoginItemsFileName, "[]\n", error) &&
+         CopyFileAtomically(toolExecutable, UnderRoot(dir, kBootmarkToolPath), error) &&
+         CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath), error);
+}
+
+}  // namespace qvn::sim
