@@ -8,6 +8,7 @@ void CommonUpdaterController::showAllDialogs() {
     showDialog(code);
     fGeneralError = 0;
   }
+  // No reset after 45: the detail code is still the 0 set after 26.
   showDialog(45);
   showDialog(0);
   fGeneralError = 0;
