@@ -58,24 +58,13 @@ class LoginKeeperHost : public FakeHost {
   }
 };
 
-struct LoginRig {
-  Journal journal;
-  LoginKeeperHost host{journal};
-  FakeToolkit toolkit{journal};
-  std::unique_ptr<StubController> controller;
+// The stub controller on a LoginKeeperHost in place of the rig's own host.
+struct LoginRig : ControllerRig<StubController> {
+  LoginKeeperHost keeper{journal};
   StubController& Make() {
-    controller = std::make_unique<StubController>(host, toolkit, toolkit.Refs());
+    controller = std::make_unique<StubController>(keeper, toolkit, toolkit.Refs());
     toolkit.app.delegate = controller.get();
     return *controller;
-  }
-  template <typename Step>
-  bool Ends(Step&& step) {
-    try {
-      step();
-      return false;
-    } catch (const ProcessEnded&) {
-      return true;
-    }
   }
 };
 
@@ -141,20 +130,20 @@ TEST(LoginItems, LaunchRemovesItemsOfEachCandidateName) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     LoginRig rig;
-    rig.host.bundlePath = row.bundlePath;
-    rig.host.localizedInfo = row.localized;
-    rig.host.items = row.items;
+    rig.keeper.bundlePath = row.bundlePath;
+    rig.keeper.localizedInfo = row.localized;
+    rig.keeper.items = row.items;
     StubController& c = rig.Make();
     c.updateNeeded = true;
 
-    rig.host.files["/fw"] = {};
+    rig.keeper.files["/fw"] = {};
     c.firmwareFile = "/fw";
     ASSERT_FALSE(rig.Ends([&] { c.applicationDidFinishLaunching({}); }));
     std::vector<std::string> expected;
     for (const std::string& step : row.steps) expected.push_back(Script(step));
-    EXPECT_EQ(rig.host.scripts, expected);
+    EXPECT_EQ(rig.keeper.scripts, expected);
     EXPECT_EQ(c.fbRemovedAppFromLoginItems, row.removed);
-    EXPECT_EQ(rig.host.items.size() + (row.removed ? 1u : 0u), row.items.size());
+    EXPECT_EQ(rig.keeper.items.size() + (row.removed ? 1u : 0u), row.items.size());
   }
 }
 
@@ -162,13 +151,13 @@ TEST(LoginItems, OnlyAnExactlyTrueAnswerCountsAsPresent) {
   for (const ScriptResult answer : {ScriptResult::kFalse, ScriptResult::kObject}) {
     SCOPED_TRACE(answer == ScriptResult::kFalse ? "false" : "object");
     LoginRig rig;
-    rig.host.items = {"QVN Firmware Update.bnd", "QVN Firmware Update"};
-    rig.host.scriptResults[LoginItemExistsScript("QVN Firmware Update.bnd")] = answer;
-    rig.host.scriptResults[LoginItemExistsScript("QVN Firmware Update")] = answer;
+    rig.keeper.items = {"QVN Firmware Update.bnd", "QVN Firmware Update"};
+    rig.keeper.scriptResults[LoginItemExistsScript("QVN Firmware Update.bnd")] = answer;
+    rig.keeper.scriptResults[LoginItemExistsScript("QVN Firmware Update")] = answer;
     StubController& c = rig.Make();
     c.updateNeeded = true;
     rig.Ends([&] { c.applicationDidFinishLaunching({}); });
-    EXPECT_EQ(rig.host.scripts.size(), 3u);
+    EXPECT_EQ(rig.keeper.scripts.size(), 3u);
     EXPECT_FALSE(c.fbRemovedAppFromLoginItems);
   }
 }
