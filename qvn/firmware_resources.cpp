@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "qvn/byte_text.h"
+#include "qvn/instructions_text.h"
 #include "qvn/qvn_updater_controller.h"
 
 namespace qvn {
@@ -20,16 +21,6 @@ constexpr Board kBoards[] = {{"Corvallent1,1", kMachine41, "r41"},
 constexpr const char* kPayloadType = "qvn";
 constexpr const char* kFlasherName = "QvnFlasher";
 constexpr const char* kFlasherType = "efi";
-
-constexpr const char* kInstructionsFormat = TextKey(
-    "To update the QVN firmware on your %@:\n\n%@1. Quit all other open applications.\n\n2. Click "
-    "Restart in the %@ window and wait for your computer to restart.\n\nThe QVN firmware update "
-    "starts automatically. A status bar indicates the progress of the update. During the update "
-    "your computer fans will run at full speed, but will return to normal once the update "
-    "completes.\n\nImportant: Do not interrupt the update.\n\nYour computer restarts automatically "
-    "when the update is completed and opens the %@.\n\n3.  Click OK. The QVN firmware is now "
-    "up-to-date.\n\nIf these instructions appear on your screen again, the QVN firmware update was "
-    "not successful. Repeat steps 2 and 3.\n");
 
 const Board* BoardOfModel(const std::string& model) {
   for (const Board& board : kBoards)

@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "qvn/instructions_text.h"
 #include "tests/unit/qvn/qvn_machine.h"
 
 namespace qvn::testing {
 namespace {
 
-constexpr const char* kInstructionsKey =
-    "To update the QVN firmware on your %@:\n\n%@1. Quit all other open applications.\n\n2. Click "
-    "Restart in the %@ window and wait for your computer to restart.\n\nThe QVN firmware update "
-    "starts automatically. A status bar indicates the progress of the update. During the update "
-    "your computer fans will run at full speed, but will return to normal once the update "
-    "completes.\n\nImportant: Do not interrupt the update.\n\nYour computer restarts automatically "
-    "when the update is completed and opens the %@.\n\n3.  Click OK. The QVN firmware is now "
-    "up-to-date.\n\nIf these instructions appear on your screen again, the QVN firmware update was "
-    "not successful. Repeat steps 2 and 3.\n";
 constexpr const char* kNotSupported = "kNotSupportedMachine error machineType is NULL";
 
 struct ModelCase {
@@ -129,7 +121,7 @@ TEST(FirmwareResources, InstructionsAreLookedUpPieceByPieceThenFilled) {
   rig.host.translations
       ["Your computer's power cord must be connected and plugged into a working power "
        "source.\n\n"] = "Strom!\n\n";
-  rig.host.translations[kInstructionsKey] = "Für %@:\n%@Fenster %@, dann %@.";
+  rig.host.translations[kInstructionsFormat] = "Für %@:\n%@Fenster %@, dann %@.";
   QVNUpdaterController& c = rig.MakeLaunched();
   c.fAppNameString = "100% Aktualisierer";
   c.setInstructions();
