@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/boot_target.h"
+#include "tools/tool_error.h"
+
+namespace qvn::tools {
+namespace {
+
+using Args = std::vector<std::string>;
+
+const Args kUpdaterArgs{
+    "-mount",   "/",          "-firmware", "/A/QvnFlasher.efi",
+    "-payload", "/A/r41.qvn", "-options",  "\"-wv -LoadApp efi-vorlix-payload0-data -restart\"",
+    "--verbose"};
+
+TEST(BootmarkArgumentsTest, ReadsTheUpdatersVectorAndRoundTripsThroughJson) {
+  const BootTarget target = ParseBootmarkArguments(kUpdaterArgs);
+  EXPECT_EQ(target.mount, "/");
+  EXPECT_EQ(target.firmware, "/A/QvnFlasher.efi");
+  EXPECT_EQ(target.payload, "/A/r41.qvn");
+  EXPECT_EQ(target.options, "\"-wv -LoadApp efi-vorlix-payload0-data -restart\"");
+  EXPECT_TRUE(target.verbose);
+  EXPECT_EQ(BootTargetFromJson(BootTargetToJson(target)), target);
+}
+
+TEST(BootmarkArgumentsTest, TakesOptionsInAnyOrderAndVerboseIsOptional) {
+  const BootTarget target =
+      ParseBootmarkArguments({"-options", "o", "-payload", "p", "-firmware", "f", "-mount", "/m"});
+  EXPECT_EQ(target, (BootTarget{"/m", "f", "p", "o", false}));
+}
+
+TEST(BootmarkArgumentsTest, RefusesWrongCommandLines) {
+  const std::pair<Args, const char*> cases[] = {
+      {{}, "missing -mount"},
+      {{"-mount", "/", "-firmware", "f", "-payload", "p"}, "missing -options"},
+      {{"-mount", "/", "-firmware", "f", "-payload", "p", "-options"}, "-options needs a value"},
+      {{"-mount", "/", "-mount", "/"}, "-mount given twice"},
+      {{"-mount", "", "-firmware", "f", "-payload", "p", "-options", "o"}, "empty value"},
+      {{"-mount", "/", "-firmware", "f", "-payload", "p", "-options", "o", "-x"},
+       "unknown argument '-x'"},
+      {{"-mount", "/", "-firmware", "f", "-payload", "p", "-options", "o", "--verbose",
+        "--verbose"},
+       "--verbose given twice"},
+  };
+  for (const auto& [args, message] : cases) {
+    try {
+      ParseBootmarkArguments(args);
+      ADD_FAILURE() << "accepted: " << message;
+    } catch (const ToolError& error) {
+      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+      EXPECT_EQ(error.exitStatus(), kExitFailed);
+    }
+  }
+}
+
+TEST(BootmarkArgumentsTest, ADocumentMissingAFieldIsNoBootTarget) {
+  auto document = BootTargetToJson(ParseBootmarkArguments(kUpdaterArgs));
+  document.erase("payload");
+  EXPECT_EQ(BootTargetFromJson(document), std::nullopt);
+  EXPECT_EQ(BootTargetFromJson(nlohmann::ordered_json::array()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qvn::tools

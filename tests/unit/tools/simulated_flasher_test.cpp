@@ -1,0 +1,95 @@
+#include "tools/simulated_flasher.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/tools/temp_dir.h"
+#include "tools/flasher_record.h"
+#include "tools/payload_header.h"
+
+namespace qvn::tools {
+namespace {
+
+const std::string kOptions = "\"-wv -LoadApp efi-vorlix-payload0-data -restart\"";
+
+TEST(PayloadVersionTest, ReadsTheFirstWordOfAWellFormedHeader) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"# Version: 1.23f20\n\x01\x02", "1.23f20"},
+      {"# Version: 1.34f8", "1.34f8"},
+      {"# Version: 1.23f20\r\nrest", "1.23f20"},
+      {"# Version: 1.23f20 beta\n", "1.23f20"},
+      {std::string("# Version: 1.34f2\0\n", 19), "1.34f2"},
+      {"# version: 1.23f20\n", std::nullopt},
+      {"# Version:1.23f20\n", std::nullopt},
+      {"# Version: \n", std::nullopt},
+      {"# Version: 1.23f\n", std::nullopt},
+      {"# Version: 1.23f2x\n", std::nullopt},
+      {"# Version: 1,23f20\n", std::nullopt},
+      {"#", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [contents, version] : cases)
+    EXPECT_EQ(PayloadVersion(contents), version) << contents;
+}
+
+TEST(SimulatedFlasherTest, PlanEntriesAreUsedOnePerRunTheLastRepeated) {
+  const std::vector<sim::FlasherOutcome> plan{{sim::FlasherResult::kAborted, 0, 0},
+                                              {sim::FlasherResult::kError, 5, 7}};
+  EXPECT_EQ(EntryForRun(plan, 0).result, sim::FlasherResult::kAborted);
+  EXPECT_EQ(EntryForRun(plan, 1).result, sim::FlasherResult::kError);
+  EXPECT_EQ(EntryForRun(plan, 9).line, 7);
+  EXPECT_EQ(EntryForRun({}, 3).result, sim::FlasherResult::kSuccess);
+}
+
+class SimulatedFlasherRunTest : public ::testing::Test {
+ protected:
+  BootTarget Staged(const std::string& payload) {
+    return {"/", dir_.Write("QvnFlasher.efi", "efi"), dir_.Write("r41.qvn", payload), kOptions,
+            true};
+  }
+  TempDir dir_;
+};
+
+TEST_F(SimulatedFlasherRunTest, DoesWhatThePlanEntrySays) {
+  struct Case {
+    sim::FlasherOutcome entry;
+    std::optional<std::string> version;
+    std::uint16_t line;
+    std::uint64_t error;
+  };
+  const Case cases[] = {
+      {{sim::FlasherResult::kSuccess, 0x99, 12}, "1.23f20", 0, 0},
+      {{sim::FlasherResult::kAborted, 0, 12}, std::nullopt, 12, kEfiAborted},
+      {{sim::FlasherResult::kError, 0x800000000000000eull, 300},
+       std::nullopt,
+       300,
+       0x800000000000000eull},
+  };
+  const BootTarget target = Staged("# Version: 1.23f20\n\x7f\x45");
+  for (const Case& c : cases) {
+    const FlashReport report = RunFlasher(target, c.entry);
+    EXPECT_EQ(report.flashedVersion, c.version);
+    EXPECT_EQ(report.record.line(), c.line);
+    EXPECT_EQ(report.record.error(), c.error);
+    EXPECT_FALSE(report.description.empty());
+  }
+}
+
+TEST_F(SimulatedFlasherRunTest, AnUnusableTargetLeavesALoadErrorAtTheResourcesLine) {
+  const BootTarget good = Staged("# Version: 1.23f20\n");
+  BootTarget noFlasher = good, noPayload = good, badHeader = Staged("garbage"), badOptions = good,
+             folderAsPayload = good;
+  noFlasher.firmware += ".gone";
+  noPayload.payload += ".gone";
+  badOptions.options = "\"-wv -LoadApp efi-vorlix-payload1-data -restart\"";
+  folderAsPayload.payload = dir_.path().string();
+  for (const BootTarget* target :
+       {&noFlasher, &noPayload, &badHeader, &badOptions, &folderAsPayload}) {
+    const FlashReport report = RunFlasher(*target, {sim::FlasherResult::kSuccess, 0, 0});
+    EXPECT_EQ(report.flashedVersion, std::nullopt) << report.description;
+    EXPECT_EQ(report.record.line(), kResourcesLine);
+    EXPECT_EQ(report.record.error(), kEfiLoadError);
+  }
+}
+
+}  // namespace
+}  // namespace qvn::tools

@@ -1,0 +1,82 @@
+#include "tools/boot_target.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "tools/tool_error.h"
+
+namespace qvn::tools {
+namespace {
+
+struct ValueOption {
+  const char* flag;
+  std::string BootTarget::*field;
+};
+
+constexpr std::array<ValueOption, 4> kValueOptions{{
+    {"-mount", &BootTarget::mount},
+    {"-firmware", &BootTarget::firmware},
+    {"-payload", &BootTarget::payload},
+    {"-options", &BootTarget::options},
+}};
+
+const ValueOption* FindValueOption(const std::string& arg) {
+  for (const auto& option : kValueOptions)
+    if (arg == option.flag) return &option;
+  return nullptr;
+}
+
+}  // namespace
+
+BootTarget ParseBootmarkArguments(const std::vector<std::string>& args) {
+  BootTarget target;
+  std::vector<std::string> seen;
+  auto markSeen = [&seen](const std::string& flag) {
+    for (const auto& s : seen)
+      if (s == flag) throw ToolError(flag + " given twice");
+    seen.push_back(flag);
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--verbose") {
+      markSeen(arg);
+      target.verbose = true;
+      continue;
+    }
+    const ValueOption* option = FindValueOption(arg);
+    if (option == nullptr) throw ToolError("unknown argument '" + arg + "'");
+    markSeen(arg);
+    if (i + 1 >= args.size()) throw ToolError(arg + " needs a value");
+    target.*(option->field) = args[++i];
+    if ((target.*(option->field)).empty()) throw ToolError(arg + " has an empty value");
+  }
+  for (const auto& option : kValueOptions)
+    if ((target.*(option.field)).empty()) throw ToolError(std::string("missing ") + option.flag);
+  return target;
+}
+
+nlohmann::ordered_json BootTargetToJson(const BootTarget& target) {
+  return {{"mount", target.mount},
+          {"firmware", target.firmware},
+          {"payload", target.payload},
+          {"options", target.options},
+          {"verbose", target.verbose}};
+}
+
+std::optional<BootTarget> BootTargetFromJson(const nlohmann::ordered_json& document) {
+  if (!document.is_object()) return std::nullopt;
+  BootTarget target;
+  for (const auto& option : kValueOptions) {
+    const auto it = document.find(option.flag + 1);  // the key is the flag without its dash
+    if (it == document.end() || !it->is_string()) return std::nullopt;
+    target.*(option.field) = it->get<std::string>();
+  }
+  const auto verbose = document.find("verbose");
+  if (verbose != document.end()) {
+    if (!verbose->is_boolean()) return std::nullopt;
+    target.verbose = verbose->get<bool>();
+  }
+  return target;
+}
+
+}  // namespace qvn::tools

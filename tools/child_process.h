@@ -1,0 +1,25 @@
+// Starting a program of the machine as a real child process and waiting for its end.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qvn::tools {
+
+struct ChildEnd {
+  bool exited = false;  // false: ended by a signal
+  int status = 0;       // the exit status, or the signal's number
+};
+
+// Runs executable with args (argv[0] is the executable's path) and this process's environment
+// with QVN_MACHINE set to machineDir; standard streams are shared. Throws ToolError when it
+// cannot be started.
+ChildEnd RunWithMachine(const std::filesystem::path& executable,
+                        const std::vector<std::string>& args,
+                        const std::filesystem::path& machineDir);
+
+// "exit status N" or "signal N".
+std::string DescribeEnd(const ChildEnd& end);
+
+}  // namespace qvn::tools

@@ -1,0 +1,48 @@
+// The files of a machine directory that the tools read and write, and the JSON helpers for them.
+// Every write replaces its file atomically.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/sim/machine_config.h"
+
+namespace qvn::tools {
+
+class MachineDir {
+ public:
+  explicit MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path machineJson() const { return dir_ / "machine.json"; }
+  std::filesystem::path bootTarget() const { return dir_ / "boot-target.json"; }
+  std::filesystem::path power() const { return dir_ / "power.json"; }
+  std::filesystem::path loginItems() const { return dir_ / "login-items.json"; }
+  std::filesystem::path flasherBoots() const { return dir_ / "flasher-boots.json"; }
+  std::filesystem::path root() const { return dir_ / "root"; }
+  std::filesystem::path releaseRecord() const { return root() / "etc" / "halcyra-release"; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// The machine the updater's privileged launch names in QVN_MACHINE. Throws ToolError without it.
+MachineDir MachineFromEnvironment();
+
+struct LoadedMachine {
+  sim::MachineConfig config;        // as the strict loader reads it
+  nlohmann::ordered_json document;  // the file as it stands, key order kept, for editing
+};
+
+// Loads machine.json; an unusable file throws ToolError with the loader's one line and
+// kExitUnusableMachine.
+LoadedMachine LoadMachine(const MachineDir& machine);
+
+// A JSON state file, or nullopt when it does not exist. Throws ToolError naming the file when it
+// cannot be read or is not JSON.
+std::optional<nlohmann::ordered_json> ReadStateFile(const std::filesystem::path& path);
+void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_json& document);
+void RemoveStateFile(const std::filesystem::path& path);  // a missing file is fine
+
+}  // namespace qvn::tools

@@ -1,0 +1,51 @@
+// qvn-machine, the machine simulator, and the machine's own tools in one executable: started as
+// bootmark or shutdown (the last component of its name) it is that tool.
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "tools/machine_commands.h"
+#include "tools/machine_tools.h"
+#include "tools/tool_error.h"
+
+namespace {
+
+using Command = int (*)(const std::vector<std::string>&);
+
+const char kUsage[] =
+    "usage: qvn-machine init DIR [--model M] [--qvn-version V] [--os V]\n"
+    "       qvn-machine show DIR\n"
+    "       qvn-machine reboot DIR\n"
+    "       qvn-machine run DIR [--bundle PATH] [ARGS...]\n";
+
+int Dispatch(const std::string& name, std::vector<std::string> args) {
+  if (name == "bootmark") return qvn::tools::RunBootmark(args);
+  if (name == "shutdown") return qvn::tools::RunShutdown(args);
+  static const std::map<std::string, Command> kCommands{{"init", qvn::tools::InitCommand},
+                                                        {"show", qvn::tools::ShowCommand},
+                                                        {"reboot", qvn::tools::RebootCommand},
+                                                        {"run", qvn::tools::RunCommand}};
+  const auto command = args.empty() ? kCommands.end() : kCommands.find(args.front());
+  if (command == kCommands.end()) {
+    const bool help = !args.empty() && (args.front() == "-h" || args.front() == "--help");
+    (help ? std::cout : std::cerr) << kUsage;
+    return help ? qvn::tools::kExitOk : qvn::tools::kExitFailed;
+  }
+  args.erase(args.begin());
+  return command->second(args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "qvn-machine").filename();
+  try {
+    return Dispatch(name, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  } catch (const qvn::tools::ToolError& error) {
+    std::cerr << name << ": " << error.what() << "\n";
+    return error.exitStatus();
+  } catch (const std::exception& error) {
+    std::cerr << name << ": " << error.what() << "\n";
+    return qvn::tools::kExitFailed;
+  }
+}

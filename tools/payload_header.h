@@ -1,0 +1,14 @@
+// The version a firmware payload announces in its first line: "# Version: 1.23f20" and a line feed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qvn::tools {
+
+// The first word after "# Version: " when it reads as a QVN version (major, full stop, minor,
+// stage letter, release: "1.23f20", "1.34f8"); nullopt when the header is missing or damaged.
+std::optional<std::string> PayloadVersion(std::string_view contents);
+
+}  // namespace qvn::tools

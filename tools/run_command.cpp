@@ -1,0 +1,92 @@
+#include <iostream>
+
+#include "tools/child_process.h"
+#include "tools/login_item_list.h"
+#include "tools/machine_boot.h"
+#include "tools/machine_commands.h"
+#include "tools/machine_dir.h"
+#include "tools/power_request.h"
+#include "tools/tool_error.h"
+
+namespace qvn::tools {
+namespace {
+
+constexpr int kMaxBoots = 10;
+const char kUsage[] = "usage: qvn-machine run DIR [--bundle PATH] [ARGS...]";
+
+struct Launch {
+  std::string what;  // "the updater", "login item NAME"
+  std::filesystem::path bundle;
+  std::vector<std::string> args;
+};
+
+struct RunRequest {
+  MachineDir machine;
+  Launch first;
+};
+
+std::filesystem::path DefaultBundle() {
+  return (OwnExecutable().parent_path() / ".." / "QVN Firmware Update.bnd").lexically_normal();
+}
+
+RunRequest ParseRun(const std::vector<std::string>& args) {
+  if (args.empty()) throw ToolError(kUsage);
+  std::size_t next = 1;
+  std::filesystem::path bundle;
+  if (next < args.size() && args[next] == "--bundle") {
+    if (next + 1 >= args.size()) throw ToolError("--bundle needs a path; " + std::string(kUsage));
+    bundle = args[next + 1];
+    next += 2;
+  }
+  if (next < args.size() && args[next] == "--") ++next;  // what follows goes to the updater
+  if (bundle.empty()) bundle = DefaultBundle();
+  return {MachineDir(std::filesystem::absolute(args[0])),
+          {"the updater", bundle, {args.begin() + static_cast<std::ptrdiff_t>(next), args.end()}}};
+}
+
+void Step(const std::string& text) { std::cout << "[machine] " << text << std::endl; }
+
+// Runs one application of the machine; answers the power request it left, if any.
+std::optional<PowerRequest> RunApplication(const MachineDir& machine, const Launch& launch) {
+  const std::filesystem::path executable = launch.bundle / "Contents" / "Halcyra" / "qvn-updater";
+  Step("start " + launch.what + ": " + executable.string());
+  const ChildEnd end = RunWithMachine(executable, launch.args, machine.dir());
+  if (!end.exited || end.status != 0)
+    throw ToolError(launch.what + " ended with " + DescribeEnd(end));
+  auto request = ReadPowerRequest(machine);
+  Step(launch.what + " ended (" + DescribeEnd(end) + "), " +
+       (request ? request->requested + " requested by " + request->by : "nothing requested"));
+  return request;
+}
+
+std::vector<Launch> LoginItemLaunches(const MachineDir& machine) {
+  std::vector<Launch> launches;
+  for (const auto& item : ReadLoginItems(machine))
+    launches.push_back({"login item \"" + item.name + "\"", item.path, {}});
+  if (launches.empty()) Step("no login items to start");
+  return launches;
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
+  const RunRequest run = ParseRun(args);
+  LoadMachine(run.machine);
+  std::vector<Launch> launches{run.first};
+  for (int boots = 0;; ++boots) {
+    std::optional<PowerRequest> request;
+    for (const Launch& launch : launches)
+      if ((request = RunApplication(run.machine, launch))) break;
+    if (!request) {
+      Step("the journey ends");
+      return kExitOk;
+    }
+    if (boots == kMaxBoots)
+      throw ToolError("the machine has booted " + std::to_string(kMaxBoots) +
+                      " times without the journey ending; stopping");
+    Step("boot " + std::to_string(boots + 1) + ": " + BootMachine(run.machine));
+    launches = LoginItemLaunches(run.machine);
+  }
+}
+
+}  // namespace qvn::tools

@@ -1,0 +1,97 @@
+#include "tools/simulated_flasher.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tools/flasher_record.h"
+#include "tools/payload_header.h"
+
+namespace qvn::tools {
+namespace {
+
+constexpr std::string_view kPayloadVariable = "efi-vorlix-payload0-data";
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return contents;
+}
+
+// True when one of the words of the options (split at blanks and quotes) is the payload variable.
+bool OptionsNamePayloadVariable(const std::string& options) {
+  std::size_t start = 0;
+  while (start < options.size()) {
+    const std::size_t end = options.find_first_of(" \t\"", start);
+    const std::size_t length = (end == std::string::npos ? options.size() : end) - start;
+    if (std::string_view(options).substr(start, length) == kPayloadVariable) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string RecordText(const QVNUpdaterResult& record) {
+  std::ostringstream text;
+  text << "line " << record.line() << ", error 0x" << std::hex;
+  text.width(16);
+  text.fill('0');
+  text << record.error();
+  return text.str();
+}
+
+}  // namespace
+
+sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, std::size_t run) {
+  if (plan.empty()) return sim::FlasherOutcome{};
+  return plan[run < plan.size() ? run : plan.size() - 1];
+}
+
+StagedPayload CheckStagedTarget(const BootTarget& target) {
+  if (!IsRegularFile(target.firmware))
+    return {{}, "the flasher " + target.firmware + " is missing"};
+  const auto payload = IsRegularFile(target.payload) ? ReadFile(target.payload) : std::nullopt;
+  if (!payload) return {{}, "the payload " + target.payload + " is missing"};
+  auto version = PayloadVersion(*payload);
+  if (!version) return {{}, "the payload " + target.payload + " has no version header"};
+  if (!OptionsNamePayloadVariable(target.options))
+    return {{}, "the options do not name " + std::string(kPayloadVariable)};
+  return {std::move(version), {}};
+}
+
+FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entry) {
+  FlashReport outcome;
+  const StagedPayload staged = CheckStagedTarget(target);
+  if (!staged.version) {
+    outcome.record = MakeFlasherRecord(kResourcesLine, kEfiLoadError);
+    outcome.description =
+        "the flasher could not start: " + staged.problem + "; record " + RecordText(outcome.record);
+    return outcome;
+  }
+  switch (entry.result) {
+    case sim::FlasherResult::kSuccess:
+      outcome.flashedVersion = staged.version;
+      outcome.record = MakeFlasherRecord(0, 0);
+      outcome.description = "the flasher wrote QVN firmware " + *outcome.flashedVersion;
+      break;
+    case sim::FlasherResult::kAborted:
+      outcome.record = MakeFlasherRecord(entry.line, kEfiAborted);
+      outcome.description = "the flash was aborted; record " + RecordText(outcome.record);
+      break;
+    case sim::FlasherResult::kError:
+      outcome.record = MakeFlasherRecord(entry.line, entry.error);
+      outcome.description = "the flash failed; record " + RecordText(outcome.record);
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace qvn::tools

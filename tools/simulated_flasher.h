@@ -1,0 +1,40 @@
+// The EFI flasher as the simulated firmware runs it at boot: it checks what bootmark staged, then
+// writes the QVN and leaves its result record, or leaves a failure record, as machine.json's
+// "flasher" plan says.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sim/machine_config.h"
+#include "qvn/qvn_updater_result.h"
+#include "tools/boot_target.h"
+
+namespace qvn::tools {
+
+// The plan's entry for the flasher's run number run (counted from 0): one entry per run, the last
+// one repeated; an empty plan flashes successfully.
+sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, std::size_t run);
+
+struct FlashReport {
+  std::optional<std::string> flashedVersion;  // the QVN's new version, when it was written
+  QVNUpdaterResult record;                    // what the flasher stores as QvnFlasherResult
+  std::string description;                    // one readable line
+};
+
+// The payload's version when the flasher can use the staged target, else why it cannot.
+struct StagedPayload {
+  std::optional<std::string> version;
+  std::string problem;
+};
+StagedPayload CheckStagedTarget(const BootTarget& target);  // reads the staged files
+
+// One run of the flasher. An unusable target (missing file, damaged payload header, options that do
+// not name the payload variable) leaves a load-error record at the resources line and writes
+// nothing.
+FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entry);
+
+}  // namespace qvn::tools
