@@ -1,5 +1,6 @@
 // The launch's requirement sequence: the last-flash report, the shared chain (OS version, model,
 // board), the current controller versions, and the firmware file with its version header.
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
