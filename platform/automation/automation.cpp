@@ -94,6 +94,17 @@ std::string_view UserActionName(UserAction action) {
   return {};
 }
 
+bool MakesUrl(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == 0 || colon == std::string_view::npos || colon + 1 == text.size()) return false;
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(text[0])) return false;
+  return std::all_of(
+      text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(colon), [&](char c) {
+        return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+      });
+}
+
 void EndProcessNow(int status) {
   std::cout.flush();
   std::cerr.flush();

@@ -33,6 +33,10 @@ std::optional<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text
 std::optional<std::vector<UserAction>> ParseUserActions(std::string_view text, std::string& error);
 std::string_view UserActionName(UserAction action);
 
+// Whether text makes a URL: a scheme (a letter, then letters, digits, "+", "-" or "."), a colon,
+// and something after it.
+bool MakesUrl(std::string_view text);
+
 // Flushes the standard streams and ends the process with status, running no destructors.
 [[noreturn]] void EndProcessNow(int status);
 

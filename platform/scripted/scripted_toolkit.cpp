@@ -1,0 +1,82 @@
+// The scripted toolkit: the automation toolkit. Alerts and the host's prompt are answered from
+// QVN_ALERT_ANSWERS, the user actions come from QVN_ACTIONS, and once they are done the run ends
+// idle. Everything the updater shows is recorded in the transcript.
+#include <memory>
+
+#include "platform/scripted/scripted_interface.h"
+#include "platform/toolkit_factory.h"
+
+namespace qvn::scripted {
+namespace {
+
+class ScriptedToolkit : public PlatformToolkit {
+ public:
+  explicit ScriptedToolkit(const ToolkitContext& context)
+      : transcript_(context.transcript),
+        automation_(context.automation),
+        app_(transcript_, automation_),
+        window_(transcript_),
+        currentVersion_(transcript_, "fibCurrentVersion", false),
+        newVersion_(transcript_, "fibNewVersion", false),
+        slaveQVNVersionLabel_(transcript_, "fibSlaveQVNVersionLabel", true),
+        slaveQVNVersion_(transcript_, "fibSlaveQVNVersion", true),
+        instructions_(transcript_, printInfo_) {}
+
+  int ApplicationMain(int, char**, const DelegateFactory& makeController) override {
+    const std::unique_ptr<ApplicationDelegate> controller = makeController(Refs());
+    app_.delegate = controller.get();
+    controller->applicationDidFinishLaunching(Notification{});
+    automation_.RunActions(*controller, app_, &updateButton_);
+    automation_.GoIdle();
+  }
+
+  std::int32_t RunAlertPanel(const std::string& message, const std::string& informative,
+                             const std::optional<std::string>& defaultButton,
+                             const std::optional<std::string>& alternateButton,
+                             const std::optional<std::string>& otherButton) override {
+    const std::int32_t result =
+        automation_.AnswerAlert(alternateButton.has_value(), otherButton.has_value());
+    transcript_.Alert(message, informative, defaultButton, alternateButton, otherButton, result);
+    return result;
+  }
+
+  PrintInfo SharedPrintInfo() override { return printInfo_; }
+  void SetSharedPrintInfo(const PrintInfo& info) override { printInfo_ = info; }
+
+  bool OpenURL(const std::string& address) override {
+    const bool valid = MakesUrl(address);
+    transcript_.OpenUrl(address, valid);
+    return valid;
+  }
+
+  bool PromptForRight(const std::string&, const std::string&) override {
+    return automation_.AnswerPrompt();
+  }
+
+ private:
+  InterfaceRefs Refs() {
+    return InterfaceRefs{
+        &app_,          &window_,     &currentVersion_,       &newVersion_,      &instructions_,
+        &updateButton_, &aboutPanel_, &slaveQVNVersionLabel_, &slaveQVNVersion_, &textMode_};
+  }
+
+  Transcript& transcript_;
+  Automation& automation_;
+  PrintInfo printInfo_;
+  ScriptedApplication app_;
+  ScriptedWindow window_;
+  ScriptedLabel currentVersion_, newVersion_, slaveQVNVersionLabel_, slaveQVNVersion_;
+  ScriptedTextView instructions_;
+  InterfaceObject updateButton_, aboutPanel_, textMode_;
+};
+
+}  // namespace
+}  // namespace qvn::scripted
+
+namespace qvn {
+
+std::unique_ptr<PlatformToolkit> CreateScriptedToolkit(const ToolkitContext& context) {
+  return std::make_unique<scripted::ScriptedToolkit>(context);
+}
+
+}  // namespace qvn

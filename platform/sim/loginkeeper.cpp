@@ -1,0 +1,126 @@
+#include "platform/sim/loginkeeper.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "platform/sim/atomic_file.h"
+
+namespace qvn::sim {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kTellPrefix = "tell application ";
+constexpr std::string_view kApplication = "Loginkeeper";
+constexpr std::string_view kExistsPrefix = "\n exists login item ";
+constexpr std::string_view kDeletePrefix = "\n delete login item ";
+constexpr std::string_view kRegisterPrefix =
+    "\n make new login item at end of login items with properties {path:";
+constexpr std::string_view kRegisterSuffix = "}";
+constexpr std::string_view kEnd = "\n end tell";
+
+bool Take(std::string_view& text, std::string_view prefix) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// A double-quoted string at the start of text, taken off it.
+std::optional<std::string> TakeQuoted(std::string_view& text) {
+  if (!Take(text, "\"")) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      text.remove_prefix(i + 1);
+      return out;
+    }
+    if (c == '\\') {
+      if (i + 1 == text.size() || (text[i + 1] != '"' && text[i + 1] != '\\')) return std::nullopt;
+      ++i;
+    }
+    out.push_back(text[i]);
+  }
+  return std::nullopt;  // no closing quote
+}
+
+std::optional<Json> ReadList(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Json::array();  // no list yet: no login items
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Json list = Json::parse(text, nullptr, false);
+  if (!list.is_array()) {
+    std::cerr << "qvn-updater: " << file.string() << ": not a list of login items\n";
+    return std::nullopt;
+  }
+  return list;
+}
+
+bool WriteList(const std::filesystem::path& file, const Json& list) {
+  std::string error;
+  if (WriteFileAtomically(file, list.dump(2) + "\n", error)) return true;
+  std::cerr << "qvn-updater: " << error << "\n";
+  return false;
+}
+
+bool HasName(const Json& item, const std::string& name) {
+  return item.is_object() && item.contains("name") && item["name"] == name;
+}
+
+// The name a registered bundle is listed under: its file name less its extension.
+std::string ItemName(const std::string& bundlePath) {
+  std::filesystem::path path(bundlePath);
+  while (!path.empty() && path.filename().empty()) path = path.parent_path();
+  return path.stem().string();
+}
+
+}  // namespace
+
+std::optional<LoginkeeperScript> ParseLoginkeeperScript(std::string_view text) {
+  if (!Take(text, kTellPrefix)) return std::nullopt;
+  const auto application = TakeQuoted(text);
+  if (!application || *application != kApplication) return std::nullopt;
+  LoginkeeperScript script{LoginkeeperCommand::kExists, {}};
+  if (Take(text, kExistsPrefix))
+    script.command = LoginkeeperCommand::kExists;
+  else if (Take(text, kDeletePrefix))
+    script.command = LoginkeeperCommand::kDelete;
+  else if (Take(text, kRegisterPrefix))
+    script.command = LoginkeeperCommand::kRegister;
+  else
+    return std::nullopt;
+  const auto argument = TakeQuoted(text);
+  if (!argument) return std::nullopt;
+  if (script.command == LoginkeeperCommand::kRegister && !Take(text, kRegisterSuffix))
+    return std::nullopt;
+  if (text != kEnd) return std::nullopt;
+  script.argument = *argument;
+  return script;
+}
+
+ScriptResult Loginkeeper::Run(std::string_view text) {
+  if (!running_) return ScriptResult::kNone;
+  const auto script = ParseLoginkeeperScript(text);
+  if (!script) return ScriptResult::kNone;
+  auto list = ReadList(listFile_);
+  if (!list) return ScriptResult::kNone;
+  const auto found = std::find_if(list->begin(), list->end(), [&](const Json& item) {
+    return HasName(item, script->argument);
+  });
+  switch (script->command) {
+    case LoginkeeperCommand::kExists:
+      return found != list->end() ? ScriptResult::kTrue : ScriptResult::kFalse;
+    case LoginkeeperCommand::kDelete:
+      if (found == list->end()) return ScriptResult::kNone;
+      list->erase(found);
+      return WriteList(listFile_, *list) ? ScriptResult::kTrue : ScriptResult::kNone;
+    case LoginkeeperCommand::kRegister:
+      list->push_back({{"name", ItemName(script->argument)}, {"path", script->argument}});
+      return WriteList(listFile_, *list) ? ScriptResult::kObject : ScriptResult::kNone;
+  }
+  return ScriptResult::kNone;
+}
+
+}  // namespace qvn::sim

@@ -1,0 +1,20 @@
+// Where the simulated machine and the application bundle are.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qvn::sim {
+
+// The bundle of the running executable: the folder two levels above the folder of its real path
+// (BUNDLE/Contents/Halcyra/qvn-updater).
+std::optional<std::filesystem::path> BundleOfRunningExecutable(std::string& error);
+
+// The machine directory: QVN_MACHINE, or $XDG_STATE_HOME/qvn-updater/machine (by default
+// ~/.local/state/qvn-updater/machine), which is created as a new machine when it is absent, with
+// toolExecutable as the machine's tools. Answers an absolute path, or nullopt with a message.
+std::optional<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable,
+                                                   std::string& error);
+
+}  // namespace qvn::sim

@@ -1,0 +1,114 @@
+// The simulated Halcyra host: HostServices over a machine directory (docs/machine-directory.md).
+// The hardware and host state come from DIR/machine.json, read once; fixed system paths resolve
+// under DIR/root; tools run as real child processes; every call with an effect is recorded in the
+// transcript.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/automation/transcript.h"
+#include "platform/host_services.h"
+#include "platform/sim/loginkeeper.h"
+#include "platform/sim/machine_config.h"
+
+namespace qvn {
+class AuthPrompter;
+}
+
+namespace qvn::sim {
+
+class SimHost : public HostServices {
+ public:
+  // The machine of the environment and the bundle of the running executable. An unusable machine
+  // gives nullptr and the one line that says why.
+  static std::unique_ptr<SimHost> Create(std::vector<std::string> arguments, Transcript& transcript,
+                                         std::string& error);
+
+  SimHost(std::filesystem::path machineDir, std::filesystem::path bundlePath, MachineConfig config,
+          std::vector<std::string> arguments, Transcript& transcript);
+
+  // Who asks the person when the machine leaves the administrator right to them.
+  void SetPrompter(AuthPrompter* prompter) { prompter_ = prompter; }
+  const std::filesystem::path& machineDir() const { return machineDir_; }
+  // The real file behind a path as the updater names it.
+  std::filesystem::path Resolve(const std::string& path) const;
+
+  std::string RegistryName() const override { return "HalcyraRegistry"; }
+  std::string RegistryCopyPropertyName() const override { return "RegistryCopyProperty"; }
+  std::string RegistryServiceLookupName() const override { return "RegistryServiceByName"; }
+  std::string CopyBatteryInfoName() const override { return "CopyBatteryInfo"; }
+  std::string AuthCreateName() const override { return "AuthCreate"; }
+  std::string AuthObtainRightName() const override { return "AuthObtainRight"; }
+  std::string AuthExecuteWithPrivilegesName() const override { return "AuthExecuteWithPrivileges"; }
+  std::string SystemVersionRecordName() const override { return "halcyra-release"; }
+  std::string DeviceTreeRootPath() const override { return "DeviceTree:/"; }
+
+  std::int32_t RegistryOpen(RegistryPort& port) override;
+  RegistryEntry RegistryEntryAtPath(RegistryPort port, const std::string& path) override;
+  ServiceLookup RegistryServiceByName(const std::string& name, RegistryEntry& service) override;
+  std::optional<RegistryValue> RegistryCopyProperty(RegistryEntry entry,
+                                                    const std::string& property) override;
+  void RegistryRelease(RegistryEntry entry) override;
+
+  BatteryInfo CopyBatteryInfo(RegistryPort port) override;
+  PowerSourcesSnapshot CopyPowerSourcesInfo() override;
+  PowerSource GetActiveBattery(PowerSourcesSnapshot snapshot) override;
+  std::optional<RegistryValue> GetPowerSourceDescription(PowerSourcesSnapshot snapshot,
+                                                         PowerSource battery) override;
+  void PowerSourcesRelease(PowerSourcesSnapshot snapshot) override;
+
+  std::int32_t AuthCreate(AuthorizationRef& auth) override;
+  std::int32_t AuthObtainRight(AuthorizationRef auth, std::uint32_t flags) override;
+  void AuthFree(AuthorizationRef auth, bool destroyRights) override;
+  std::int32_t AuthExecuteWithPrivileges(AuthorizationRef auth, const std::string& toolPath,
+                                         const ArgumentVector& args, HostPipe** pipe) override;
+  std::int32_t WaitForAnyChild(std::int32_t& waitStatus) override;
+
+  std::int16_t SendSystemEvent(SystemEvent event) override;
+  ScriptResult ScriptRunner(const std::string& script) override;
+
+  std::string BundlePath() const override { return bundlePath_.string(); }
+  std::optional<BundleInfoTable> BundleInfo(BundleTable table) override;
+  std::string LocalizedString(const std::string& key) override;
+  std::optional<std::string> ResourcePath(const std::string& baseName,
+                                          const std::string& type) override;
+  std::optional<std::map<std::string, std::string>> SystemVersionRecord() override;
+
+  bool FileExists(const std::string& path) override;
+  bool FileIsExecutable(const std::string& path) override;
+  void RemoveFile(const std::string& path) override;
+  std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) override;
+  std::string FileSystemRepresentation(const std::string& path) override { return path; }
+
+  std::vector<std::string> Arguments() override { return arguments_; }
+  std::optional<std::string> GetEnvironment(const std::string& name) override;
+  void UnsetEnvironment(const std::string& name) override;
+  std::uint32_t RealUserId() override;
+  void WriteStandardOutput(const std::string& text) override;
+  std::string ReadStandardInputWord(std::size_t maxLength) override;
+
+  void ConsoleLog(const std::string& text) override;
+
+ private:
+  HostHandle NewHandle() { return nextHandle_++; }
+  std::int32_t ObtainStatus();
+
+  std::filesystem::path machineDir_;
+  std::filesystem::path bundlePath_;
+  MachineConfig config_;
+  std::vector<std::string> arguments_;
+  Transcript& transcript_;
+  Loginkeeper loginkeeper_;
+  AuthPrompter* prompter_ = nullptr;
+
+  HostHandle nextHandle_ = 1;
+  std::map<HostHandle, const RegistryValue*> registryObjects_;
+  std::map<AuthorizationRef, bool> authorizations_;  // handle -> holds the administrator right
+  std::size_t createCalls_ = 0, obtainCalls_ = 0, executeCalls_ = 0, eventCalls_ = 0;
+};
+
+}  // namespace qvn::sim
