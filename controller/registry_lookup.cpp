@@ -1,13 +1,87 @@
-// Placeholder until this file is written.
+// The hardware-registry property lookup, and the machine and board checks built on it.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "controller/common_updater_controller.h"
 
 namespace qvn {
+namespace {
 
-bool CommonUpdaterController::GetPropertyFromPathNode(std::optional<RegistryValue>&, std::uint32_t,
-                                                      const std::string&, const std::string&) {
-  return false;
+// Detail codes that the lookup's error dialog prints beside its code.
+constexpr std::int32_t kNoEntryError = 46;
+constexpr std::int32_t kNoPropertyError = 47;
+constexpr std::int32_t kNoRegistryError = 48;
+constexpr DialogCode kLookupFailedCode = 0;
+constexpr DialogCode kWrongModelCode = 9;
+
+constexpr std::array<const char*, 2> kSupportedModels{"Corvallent1,1", "Corvallent2,1"};
+
+// A byte-string model value holds its text up to the first zero byte, or all of it without one.
+std::string TextUpToZero(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0}));
 }
-bool CommonUpdaterController::IsCorrectMachine() { return true; }
+
+}  // namespace
+
+bool CommonUpdaterController::GetPropertyFromPathNode(std::optional<RegistryValue>& Value,
+                                                      std::uint32_t Type,
+                                                      const std::string& Property,
+                                                      const std::string& Path) {
+  // Each failure shows the generic error dialog with its detail code, which holds only while the
+  // dialog is up.
+  const auto fail = [this](std::int32_t detail, std::string_view format,
+                           std::initializer_list<FormatArg> values) {
+    fGeneralError = detail;
+    Log(format, values);
+    showDialog(kLookupFailedCode);
+    fGeneralError = 0;
+  };
+
+  RegistryPort port = kNoHandle;
+  if (host_.RegistryOpen(port) != 0) {
+    fail(kNoRegistryError, "Can't create master port", {});
+    return false;
+  }
+  const RegistryEntry entry = host_.RegistryEntryAtPath(port, Path);
+  if (entry == kNoHandle) {
+    fail(kNoEntryError, "The property '%s', does not exist at path '%s' in the %s.",
+         {Property, Path, host_.RegistryName()});
+    return false;
+  }
+  Value = host_.RegistryCopyProperty(entry, Property);
+  if (!Value) {
+    fail(kNoPropertyError, "%s returned a null property.", {host_.RegistryCopyPropertyName()});
+    host_.RegistryRelease(entry);
+    return false;
+  }
+  if (Value->kind != Type) {
+    fail(kNoPropertyError, "%s type mismatch error.", {host_.RegistryName()});
+    Value.reset();
+    host_.RegistryRelease(entry);
+    return false;
+  }
+  host_.RegistryRelease(entry);
+  return true;
+}
+
+bool CommonUpdaterController::IsCorrectMachine() {
+  std::optional<RegistryValue> model;
+  if (!GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.DeviceTreeRootPath()))
+    return false;
+  const std::string text = model ? TextUpToZero(model->data) : std::string();
+  model.reset();
+  const bool supported =
+      std::find(kSupportedModels.begin(), kSupportedModels.end(), text) != kSupportedModels.end();
+  if (!supported) showDialog(kWrongModelCode);
+  return supported;
+}
+
 bool CommonUpdaterController::IsCorrectBoardID() { return true; }
 
 }  // namespace qvn

@@ -1,10 +1,74 @@
-// Placeholder until this file is written.
+// The restart at the end of the update start: the system event, and the text-prompt fallback that
+// runs the shutdown tool when the system process cannot be reached.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "controller/common_updater_controller.h"
 
 namespace qvn {
+namespace {
 
-void CommonUpdaterController::DoVEShutDown() {}
-void CommonUpdaterController::DoHardShutDown() {}
+constexpr const char* kShutdownToolPath = "/sbin/shutdown";
+constexpr std::size_t kMaxAnswerLength = 255;
+constexpr DialogCode kShutDownFailedCode = 7;
+
+constexpr const char* kShutDownPrompt =
+    "\nType 'y' when you are ready to shut down your computer and start\n"
+    "the update process (a 'shutdown -h now' command will be issued\n"
+    "to shut down your computer).  Any other input will cancel the\n"
+    "update.\n\n"
+    "Shut down and update your computer's firmware? (y):";
+constexpr const char* kRestartPrompt =
+    "\nType 'y' when you are ready to restart your computer and start\n"
+    "the update process (a 'shutdown -r now' command will be issued\n"
+    "to restart your computer).  Any other input will cancel the\n"
+    "update.\n\n"
+    "Restart and update your computer's firmware? (y):";
+constexpr const char* kShutdownToolFailed =
+    "An error occurred attempting to shut down your computer.\n"
+    "Please shut down your computer manually.\n";
+constexpr const char* kCancelled = "\nQuiting, your firmware will not be updated\n";
+
+bool IsYes(const std::string& answer) {
+  return !answer.empty() && (answer.front() == 'y' || answer.front() == 'Y');
+}
+
+}  // namespace
+
+void CommonUpdaterController::DoVEShutDown() {
+  if (IsRunningRemotely()) {
+    DoHardShutDown();
+    return;
+  }
+  const SystemEvent event = IsShutDownNeeded() ? SystemEvent::kShutDown : SystemEvent::kRestart;
+  const std::int16_t status = host_.SendSystemEvent(event);
+  if (status == kSystemProcessNotFound) {
+    DoHardShutDown();
+    return;
+  }
+  if (status != 0) {
+    Log("Got error 0x%x shutting down.", {static_cast<std::int32_t>(status)});
+    showDialog(kShutDownFailedCode);
+  }
+}
+
+void CommonUpdaterController::DoHardShutDown() {
+  std::string answer = "y";
+  if (!fbNoUserPrompt) {
+    host_.WriteStandardOutput(IsShutDownNeeded() ? kShutDownPrompt : kRestartPrompt);
+    answer = host_.ReadStandardInputWord(kMaxAnswerLength);
+  }
+  if (IsYes(answer)) {
+    const ArgumentVector args{IsShutDownNeeded() ? "-h" : "-r", "now"};
+    if (!CallAEWP(kShutdownToolPath, args, nullptr, false, nullptr))
+      host_.WriteStandardOutput(kShutdownToolFailed);
+  } else {
+    host_.WriteStandardOutput(kCancelled);
+  }
+  RequestTerminate();
+}
+
 bool CommonUpdaterController::IsShutDownNeeded() { return false; }
 
 }  // namespace qvn
