@@ -1,6 +1,7 @@
 #include "tools/child_process.h"
 
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -51,6 +52,17 @@ ChildEnd RunWithMachine(const std::filesystem::path& executable,
     if (errno != EINTR) throw ToolError(std::string("waiting failed: ") + std::strerror(errno));
   if (WIFEXITED(waitStatus)) return {true, WEXITSTATUS(waitStatus)};
   return {false, WTERMSIG(waitStatus)};
+}
+
+void AdoptOrphans() {
+  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+    throw ToolError(std::string("cannot adopt orphaned tools: ") + std::strerror(errno));
+}
+
+void WaitForOrphans() {
+  int waitStatus = 0;
+  while (waitpid(-1, &waitStatus, 0) >= 0 || errno == EINTR) {
+  }
 }
 
 std::string DescribeEnd(const ChildEnd& end) {

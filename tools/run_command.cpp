@@ -51,6 +51,7 @@ std::optional<PowerRequest> RunApplication(const MachineDir& machine, const Laun
   const std::filesystem::path executable = launch.bundle / "Contents" / "Halcyra" / "qvn-updater";
   Step("start " + launch.what + ": " + executable.string());
   const ChildEnd end = RunWithMachine(executable, launch.args, machine.dir());
+  WaitForOrphans();
   if (!end.exited || end.status != 0)
     throw ToolError(launch.what + " ended with " + DescribeEnd(end));
   auto request = ReadPowerRequest(machine);
@@ -72,6 +73,7 @@ std::vector<Launch> LoginItemLaunches(const MachineDir& machine) {
 int RunCommand(const std::vector<std::string>& args) {
   const RunRequest run = ParseRun(args);
   LoadMachine(run.machine);
+  AdoptOrphans();
   std::vector<Launch> launches{run.first};
   for (int boots = 0;; ++boots) {
     std::optional<PowerRequest> request;

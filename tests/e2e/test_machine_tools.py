@@ -1,0 +1,123 @@
+"""qvn-machine itself: its commands, the machine's tools, and the run loop with a stand-in updater."""
+import json
+import os
+import shutil
+import subprocess
+import unittest
+
+from harness import MACHINE_TOOL, JourneyTest, updater_of
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class MachineToolsTest(JourneyTest):
+
+    def fake_bundle(self):
+        bundle = os.path.join(self.workdir, "Fake App.bnd")
+        os.makedirs(os.path.dirname(updater_of(bundle)))
+        shutil.copy(os.path.join(HERE, "fake_updater.py"), updater_of(bundle))
+        return bundle
+
+    def run_fake(self, machine, launches, args=()):
+        result = machine.run(args=args, bundle=self.fake_bundle(),
+                             env={"FAKE_LAUNCHES": json.dumps(launches)})
+        with open(machine.file("launches.log")) as f:
+            return result, [json.loads(line) for line in f]
+
+    def tool(self, machine, system_path, *args):
+        return subprocess.run([machine.tool_path(system_path), *args], capture_output=True,
+                              text=True, env={"QVN_MACHINE": machine.path, "PATH": "/usr/bin:/bin"})
+
+    def test_run_boots_and_starts_login_items_until_nothing_is_requested(self):
+        machine = self.new_machine()
+        result, starts = self.run_fake(
+            machine, [{"login_item": True, "restart": "event"}, {"login_item": False}], args=["-y"])
+        self.assertSucceeded(result)
+        self.assertEqual(starts, [["-y"], []])  # a login item starts without the arguments
+        self.assertIn("[machine] boot 1: nothing staged", result.stdout)
+        self.assertIn('start login item "Fake"', result.stdout)
+        self.assertIn("[machine] the journey ends", result.stdout)
+        self.assertIsNone(machine.power())
+
+    def test_run_waits_for_a_shutdown_tool_the_updater_left_running(self):
+        machine = self.new_machine()
+        result, starts = self.run_fake(
+            machine, [{"login_item": True, "restart": "tool"}, {"login_item": False}])
+        self.assertSucceeded(result)
+        self.assertEqual(len(starts), 2, result)
+        self.assertIn("restart requested by shutdown", result.stdout)
+
+    def test_run_stops_with_an_error_after_ten_boots(self):
+        machine = self.new_machine()
+        result, starts = self.run_fake(machine, [{"login_item": True, "restart": "event"}])
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("booted 10 times", result.stderr)
+        self.assertEqual(len(starts), 11)
+
+    def test_run_fails_when_an_application_fails(self):
+        machine = self.new_machine()
+        result, _ = self.run_fake(machine, [{"exit": 3}])
+        self.assertEqual(result.returncode, 1, result)
+        self.assertIn("ended with exit status 3", result.stderr)
+        missing = machine.run(bundle=os.path.join(self.workdir, "nowhere.bnd"))
+        self.assertEqual(missing.returncode, 1, missing)
+        self.assertIn("cannot start", missing.stderr)
+
+    def test_every_command_and_tool_refuses_an_unusable_machine(self):
+        machine = self.new_machine()
+        with open(machine.file("machine.json"), "w") as f:
+            f.write('{"registry": {"open_status": "zero"}}')
+        results = [machine.show(), machine.reboot(), machine.run(bundle=self.fake_bundle()),
+                   self.tool(machine, "/sbin/shutdown", "-r", "now"),
+                   self.tool(machine, "/usr/sbin/bootmark", "-mount", "/")]
+        for result in results:
+            self.assertEqual(result.returncode, 2, result)
+            lines = result.stderr.strip().splitlines()
+            self.assertEqual(len(lines), 1, result.stderr)
+            self.assertIn("machine.json", lines[0])
+            self.assertIn("registry.open_status", lines[0])
+        self.assertFalse(os.path.exists(machine.file("launches.log")))
+
+    def test_bootmark_and_shutdown_as_the_updater_runs_them(self):
+        machine = self.new_machine()
+        payload = os.path.join(self.workdir, "r41.qvn")
+        with open(payload, "w") as f:
+            f.write("# Version: 1.23f20\n")
+        args = ["-mount", "/", "-firmware", payload, "-payload", payload, "-options", '"x"']
+        self.assertEqual(self.tool(machine, "/usr/sbin/bootmark", *args, "--verbose").returncode, 0)
+        self.assertEqual(machine.boot_target(), {"mount": "/", "firmware": payload,
+                                                 "payload": payload, "options": '"x"',
+                                                 "verbose": True})
+        self.assertEqual(self.tool(machine, "/sbin/shutdown", "-h", "now").returncode, 0)
+        self.assertEqual(machine.power(), {"requested": "shutdown", "by": "shutdown"})
+        for path, args in (("/usr/sbin/bootmark", args[:4] + [payload + ".gone"] + args[5:]),
+                           ("/usr/sbin/bootmark", args[:6]),
+                           ("/sbin/shutdown", ["-r"])):
+            refused = self.tool(machine, path, *args)
+            self.assertNotEqual(refused.returncode, 0, args)
+            self.assertTrue(refused.stderr.strip(), args)
+
+    def test_init_and_show(self):
+        machine = self.new_machine("--model", "Corvallent2,1", "--qvn-version", "1.34f2",
+                                   "--os", "10.5.7")
+        shown = machine.show().stdout
+        for line in ("Model:         Corvallent2,1", "OS:            10.5.7 (9L31a)",
+                     "QVN version:   1.34f2", "Last flash:    none", "Login items:   none",
+                     "Boot target:   none", "Power request: none"):
+            self.assertIn(line, shown)
+        machine.edit(lambda d: d["registry"]["services"]["VorlixEFINVRAM"].update(
+            QvnFlasherResult={"data": "2c010000000000000700000000000080"}))
+        self.assertIn("Last flash:    line 300, error 0x8000000000000007: failed",
+                      machine.show().stdout)
+        again = subprocess.run([MACHINE_TOOL, "init", machine.path], capture_output=True, text=True)
+        self.assertNotEqual(again.returncode, 0)
+        self.assertIn("already holds a machine", again.stderr)
+        other = os.path.join(self.workdir, "other")
+        bad = subprocess.run([MACHINE_TOOL, "init", other, "--os", "10.5.8\nEvil=1"],
+                             capture_output=True, text=True)
+        self.assertNotEqual(bad.returncode, 0)
+        self.assertFalse(os.path.exists(other))
+
+
+if __name__ == "__main__":
+    unittest.main()
