@@ -5,7 +5,8 @@
       Every msgid of the template (extracted from the code) has an entry in each catalogue, no
       catalogue keeps an entry the code no longer uses, and every entry is translated (not empty,
       not fuzzy) with the same placeholders (%@ %d %x %02x %s) in the same order, the same web
-      addresses, the same number of line feeds and the same number of '&' menu mnemonics.
+      addresses, the same number of line feeds, a closing blank where the msgid has one, and the same
+      number of '&' menu mnemonics.
 
   check_catalogues.py shipped --lookup TOOL --locale-dir DIR --domain NAME --language LANG --po PO
       The compiled catalogue in DIR gives, through the C library's lookup with LANGUAGE=LANG, the
@@ -160,6 +161,8 @@ def entry_faults(entry):
             faults.append(f"web address {url} changed or missing")
     if entry.msgstr.count("\n") != entry.msgid.count("\n"):
         faults.append(f"{entry.msgstr.count(chr(10))} line feeds, expected {entry.msgid.count(chr(10))}")
+    if entry.msgstr[-1:].isspace() != entry.msgid[-1:].isspace():
+        faults.append("trailing blank or line feed added or lost")
     if entry.msgstr.count("&") != entry.msgid.count("&"):
         faults.append("menu mnemonic '&' added or lost")
     return faults

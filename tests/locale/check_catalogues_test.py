@@ -21,6 +21,7 @@ class CheckerFindsFaults(unittest.TestCase):
             ("See 'https://support.example/a'", "web address https://support.example/a"),
             ("Power.", "1 line feeds, expected 2"),
             ("&File", "mnemonic"),
+            ("Type a number: ", "trailing blank"),
             ("Are you sure?", "fuzzy"),
             ("Open URL", "not translated"),
             ("100%% sure", "stray percent"),
