@@ -1,0 +1,102 @@
+#include "platform/qt/qt_interface.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+
+#include "platform/automation/transcript.h"
+#include "platform/qt/qt_toolkit.h"
+
+namespace qvn::qt {
+
+void QtLabel::SetStringValue(const std::string& text) {
+  label_.setText(QString::fromStdString(text));
+  transcript_.Label(name_, text);
+}
+
+void QtLabel::SetHidden(bool hidden) {
+  label_.setHidden(hidden);
+  transcript_.Visible(name_, !hidden);
+}
+
+void QtTextView::SetString(const std::string& text) {
+  view_.setPlainText(QString::fromStdString(text));
+  toolkit_.transcript().Instructions(text);
+}
+
+void QtTextView::Print(Sender) { toolkit_.PrintInstructions(view_); }
+
+QtWindow::QtWindow(UpdaterWindow& window, QtToolkit& toolkit)
+    : window_(window), toolkit_(toolkit), title_(window.windowTitle().toStdString()) {}
+
+void QtWindow::SetTitle(const std::string& title) {
+  title_ = title;
+  // "[*]" in a title is the window's modified-state mark unless it is doubled.
+  window_.setWindowTitle(
+      QString::fromStdString(title).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+  toolkit_.transcript().Title(title);
+}
+
+void QtWindow::Center() {
+  window_.ensurePolished();
+  const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QSize size = window_.size().expandedTo(window_.minimumSizeHint());
+    QRect frame(QPoint(0, 0), size);
+    frame.moveCenter(screen->availableGeometry().center());
+    window_.move(frame.topLeft());
+  }
+  toolkit_.transcript().Center();
+}
+
+void QtWindow::MakeKeyAndOrderFront(Sender) {
+  window_.show();
+  window_.raise();
+  window_.activateWindow();
+  toolkit_.transcript().Show();
+  toolkit_.screenshots().Take(window_, "window");
+}
+
+void QtApplication::ActivateIgnoringOtherApps() { toolkit_.transcript().Activate(); }
+
+void QtApplication::Terminate(Sender) { toolkit_.RequestTerminate(); }
+
+void QtApplication::OrderFrontStandardAboutPanel(Sender) { toolkit_.ShowAboutPanel(); }
+
+QtInterface::QtInterface(QtToolkit& toolkit)
+    : application(toolkit),
+      windowController(window, toolkit),
+      currentVersion(*window.currentVersion(), "fibCurrentVersion", toolkit.transcript()),
+      newVersion(*window.newVersion(), "fibNewVersion", toolkit.transcript()),
+      slaveVersionCaption(*window.slaveVersionCaption(), "fibSlaveQVNVersionLabel",
+                          toolkit.transcript()),
+      slaveVersion(*window.slaveVersion(), "fibSlaveQVNVersion", toolkit.transcript()),
+      instructions(*window.instructions(), toolkit) {}
+
+InterfaceRefs QtInterface::Refs() {
+  return InterfaceRefs{
+      &application,  &windowController,     &currentVersion,      &newVersion,   &instructions,
+      &updateButton, &aboutPanelController, &slaveVersionCaption, &slaveVersion, &textMode};
+}
+
+void QtInterface::Connect(ApplicationDelegate& delegate) {
+  ApplicationDelegate* target = &delegate;
+  QPushButton* restart = window.restartButton();
+  QPushButton* quit = window.quitButton();
+  QObject::connect(restart, &QPushButton::clicked,
+                   [target, restart] { target->startUpdate(restart); });
+  QObject::connect(quit, &QPushButton::clicked, [target, quit] { target->cancel(quit); });
+  QAction* print = window.printAction();
+  QAction* about = window.aboutAction();
+  QObject::connect(print, &QAction::triggered, [target, print] { target->print(print); });
+  QObject::connect(about, &QAction::triggered, [target, about] { target->showAboutBox(about); });
+  QAction* quitItem = window.quitAction();
+  QObject::connect(quitItem, &QAction::triggered,
+                   [this, quitItem] { application.Terminate(quitItem); });
+  window.setCloseRequestHandler([this] { application.Terminate(&window); });
+}
+
+}  // namespace qvn::qt

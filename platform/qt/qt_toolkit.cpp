@@ -1,0 +1,196 @@
+#include "platform/qt/qt_toolkit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/qt/alert_panel.h"
+#include "platform/qt/paint_wait.h"
+#include "platform/qt/qt_interface.h"
+#include "platform/qt/text_printer.h"
+#include "platform/qt/tr.h"
+
+namespace qvn::qt {
+namespace {
+
+// The titles the toolkit gives are written out below as Tr("...") so that extraction finds them.
+static_assert(std::string_view(kWindowTitle) == "QVN Firmware Update");
+static_assert(std::string_view(kDefaultButtonTitle) == "OK");
+static_assert(std::string_view(kPromptAllowTitle) == "Allow");
+static_assert(std::string_view(kPromptCancelTitle) == "Cancel");
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+QtOptions QtOptions::FromEnvironment(const Automation& automation) {
+  QtOptions options;
+  options.alertsAutomated = Environment("QVN_ALERT_ANSWERS").has_value() || automation.ActionsSet();
+  if (auto dir = Environment("QVN_SCREENSHOTS"); dir && !dir->empty()) options.screenshots = *dir;
+  if (auto file = Environment("QVN_PRINT_TO"); file && !file->empty()) options.printTo = *file;
+  return options;
+}
+
+QtToolkit::QtToolkit(const ToolkitContext& context, QtOptions options)
+    : context_(context), options_(std::move(options)), screenshots_(options_.screenshots) {}
+
+QtToolkit::~QtToolkit() = default;
+
+int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& makeController) {
+  arguments_.assign(argv, argv + argc);
+  for (std::string& argument : arguments_) argv_.push_back(argument.data());
+  argv_.push_back(nullptr);
+  argc_ = argc;
+  application_ = std::make_unique<QApplication>(argc_, argv_.data());
+  // The process ends only through the termination protocol or the idle end.
+  application_->setQuitOnLastWindowClosed(false);
+
+  interface_ = std::make_unique<QtInterface>(*this);
+  delegate_ = makeController(interface_->Refs());
+  interface_->Connect(*delegate_);
+
+  QTimer::singleShot(0, application_.get(), [this] {
+    delegate_->applicationDidFinishLaunching(Notification{});
+    if (context_.automation.ActionsSet())
+      WhenPainted(interface_->window, [this] { RunActionsFrom(0); });
+  });
+  application_->exec();
+  EndProcessNow(0);
+}
+
+// One action per turn of the event loop, each pressing the control a person would press.
+void QtToolkit::RunActionsFrom(std::size_t index) {
+  const std::vector<UserAction>& actions = context_.automation.Actions();
+  if (index >= actions.size()) context_.automation.GoIdle();
+  UpdaterWindow& window = interface_->window;
+  switch (actions[index]) {
+    case UserAction::kStartUpdate:
+      window.restartButton()->click();
+      break;
+    case UserAction::kCancel:
+      window.quitButton()->click();
+      break;
+    case UserAction::kPrint:
+      window.printAction()->trigger();
+      break;
+    case UserAction::kAbout:
+      window.aboutAction()->trigger();
+      break;
+    case UserAction::kQuit:
+      window.quitAction()->trigger();
+      break;
+  }
+  QTimer::singleShot(0, application_.get(), [this, index] { RunActionsFrom(index + 1); });
+}
+
+void QtToolkit::RequestTerminate() {
+  context_.automation.RequestTerminate(*delegate_, interface_->application);
+}
+
+QWidget* QtToolkit::AlertParent() const {
+  if (interface_ && interface_->window.isVisible()) return &interface_->window;
+  return nullptr;
+}
+
+std::int32_t QtToolkit::RunModal(AlertPanel& panel, const std::string& kind,
+                                 std::optional<std::int32_t> answer) {
+  QMessageBox& box = panel.box();
+  if (answer || screenshots_.Enabled()) {
+    WhenPainted(box, [this, &panel, &box, kind, answer] {
+      screenshots_.Take(box, kind);
+      if (answer) panel.button(*answer)->click();
+    });
+  }
+  box.exec();
+  return panel.result();
+}
+
+std::int32_t QtToolkit::RunAlertPanel(const std::string& message, const std::string& informative,
+                                      const std::optional<std::string>& defaultButton,
+                                      const std::optional<std::string>& alternateButton,
+                                      const std::optional<std::string>& otherButton) {
+  const AlertTexts texts{message, informative, defaultButton, alternateButton, otherButton};
+  AlertPanel panel(AlertParent(), texts);
+  std::optional<std::int32_t> answer;
+  if (options_.alertsAutomated)
+    answer = context_.automation.AnswerAlert(alternateButton.has_value(), otherButton.has_value());
+  const std::int32_t result = RunModal(panel, "alert", answer);
+  context_.transcript.Alert(message, informative, defaultButton, alternateButton, otherButton,
+                            result);
+  return result;
+}
+
+bool QtToolkit::PromptForRight(const std::string& message, const std::string& informative) {
+  const AlertTexts texts{message, informative, Tr("Allow").toStdString(),
+                         Tr("Cancel").toStdString(), std::nullopt};
+  AlertPanel panel(AlertParent(), texts);
+  std::optional<std::int32_t> answer;
+  if (options_.alertsAutomated)
+    answer = context_.automation.AnswerPrompt() ? kAlertDefault : kAlertAlternate;
+  return RunModal(panel, "prompt", answer) == kAlertDefault;
+}
+
+bool QtToolkit::OpenURL(const std::string& address) {
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  const bool valid = url.isValid() && !url.scheme().isEmpty();
+  context_.transcript.OpenUrl(address, valid);
+  if (valid) QDesktopServices::openUrl(url);
+  return valid;
+}
+
+void QtToolkit::ShowAboutPanel() {
+  context_.transcript.About();
+  if (aboutPanel_ == nullptr) {
+    const auto localized = context_.host.BundleInfo(BundleTable::kLocalized);
+    const auto plain = context_.host.BundleInfo(BundleTable::kPlain);
+    QString name = Tr("QVN Firmware Update");
+    if (localized && (localized->displayName || localized->name))
+      name = QString::fromStdString(localized->displayName ? *localized->displayName
+                                                           : *localized->name);
+    aboutPanel_ = new QMessageBox(AlertParent());
+    aboutPanel_->setWindowTitle(name);
+    aboutPanel_->setTextFormat(Qt::PlainText);
+    aboutPanel_->setText(name);
+    if (plain && plain->version)
+      aboutPanel_->setInformativeText(Tr("Version") + QLatin1Char(' ') +
+                                      QString::fromStdString(*plain->version));
+    aboutPanel_->setStandardButtons(QMessageBox::Close);
+    aboutPanel_->setWindowModality(Qt::NonModal);
+  }
+  aboutPanel_->show();
+  aboutPanel_->raise();
+}
+
+void QtToolkit::PrintInstructions(QTextEdit& view) {
+  const int pagination = printInfo_.horizontalPagination;
+  context_.transcript.Print(pagination);
+  QPrinter printer(QPrinter::HighResolution);
+  if (options_.printTo) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(*options_.printTo));
+  } else {
+    QPrintDialog dialog(&printer, AlertParent());
+    // An automated run has nobody to choose a printer: the dialog is shown and dismissed.
+    if (options_.alertsAutomated) WhenPainted(dialog, [&dialog] { dialog.reject(); });
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  const double viewWidth = view.viewport()->width();
+  if (PrintText(*view.document(), viewWidth, view.logicalDpiX(), printer, pagination).pages == 0)
+    std::fprintf(stderr, "qvn-updater: cannot print to %s\n",
+                 printer.outputFileName().toLocal8Bit().constData());
+}
+
+}  // namespace qvn::qt

@@ -1,0 +1,50 @@
+#include "platform/qt/screenshots.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace qvn::qt {
+namespace {
+
+// The number a file name "NNN-kind.png" begins with, or -1.
+int NumberOf(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  if (file.extension() != ".png") return -1;
+  std::size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 9 || digits >= name.size() || name[digits] != '-') return -1;
+  return std::atoi(name.substr(0, digits).c_str());
+}
+
+}  // namespace
+
+int Screenshots::NextNumber() {
+  if (last_ < 0) {
+    last_ = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(*dir_, error))
+      last_ = std::max(last_, NumberOf(entry.path()));
+  }
+  return ++last_;
+}
+
+std::optional<std::filesystem::path> Screenshots::Take(QWidget& widget, const std::string& kind) {
+  if (!dir_) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(*dir_, error);
+  char name[32];
+  std::snprintf(name, sizeof name, "%03d-", NextNumber());
+  const std::filesystem::path path = *dir_ / (name + kind + ".png");
+  if (!widget.grab().save(QString::fromStdString(path.string()), "PNG")) {
+    std::fprintf(stderr, "qvn-updater: cannot write the screenshot %s\n", path.c_str());
+    return std::nullopt;
+  }
+  return path;
+}
+
+}  // namespace qvn::qt

@@ -1,0 +1,30 @@
+// QVN_SCREENSHOTS=DIR: a PNG of every alert and of the window each time it is shown, numbered in
+// the order they were taken ("001-alert.png", "002-window.png", ...). Numbering goes on after the
+// highest number already in the folder, so the runs of one journey do not overwrite each other.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace qvn::qt {
+
+class Screenshots {
+ public:
+  explicit Screenshots(std::optional<std::filesystem::path> dir) : dir_(std::move(dir)) {}
+
+  bool Enabled() const { return dir_.has_value(); }
+  // Saves what widget shows as the next numbered file with the given kind; answers its path, or
+  // nothing when screenshots are off or the file could not be written.
+  std::optional<std::filesystem::path> Take(QWidget& widget, const std::string& kind);
+
+ private:
+  int NextNumber();
+
+  std::optional<std::filesystem::path> dir_;
+  int last_ = -1;  // the number of the last file; -1 until the folder has been looked at
+};
+
+}  // namespace qvn::qt

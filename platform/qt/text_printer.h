@@ -1,0 +1,27 @@
+// Prints a text document as the text view shows it: laid out at the view's width, then placed on
+// the pages by the horizontal pagination mode. Fit scales the content to the page width; auto
+// keeps its size and continues content wider than the page on further pages to the right.
+#pragma once
+
+class QPrinter;
+class QTextDocument;
+
+namespace qvn::qt {
+
+struct PrintLayout {
+  double scale = 1.0;  // content units to page units
+  int columns = 1;     // pages side by side for one band of content
+};
+
+PrintLayout LayoutForPrint(double contentWidth, double pageWidth, int horizontalPagination);
+
+struct PrintOutcome {
+  PrintLayout layout;
+  int pages = 0;
+};
+
+// viewWidth: the width the text is laid out at, in the logical pixels of screenDpi.
+PrintOutcome PrintText(const QTextDocument& document, double viewWidth, double screenDpi,
+                       QPrinter& printer, int horizontalPagination);
+
+}  // namespace qvn::qt

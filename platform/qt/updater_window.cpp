@@ -1,0 +1,119 @@
+#include "platform/qt/updater_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "platform/qt/tr.h"
+
+namespace qvn::qt {
+namespace {
+
+QLabel* PlainLabel(const QString& text = {}) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QLabel* ValueLabel() {
+  QLabel* label = PlainLabel();
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+}  // namespace
+
+UpdaterWindow::UpdaterWindow() {
+  setWindowTitle(Tr("QVN Firmware Update"));
+
+  instructions_ = new QTextEdit;
+  instructions_->setReadOnly(true);
+  instructions_->setAcceptRichText(false);
+  instructions_->setLineWrapMode(QTextEdit::WidgetWidth);
+  instructions_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  instructions_->setMinimumSize(460, 280);
+
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(18, 16, 18, 14);
+  layout->setSpacing(12);
+  layout->addWidget(makeVersionGrid());
+  layout->addWidget(instructions_, 1);
+  layout->addWidget(makeButtons());
+  setCentralWidget(central);
+  makeMenus();
+
+  restartButton_->setFocus();
+  resize(540, 500);
+}
+
+QWidget* UpdaterWindow::makeVersionGrid() {
+  currentVersion_ = ValueLabel();
+  newVersion_ = ValueLabel();
+  slaveVersion_ = ValueLabel();
+  slaveVersionCaption_ = PlainLabel(Tr("Secondary QVN version:"));
+  slaveVersionCaption_->setHidden(true);
+  slaveVersion_->setHidden(true);
+
+  auto* box = new QWidget;
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(12);
+  grid->addWidget(PlainLabel(Tr("Current QVN version:")), 0, 0, Qt::AlignRight);
+  grid->addWidget(currentVersion_, 0, 1);
+  grid->addWidget(PlainLabel(Tr("New QVN version:")), 1, 0, Qt::AlignRight);
+  grid->addWidget(newVersion_, 1, 1);
+  grid->addWidget(slaveVersionCaption_, 2, 0, Qt::AlignRight);
+  grid->addWidget(slaveVersion_, 2, 1);
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QDialogButtonBox* UpdaterWindow::makeButtons() {
+  auto* buttons = new QDialogButtonBox;
+  restartButton_ = buttons->addButton(Tr("Restart"), QDialogButtonBox::AcceptRole);
+  quitButton_ = buttons->addButton(Tr("Quit"), QDialogButtonBox::RejectRole);
+  restartButton_->setDefault(true);
+  return buttons;
+}
+
+void UpdaterWindow::makeMenus() {
+  QMenu* file = menuBar()->addMenu(Tr("&File"));
+  printAction_ = file->addAction(Tr("&Print..."));
+  printAction_->setShortcut(QKeySequence::Print);
+  file->addSeparator();
+  quitAction_ = file->addAction(Tr("&Quit"));
+  quitAction_->setShortcut(QKeySequence::Quit);
+  quitAction_->setMenuRole(QAction::QuitRole);
+
+  QMenu* help = menuBar()->addMenu(Tr("&Help"));
+  aboutAction_ = help->addAction(Tr("&About QVN Firmware Update"));
+  aboutAction_->setMenuRole(QAction::AboutRole);
+}
+
+void UpdaterWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (onCloseRequest_) onCloseRequest_();
+}
+
+// Return and Enter press the default button, as in a dialog.
+void UpdaterWindow::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && restartButton_->isEnabled()) {
+    restartButton_->click();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+}  // namespace qvn::qt

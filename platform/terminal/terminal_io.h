@@ -1,0 +1,37 @@
+// The terminal the text toolkit talks to: the controlling terminal (/dev/tty), opened apart from
+// standard input and output, so that what the program reads from standard input stays its own.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qvn::terminal {
+
+class TerminalIO {
+ public:
+  // The controlling terminal; without one, output goes to standard error and nothing can be read.
+  static TerminalIO OpenControllingTerminal();
+  // inputFd < 0: nothing to read. The descriptors are closed with the object when owned.
+  TerminalIO(int inputFd, int outputFd, bool owned);
+  ~TerminalIO();
+  TerminalIO(TerminalIO&& other) noexcept;
+  TerminalIO& operator=(TerminalIO&&) = delete;
+  TerminalIO(const TerminalIO&) = delete;
+  TerminalIO& operator=(const TerminalIO&) = delete;
+
+  void Write(std::string_view text);
+  // One line without its line end; nothing once the input has ended (or without a terminal).
+  std::optional<std::string> ReadLine();
+  // The width to lay text out at: the terminal's, within sensible bounds; 80 when unknown.
+  std::size_t Width() const;
+
+ private:
+  int input_ = -1;
+  int output_ = -1;
+  bool owned_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace qvn::terminal

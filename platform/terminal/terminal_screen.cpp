@@ -1,0 +1,99 @@
+#include "platform/terminal/terminal_screen.h"
+
+#include <algorithm>
+
+#include "platform/terminal/text_layout.h"
+
+namespace qvn::terminal {
+namespace {
+
+constexpr std::size_t kIndent = 2;
+
+// Text wrapped to the width, each line indented.
+std::string Block(std::string_view text, std::size_t width) {
+  const std::string indent(kIndent, ' ');
+  std::string out;
+  for (const std::string& line : Wrap(Printable(text), width > kIndent ? width - kIndent : 1))
+    out += line.empty() ? "\n" : indent + line + "\n";
+  return out;
+}
+
+std::string Rule(std::size_t width, std::string_view title = {}) {
+  std::string rule = "==";
+  if (!title.empty()) rule += " " + Printable(title) + " ";
+  const std::size_t used = Columns(rule);
+  if (used < width) rule.append(width - used, '=');
+  return rule + "\n";
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      out += '\n';
+    } else if (byte == '\t') {
+      out += ' ';
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += '^';
+      out += static_cast<char>(byte ^ 0x40);
+    } else if (byte == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      // A C1 control character, which some terminals obey as well.
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string DrawWindow(const WindowPicture& window, std::size_t width) {
+  std::string out = "\n" + Rule(width, window.title) + "\n";
+  std::size_t captionColumns = 0;
+  for (const ScreenLabel& label : window.labels)
+    if (!label.hidden) captionColumns = std::max(captionColumns, Columns(Printable(label.caption)));
+  for (const ScreenLabel& label : window.labels) {
+    if (label.hidden) continue;
+    const std::string caption = Printable(label.caption);
+    out += std::string(kIndent, ' ') + caption +
+           std::string(captionColumns - Columns(caption) + 1, ' ') + Printable(label.value) + "\n";
+  }
+  if (!window.instructions.empty()) out += "\n" + Block(window.instructions, width);
+  return out + "\n";
+}
+
+std::string DrawAlert(std::string_view message, std::string_view informative, std::size_t width) {
+  std::string out = "\n" + Rule(width) + Block(message, width);
+  if (!informative.empty()) out += "\n" + Block(informative, width);
+  return out + "\n";
+}
+
+std::string DrawChoices(const std::vector<std::string>& titles, std::size_t width) {
+  std::string out;
+  std::string line(kIndent, ' ');
+  std::size_t columns = kIndent;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const std::string choice = "[" + std::to_string(i + 1) + "] " + Printable(titles[i]);
+    const std::size_t choiceColumns = Columns(choice);
+    if (columns > kIndent && columns + 3 + choiceColumns > width) {
+      out += line + "\n";
+      line.assign(kIndent, ' ');
+      columns = kIndent;
+    }
+    if (columns > kIndent) {
+      line += "   ";
+      columns += 3;
+    }
+    line += choice;
+    columns += choiceColumns;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace qvn::terminal

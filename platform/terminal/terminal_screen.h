@@ -1,0 +1,34 @@
+// What the terminal toolkit draws: the window as a block of text, alerts, and numbered choices.
+// Every text passes through Printable, so a text can never send the terminal a control sequence.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvn::terminal {
+
+struct ScreenLabel {
+  std::string caption;
+  std::string value;
+  bool hidden = false;
+};
+
+struct WindowPicture {
+  std::string title;
+  std::vector<ScreenLabel> labels;
+  std::string instructions;
+};
+
+// Control characters (other than the line feed) in caret notation, "^[" for escape; a tab
+// becomes a blank.
+std::string Printable(std::string_view text);
+
+std::string DrawWindow(const WindowPicture& window, std::size_t width);
+// The message, then the informative text below it (left out when empty).
+std::string DrawAlert(std::string_view message, std::string_view informative, std::size_t width);
+// "  [1] Restart   [2] Print ..." on as many lines as the width needs.
+std::string DrawChoices(const std::vector<std::string>& titles, std::size_t width);
+
+}  // namespace qvn::terminal

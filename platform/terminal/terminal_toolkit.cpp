@@ -1,0 +1,268 @@
+#include "platform/terminal/terminal_toolkit.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/terminal/tr.h"
+
+namespace qvn::terminal {
+namespace {
+
+// The titles the toolkit gives are written out below as Tr("...") so that extraction finds them.
+static_assert(std::string_view(kWindowTitle) == "QVN Firmware Update");
+static_assert(std::string_view(kDefaultButtonTitle) == "OK");
+static_assert(std::string_view(kPromptAllowTitle) == "Allow");
+static_assert(std::string_view(kPromptCancelTitle) == "Cancel");
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// 1 to count, as typed; nothing for any other text.
+std::optional<std::size_t> ChoiceNumber(std::string_view text, std::size_t count) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  std::size_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (number < 1 || number > count) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+void TerminalLabel::SetStringValue(const std::string& value) {
+  text = value;
+  toolkit_.transcript().Label(name_, value);
+}
+
+void TerminalLabel::SetHidden(bool value) {
+  hidden = value;
+  toolkit_.transcript().Visible(name_, !value);
+}
+
+void TerminalTextView::SetString(const std::string& value) {
+  text = value;
+  toolkit_.transcript().Instructions(value);
+}
+
+void TerminalTextView::Print(Sender) { toolkit_.PrintInstructions(text); }
+
+TerminalWindow::TerminalWindow(TerminalToolkit& toolkit)
+    : title(Tr("QVN Firmware Update")), toolkit_(toolkit) {}
+
+void TerminalWindow::SetTitle(const std::string& value) {
+  title = value;
+  toolkit_.transcript().Title(value);
+}
+
+void TerminalWindow::Center() { toolkit_.transcript().Center(); }
+
+void TerminalWindow::MakeKeyAndOrderFront(Sender) {
+  shown = true;
+  toolkit_.transcript().Show();
+  toolkit_.DrawWindow();
+}
+
+void TerminalApplication::ActivateIgnoringOtherApps() { toolkit_.transcript().Activate(); }
+
+void TerminalApplication::Terminate(Sender) { toolkit_.RequestTerminate(); }
+
+void TerminalApplication::OrderFrontStandardAboutPanel(Sender) { toolkit_.ShowAboutPanel(); }
+
+TerminalToolkit::TerminalToolkit(const ToolkitContext& context, TerminalIO io, bool alertsAutomated)
+    : app(*this),
+      window(*this),
+      currentVersion(*this, "fibCurrentVersion", false),
+      newVersion(*this, "fibNewVersion", false),
+      slaveVersionCaption(*this, "fibSlaveQVNVersionLabel", true),
+      slaveVersion(*this, "fibSlaveQVNVersion", true),
+      instructions(*this),
+      context_(context),
+      io_(std::move(io)),
+      alertsAutomated_(alertsAutomated) {
+  slaveVersionCaption.text = Tr("Secondary QVN version:");
+}
+
+InterfaceRefs TerminalToolkit::Refs() {
+  return InterfaceRefs{&app,          &window,       &currentVersion,       &newVersion,
+                       &instructions, &updateButton, &aboutPanelController, &slaveVersionCaption,
+                       &slaveVersion, &textMode};
+}
+
+void TerminalToolkit::Write(const std::string& text) {
+  io_.Write(text);
+  windowCovered_ = true;
+}
+
+int TerminalToolkit::ApplicationMain(int, char**, const DelegateFactory& makeController) {
+  const std::unique_ptr<ApplicationDelegate> controller = makeController(Refs());
+  delegate_ = controller.get();
+  controller->applicationDidFinishLaunching(Notification{});
+  if (context_.automation.ActionsSet()) {
+    for (const UserAction action : context_.automation.Actions()) {
+      Write("\n> " + std::string(UserActionName(action)) + "\n");
+      Automation::RunAction(action, *delegate_, app, &updateButton);
+    }
+    context_.automation.GoIdle();
+  }
+  RunMenu();
+  context_.automation.GoIdle();
+}
+
+void TerminalToolkit::RunMenu() {
+  const std::vector<std::string> titles = {Tr("Restart"), Tr("Print"), Tr("About"), Tr("Quit")};
+  for (;;) {
+    if (windowCovered_ && window.shown) DrawWindow();
+    Write(DrawChoices(titles, io_.Width()));
+    const std::optional<std::size_t> choice = ReadChoice(titles.size(), false);
+    if (!choice) {
+      // The person has left the terminal: as if the window were closed.
+      RequestTerminate();
+      context_.automation.GoIdle();
+    }
+    switch (*choice) {
+      case 0:
+        delegate_->startUpdate(&updateButton);
+        break;
+      case 1:
+        delegate_->print(&window);
+        break;
+      case 2:
+        delegate_->showAboutBox(&window);
+        break;
+      default:
+        delegate_->cancel(&window);
+        break;
+    }
+  }
+}
+
+void TerminalToolkit::DrawWindow() {
+  const WindowPicture picture{
+      window.title,
+      {{Tr("Current QVN version:"), currentVersion.text, currentVersion.hidden},
+       {Tr("New QVN version:"), newVersion.text, newVersion.hidden},
+       {slaveVersionCaption.hidden ? std::string() : slaveVersionCaption.text, slaveVersion.text,
+        slaveVersion.hidden && slaveVersionCaption.hidden}},
+      instructions.text};
+  io_.Write(terminal::DrawWindow(picture, io_.Width()));
+  windowCovered_ = false;
+}
+
+std::optional<std::size_t> TerminalToolkit::ReadChoice(std::size_t count, bool returnTakesFirst) {
+  const std::string prompt = returnTakesFirst
+                                 ? Tr("Type a number and press Return (Return alone: 1): ")
+                                 : Tr("Type a number and press Return: ");
+  for (;;) {
+    Write(prompt);
+    const std::optional<std::string> line = io_.ReadLine();
+    if (!line) {
+      Write("\n");
+      return std::nullopt;
+    }
+    const std::string_view typed = Trim(*line);
+    if (typed.empty() && returnTakesFirst) return 0;
+    if (const auto number = ChoiceNumber(typed, count)) return *number - 1;
+  }
+}
+
+std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::string& informative,
+                                        const std::vector<std::string>& titles,
+                                        std::optional<std::size_t> automated,
+                                        std::size_t onInputEnd) {
+  const std::size_t width = io_.Width();
+  Write(DrawAlert(message, informative, width) + DrawChoices(titles, width));
+  if (automated) {
+    Write("> " + std::to_string(*automated + 1) + "\n");
+    return *automated;
+  }
+  return ReadChoice(titles.size(), true).value_or(onInputEnd);
+}
+
+std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
+                                            const std::string& informative,
+                                            const std::optional<std::string>& defaultButton,
+                                            const std::optional<std::string>& alternateButton,
+                                            const std::optional<std::string>& otherButton) {
+  std::vector<std::string> titles = {defaultButton ? *defaultButton : Tr("OK")};
+  std::vector<std::int32_t> results = {kAlertDefault};
+  if (alternateButton) {
+    titles.push_back(*alternateButton);
+    results.push_back(kAlertAlternate);
+  }
+  if (otherButton) {
+    titles.push_back(*otherButton);
+    results.push_back(kAlertOther);
+  }
+  std::optional<std::size_t> automated;
+  if (alertsAutomated_) {
+    const std::int32_t answer =
+        context_.automation.AnswerAlert(alternateButton.has_value(), otherButton.has_value());
+    for (std::size_t i = 0; i < results.size(); ++i)
+      if (results[i] == answer) automated = i;
+  }
+  // At the end of the input the alert is dismissed as the Escape key dismisses it in a window:
+  // with the alternate button when there is one.
+  const std::size_t onInputEnd = alternateButton ? 1 : 0;
+  const std::int32_t result =
+      results[RunChoices(message, informative, titles, automated, onInputEnd)];
+  context_.transcript.Alert(message, informative, defaultButton, alternateButton, otherButton,
+                            result);
+  return result;
+}
+
+bool TerminalToolkit::PromptForRight(const std::string& message, const std::string& informative) {
+  std::optional<std::size_t> automated;
+  if (alertsAutomated_) automated = context_.automation.AnswerPrompt() ? 0 : 1;
+  return RunChoices(message, informative, {Tr("Allow"), Tr("Cancel")}, automated, 1) == 0;
+}
+
+bool TerminalToolkit::OpenURL(const std::string& address) {
+  const bool valid = MakesUrl(address);
+  context_.transcript.OpenUrl(address, valid);
+  // A terminal cannot open the address for the person; it shows it to be opened elsewhere.
+  if (valid)
+    Write("\n" + Printable(Tr("Open this address in a web browser:")) + "\n  " +
+          Printable(address) + "\n");
+  return valid;
+}
+
+void TerminalToolkit::RequestTerminate() { context_.automation.RequestTerminate(*delegate_, app); }
+
+void TerminalToolkit::ShowAboutPanel() {
+  context_.transcript.About();
+  const auto localized = context_.host.BundleInfo(BundleTable::kLocalized);
+  const auto plain = context_.host.BundleInfo(BundleTable::kPlain);
+  std::string name = Tr("QVN Firmware Update");
+  if (localized && localized->displayName)
+    name = *localized->displayName;
+  else if (localized && localized->name)
+    name = *localized->name;
+  std::string version;
+  if (plain && plain->version) version = Tr("Version") + " " + *plain->version;
+  Write(DrawAlert(name, version, io_.Width()));
+}
+
+// There is no printer to reach from a terminal: the text to be printed is shown in full, to be
+// copied from the screen.
+void TerminalToolkit::PrintInstructions(const std::string& text) {
+  context_.transcript.Print(printInfo_.horizontalPagination);
+  Write(DrawAlert(Tr("Instructions"), text, io_.Width()));
+}
+
+}  // namespace qvn::terminal
+
+namespace qvn {
+
+std::unique_ptr<PlatformToolkit> CreateTerminalToolkit(const ToolkitContext& context) {
+  const bool alertsAutomated =
+      std::getenv("QVN_ALERT_ANSWERS") != nullptr || context.automation.ActionsSet();
+  return std::make_unique<terminal::TerminalToolkit>(
+      context, terminal::TerminalIO::OpenControllingTerminal(), alertsAutomated);
+}
+
+}  // namespace qvn

@@ -1,0 +1,125 @@
+// The text toolkit: the window drawn as text on the controlling terminal, alerts as a message with
+// numbered buttons, the window's controls as a short numbered menu. Choices are read from the
+// terminal, never from standard input, which stays the program's own (the restart's text prompt
+// reads it). Usable over a remote shell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/terminal_io.h"
+#include "platform/terminal/terminal_screen.h"
+#include "platform/toolkit_factory.h"
+
+namespace qvn::terminal {
+
+class TerminalToolkit;
+
+class TerminalLabel : public Label {
+ public:
+  TerminalLabel(TerminalToolkit& toolkit, std::string name, bool hidden)
+      : hidden(hidden), toolkit_(toolkit), name_(std::move(name)) {}
+  void SetStringValue(const std::string& value) override;
+  void SetHidden(bool value) override;
+  std::string text;
+  bool hidden;
+
+ private:
+  TerminalToolkit& toolkit_;
+  std::string name_;
+};
+
+class TerminalTextView : public TextView {
+ public:
+  explicit TerminalTextView(TerminalToolkit& toolkit) : toolkit_(toolkit) {}
+  void SetString(const std::string& value) override;
+  void Print(Sender sender) override;
+  std::string text;
+
+ private:
+  TerminalToolkit& toolkit_;
+};
+
+class TerminalWindow : public Window {
+ public:
+  explicit TerminalWindow(TerminalToolkit& toolkit);
+  std::string Title() override { return title; }
+  void SetTitle(const std::string& value) override;
+  void Center() override;
+  void MakeKeyAndOrderFront(Sender sender) override;
+  std::string title;
+  bool shown = false;
+
+ private:
+  TerminalToolkit& toolkit_;
+};
+
+class TerminalApplication : public Application {
+ public:
+  explicit TerminalApplication(TerminalToolkit& toolkit) : toolkit_(toolkit) {}
+  void ActivateIgnoringOtherApps() override;
+  void Terminate(Sender sender) override;
+  void OrderFrontStandardAboutPanel(Sender sender) override;
+
+ private:
+  TerminalToolkit& toolkit_;
+};
+
+class TerminalToolkit : public PlatformToolkit {
+ public:
+  // alertsAutomated: alerts and prompts are answered by automation (QVN_ALERT_ANSWERS given, or
+  // QVN_ACTIONS driving the run) instead of by the person at the terminal.
+  TerminalToolkit(const ToolkitContext& context, TerminalIO io, bool alertsAutomated);
+
+  int ApplicationMain(int argc, char** argv, const DelegateFactory& makeController) override;
+  std::int32_t RunAlertPanel(const std::string& message, const std::string& informative,
+                             const std::optional<std::string>& defaultButton,
+                             const std::optional<std::string>& alternateButton,
+                             const std::optional<std::string>& otherButton) override;
+  PrintInfo SharedPrintInfo() override { return printInfo_; }
+  void SetSharedPrintInfo(const PrintInfo& info) override { printInfo_ = info; }
+  bool OpenURL(const std::string& address) override;
+  bool PromptForRight(const std::string& message, const std::string& informative) override;
+
+  // The interface, as loading it connects it.
+  InterfaceRefs Refs();
+  TerminalApplication app;
+  TerminalWindow window;
+  TerminalLabel currentVersion, newVersion, slaveVersionCaption, slaveVersion;
+  TerminalTextView instructions;
+  InterfaceObject updateButton, aboutPanelController, textMode;
+
+  // The person's choices from the menu until one ends the process; the menu's Quit is the
+  // window's Quit button. When the terminal's input ends, that is a terminate request, and a
+  // refused one ends the run as idle.
+  void RunMenu();
+
+  // For the interface objects.
+  Transcript& transcript() { return context_.transcript; }
+  void DrawWindow();
+  void WindowCovered() { windowCovered_ = true; }
+  void RequestTerminate();
+  void ShowAboutPanel();
+  void PrintInstructions(const std::string& text);
+
+ private:
+  // The number (counted from 0) of the choice the person types; nothing when the input ended.
+  std::optional<std::size_t> ReadChoice(std::size_t count, bool returnTakesFirst);
+  void Write(const std::string& text);
+  // Draws the alert with its buttons and answers the index of the pressed one.
+  std::size_t RunChoices(const std::string& message, const std::string& informative,
+                         const std::vector<std::string>& titles,
+                         std::optional<std::size_t> automated, std::size_t onInputEnd);
+
+  ToolkitContext context_;
+  TerminalIO io_;
+  bool alertsAutomated_;
+  PrintInfo printInfo_;
+  ApplicationDelegate* delegate_ = nullptr;
+  bool windowCovered_ = false;  // something was drawn below the window since it was drawn
+};
+
+}  // namespace qvn::terminal
