@@ -3,9 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "qvn/qvn_updater_result.h"
 
@@ -22,11 +20,7 @@ QVNUpdaterResult MakeFlasherRecord(std::uint16_t line, std::uint64_t error);
 std::string BytesToHex(const std::uint8_t* bytes, std::size_t count);
 std::string RecordToHex(const QVNUpdaterResult& record);
 
-// The bytes of an even number of hex digits (either case), or nullopt.
-std::optional<std::string> HexToBytes(std::string_view hex);
-
-// A status such as "0x8000000000000015" or "8000000000000015": 1 to 16 hex digits after an
-// optional 0x; nullopt for anything else.
-std::optional<std::uint64_t> ParseStatusHex(std::string_view text);
+// "line 300, error 0x8000000000000007": the fields as the updater reads them.
+std::string DescribeRecord(const QVNUpdaterResult& record);
 
 }  // namespace qvn::tools

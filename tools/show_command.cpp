@@ -1,6 +1,5 @@
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "tools/boot_target.h"
 #include "tools/flasher_boots.h"
@@ -54,12 +53,7 @@ std::string LastFlashText(const RegistryValue* value) {
     return "unreadable record (" + ValueText(value) + ")";
   QVNUpdaterResult record;
   std::copy_n(value->data.begin(), QVNUpdaterResult::kSize, record.bytes.begin());
-  std::ostringstream text;
-  text << "line " << record.line() << ", error 0x" << std::hex;
-  text.width(16);
-  text.fill('0');
-  text << record.error() << ": " << RecordMeaning(record);
-  return text.str();
+  return DescribeRecord(record) + ": " + RecordMeaning(record);
 }
 
 std::string OsText(const MachineDir& machine) {

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "tools/flasher_record.h"
 #include "tools/payload_header.h"
@@ -39,15 +38,6 @@ bool OptionsNamePayloadVariable(const std::string& options) {
   return false;
 }
 
-std::string RecordText(const QVNUpdaterResult& record) {
-  std::ostringstream text;
-  text << "line " << record.line() << ", error 0x" << std::hex;
-  text.width(16);
-  text.fill('0');
-  text << record.error();
-  return text.str();
-}
-
 }  // namespace
 
 sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, std::size_t run) {
@@ -72,8 +62,8 @@ FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entr
   const StagedPayload staged = CheckStagedTarget(target);
   if (!staged.version) {
     outcome.record = MakeFlasherRecord(kResourcesLine, kEfiLoadError);
-    outcome.description =
-        "the flasher could not start: " + staged.problem + "; record " + RecordText(outcome.record);
+    outcome.description = "the flasher could not start: " + staged.problem + "; record " +
+                          DescribeRecord(outcome.record);
     return outcome;
   }
   switch (entry.result) {
@@ -84,11 +74,11 @@ FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entr
       break;
     case sim::FlasherResult::kAborted:
       outcome.record = MakeFlasherRecord(entry.line, kEfiAborted);
-      outcome.description = "the flash was aborted; record " + RecordText(outcome.record);
+      outcome.description = "the flash was aborted; record " + DescribeRecord(outcome.record);
       break;
     case sim::FlasherResult::kError:
       outcome.record = MakeFlasherRecord(entry.line, entry.error);
-      outcome.description = "the flash failed; record " + RecordText(outcome.record);
+      outcome.description = "the flash failed; record " + DescribeRecord(outcome.record);
       break;
   }
   return outcome;

@@ -27,21 +27,5 @@ TEST(FlasherRecordTest, StoresEveryFieldLeastSignificantByteFirst) {
   }
 }
 
-TEST(FlasherRecordTest, HexTextsReadBackOrAreRefused) {
-  EXPECT_EQ(HexToBytes("00ff7A"), std::string("\x00\xff\x7a", 3));
-  EXPECT_EQ(HexToBytes(""), std::string());
-  EXPECT_EQ(HexToBytes("abc"), std::nullopt);
-  EXPECT_EQ(HexToBytes("zz"), std::nullopt);
-}
-
-TEST(FlasherRecordTest, StatusTextsAcceptUpToSixteenDigitsWithOrWithoutPrefix) {
-  EXPECT_EQ(ParseStatusHex("0x8000000000000015"), kEfiAborted);
-  EXPECT_EQ(ParseStatusHex("8000000000000015"), kEfiAborted);
-  EXPECT_EQ(ParseStatusHex("0X0e"), 0x0eu);
-  EXPECT_EQ(ParseStatusHex("ffffffffffffffff"), 0xffffffffffffffffull);
-  for (const char* bad : {"", "0x", "10000000000000000", "0x12g", " 15", "-1"})
-    EXPECT_EQ(ParseStatusHex(bad), std::nullopt) << bad;
-}
-
 }  // namespace
 }  // namespace qvn::tools

@@ -7,6 +7,7 @@
 #include "tests/unit/tools/temp_dir.h"
 #include "tools/boot_target.h"
 #include "tools/flasher_boots.h"
+#include "tools/flasher_record.h"
 #include "tools/machine_tools.h"
 #include "tools/power_request.h"
 #include "tools/tool_error.h"
@@ -44,13 +45,7 @@ class MachineBootTest : public ::testing::Test {
     const auto& services = LoadMachine(machine_).config.registry.services;
     const RegistryValue* record = services.at("VorlixEFINVRAM").Find("QvnFlasherResult");
     return {services.at("VorlixQVN").Find("qvn-version")->text,
-            record ? BytesToHexOf(record->data) : "none"};
-  }
-  static std::string BytesToHexOf(const std::vector<std::uint8_t>& data) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (auto byte : data) hex += {kDigits[byte >> 4], kDigits[byte & 15]};
-    return hex;
+            record ? BytesToHex(record->data.data(), record->data.size()) : "none"};
   }
 
   TempDir dir_, files_;
