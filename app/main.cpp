@@ -1,0 +1,34 @@
+// The program's entry: the simulated host first (an unusable machine stops everything before it
+// starts), then the automation answers and the toolkit; the toolkit's application main then runs
+// the one controller and never comes back.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/toolkit_choice.h"
+#include "platform/sim/sim_host.h"
+#include "qvn/qvn_updater_controller.h"
+
+int main(int argc, char** argv) {
+  qvn::Transcript transcript;
+  std::string error;
+  const auto host =
+      qvn::sim::SimHost::Create(std::vector<std::string>(argv, argv + argc), transcript, error);
+  if (!host) {
+    std::cerr << "qvn-updater: " << error << std::endl;
+    return qvn::kExitUnusableMachine;
+  }
+  if (!transcript.OpenFromEnvironment(error)) {
+    std::cerr << "qvn-updater: " << error << std::endl;
+    return qvn::kExitUnusableAutomation;
+  }
+  qvn::Automation automation = qvn::Automation::FromEnvironment(transcript);
+  const qvn::ToolkitContext context{*host, transcript, automation};
+  const std::unique_ptr<qvn::PlatformToolkit> toolkit = qvn::ChooseToolkit(context);
+  host->SetPrompter(toolkit.get());
+
+  return toolkit->ApplicationMain(argc, argv, [&](const qvn::InterfaceRefs& refs) {
+    return std::make_unique<qvn::QVNUpdaterController>(*host, *toolkit, refs);
+  });
+}

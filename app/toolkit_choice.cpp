@@ -1,0 +1,72 @@
+#include "app/toolkit_choice.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace qvn {
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The Qt module beside the running executable, found by its full path, never by a search.
+std::filesystem::path QtModulePath() {
+  std::error_code failure;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", failure);
+  return executable.parent_path() / kQtToolkitModuleName;
+}
+
+// Loads the module and asks it for a toolkit; nullptr with a message when that fails.
+std::unique_ptr<PlatformToolkit> LoadQtToolkit(const ToolkitContext& context, std::string& error) {
+  const auto module = QtModulePath();
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    error = dlerror();
+    return nullptr;
+  }
+  const auto factory = reinterpret_cast<QtToolkitFactory>(dlsym(handle, kQtToolkitFactorySymbol));
+  if (factory == nullptr) {
+    error = module.string() + ": no " + kQtToolkitFactorySymbol;
+    return nullptr;
+  }
+  std::unique_ptr<PlatformToolkit> toolkit(factory(&context));
+  if (!toolkit) error = "the Qt toolkit cannot start";
+  return toolkit;
+}
+
+std::unique_ptr<PlatformToolkit> DefaultToolkit(const ToolkitContext& context) {
+  std::error_code failure;
+  if ((Set("DISPLAY") || Set("WAYLAND_DISPLAY")) &&
+      std::filesystem::exists(QtModulePath(), failure)) {
+    std::string error;
+    if (auto toolkit = LoadQtToolkit(context, error)) return toolkit;
+  }
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return CreateTerminalToolkit(context);
+  return CreateScriptedToolkit(context);
+}
+
+}  // namespace
+
+std::unique_ptr<PlatformToolkit> ChooseToolkit(const ToolkitContext& context) {
+  const char* chosen = std::getenv("QVN_TOOLKIT");
+  if (chosen == nullptr) return DefaultToolkit(context);
+  const std::string name(chosen);
+  if (name == "scripted") return CreateScriptedToolkit(context);
+  if (name == "terminal") return CreateTerminalToolkit(context);
+  if (name == "qt") {
+    std::string error;
+    if (auto toolkit = LoadQtToolkit(context, error)) return toolkit;
+    context.automation.Fail("QVN_TOOLKIT: qt: " + error);
+  }
+  context.automation.Fail("QVN_TOOLKIT: \"" + name +
+                          "\" is not a toolkit (qt, terminal, scripted)");
+}
+
+}  // namespace qvn

@@ -1,0 +1,156 @@
+#include "platform/automation/automation.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/automation/transcript.h"
+#include "tests/unit/platform/temp_machine.h"
+
+namespace qvn {
+namespace {
+
+TEST(AlertAnswers, Parsing) {
+  const struct {
+    const char* text;
+    std::optional<std::vector<std::int32_t>> answers;
+  } rows[] = {
+      {"", std::vector<std::int32_t>{}},
+      {"1", std::vector<std::int32_t>{1}},
+      {"1,0,-1", std::vector<std::int32_t>{1, 0, -1}},
+      {"default, alternate ,other", std::vector<std::int32_t>{1, 0, -1}},
+      {"2", std::nullopt},
+      {"1,,0", std::nullopt},
+      {"1,", std::nullopt},
+      {"yes", std::nullopt},
+      {"Default", std::nullopt},
+      {"+1", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    std::string error;
+    EXPECT_EQ(ParseAlertAnswers(row.text, error), row.answers) << row.text;
+    if (!row.answers) {
+      EXPECT_EQ(error.rfind("QVN_ALERT_ANSWERS: ", 0), 0u) << error;
+    }
+  }
+}
+
+TEST(UserActions, Parsing) {
+  using A = UserAction;
+  std::string error;
+  EXPECT_EQ(ParseUserActions("", error), std::vector<A>{});
+  EXPECT_EQ(ParseUserActions("startUpdate,cancel, print,about,quit", error),
+            (std::vector<A>{A::kStartUpdate, A::kCancel, A::kPrint, A::kAbout, A::kQuit}));
+  EXPECT_FALSE(ParseUserActions("startupdate", error));
+  EXPECT_EQ(error,
+            "QVN_ACTIONS: \"startupdate\" is not a user action (startUpdate, cancel, "
+            "print, about, quit)");
+  EXPECT_FALSE(ParseUserActions("quit,,quit", error));
+}
+
+TEST(Urls, MakeAUrlWithASchemeAndSomethingAfterIt) {
+  for (const char* url : {"https://support.vorlix.example/", "mailto:a@b", "x-y+z.1:q"})
+    EXPECT_TRUE(MakesUrl(url)) << url;
+  for (const char* url : {"", "support.vorlix.example", "https:", ":x", "1http://x", "ht tp://x"})
+    EXPECT_FALSE(MakesUrl(url)) << url;
+}
+
+// Ending the process unwinds to the test instead.
+struct Ended {
+  int status;
+};
+
+// A delegate that records what the toolkit asks of it.
+struct RecordingDelegate : ApplicationDelegate {
+  unsigned answer = kTerminateNow;
+  std::vector<std::string> calls;
+  void applicationDidFinishLaunching(const Notification&) override { calls.push_back("launch"); }
+  unsigned applicationShouldTerminate(Application&) override {
+    calls.push_back("should-terminate");
+    return answer;
+  }
+  void applicationWillTerminate(const Notification&) override { calls.push_back("will"); }
+  void startUpdate(Sender) override { calls.push_back("startUpdate"); }
+  void cancel(Sender) override { calls.push_back("cancel"); }
+  void print(Sender) override { calls.push_back("print"); }
+  void showAboutBox(Sender) override { calls.push_back("about"); }
+};
+
+struct NoApplication : Application {
+  std::function<void()> onTerminate;
+  void ActivateIgnoringOtherApps() override {}
+  void Terminate(Sender) override { onTerminate(); }
+  void OrderFrontStandardAboutPanel(Sender) override {}
+};
+
+struct AutomationTest : ::testing::Test {
+  Automation Make(std::vector<std::int32_t> answers,
+                  std::optional<std::vector<UserAction>> actions = std::nullopt) {
+    return Automation(machine.transcript, std::move(answers), std::move(actions),
+                      [](int status) { throw Ended{status}; });
+  }
+  int EndStatus(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const Ended& ended) {
+      return ended.status;
+    }
+    ADD_FAILURE() << "the process did not end";
+    return -100;
+  }
+  testing::TempMachine machine;
+};
+
+TEST_F(AutomationTest, AnswersAlertsInTurnThenTheDefault) {
+  Automation automation = Make({0, -1, 1});
+  EXPECT_EQ(automation.AnswerAlert(true, false), kAlertAlternate);
+  EXPECT_EQ(automation.AnswerAlert(true, true), kAlertOther);
+  EXPECT_EQ(automation.AnswerAlert(false, false), kAlertDefault);
+  EXPECT_EQ(automation.AnswerAlert(true, true), kAlertDefault);  // used up
+}
+
+TEST_F(AutomationTest, AnAnswerForAButtonNotShownStopsTheProgram) {
+  for (const auto& [answers, hasAlternate, hasOther] :
+       {std::tuple{std::vector<std::int32_t>{0}, false, true},
+        std::tuple{std::vector<std::int32_t>{-1}, true, false}}) {
+    Automation automation = Make(answers);
+    EXPECT_EQ(EndStatus([&] { automation.AnswerAlert(hasAlternate, hasOther); }),
+              kExitUnusableAutomation);
+  }
+  Automation prompt = Make({1, 0, -1});
+  EXPECT_TRUE(prompt.AnswerPrompt());
+  EXPECT_FALSE(prompt.AnswerPrompt());
+  EXPECT_EQ(EndStatus([&] { prompt.AnswerPrompt(); }), kExitUnusableAutomation);
+}
+
+TEST_F(AutomationTest, TerminateRequestFollowsTheDelegate) {
+  Automation automation = Make({});
+  RecordingDelegate delegate;
+  NoApplication app;
+  delegate.answer = kTerminateCancel;
+  automation.RequestTerminate(delegate, app);  // refused: comes back
+  delegate.answer = kTerminateNow;
+  EXPECT_EQ(EndStatus([&] { automation.RequestTerminate(delegate, app); }), 0);
+  EXPECT_EQ(delegate.calls,
+            (std::vector<std::string>{"should-terminate", "should-terminate", "will"}));
+  EXPECT_EQ(machine.Events(),
+            (std::vector<std::string>{
+                R"({"ev":"terminate","answer":0})", R"({"ev":"terminate","answer":1})",
+                R"({"ev":"will-terminate"})", R"({"ev":"exit","status":0})"}));
+}
+
+TEST_F(AutomationTest, RunsTheActionsInOrderThenGoesIdle) {
+  using A = UserAction;
+  Automation automation = Make(
+      {}, std::vector<A>{A::kPrint, A::kStartUpdate, A::kAbout, A::kCancel, A::kQuit, A::kPrint});
+  RecordingDelegate delegate;
+  NoApplication app;
+  delegate.answer = kTerminateCancel;
+  app.onTerminate = [&] { automation.RequestTerminate(delegate, app); };
+  automation.RunActions(delegate, app, nullptr);
+  EXPECT_EQ(delegate.calls, (std::vector<std::string>{"print", "startUpdate", "about", "cancel",
+                                                      "should-terminate", "print"}));
+  EXPECT_EQ(EndStatus([&] { automation.GoIdle(); }), 0);
+  EXPECT_EQ(machine.Events().back(), R"({"ev":"idle"})");
+}
+
+}  // namespace
+}  // namespace qvn

@@ -1,0 +1,194 @@
+#include "platform/sim/sim_host.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/toolkit_factory.h"
+#include "tests/unit/platform/temp_machine.h"
+
+namespace qvn::sim {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+struct SimHostTest : ::testing::Test {
+  testing::TempMachine machine;
+};
+
+TEST_F(SimHostTest, BundleInfoAsTheFileHoldsIt) {
+  const auto info = machine.bundle / "Contents/bundle-info.json";
+  EXPECT_FALSE(machine.Host().BundleInfo(BundleTable::kPlain));
+  EXPECT_FALSE(machine.Host().BundleInfo(BundleTable::kLocalized));
+
+  WriteFile(info, R"({"name": "QVN Firmware Update", "displayName": "QVN", "version": "1.0"})");
+  for (const auto table : {BundleTable::kPlain, BundleTable::kLocalized}) {
+    const auto read = machine.Host().BundleInfo(table);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "QVN Firmware Update");
+    EXPECT_EQ(read->displayName, "QVN");
+    EXPECT_EQ(read->version, "1.0");
+  }
+
+  WriteFile(info, R"({"name": "QVN Firmware Update", "version": 1})");
+  const auto partial = machine.Host().BundleInfo(BundleTable::kPlain);
+  ASSERT_TRUE(partial);
+  EXPECT_EQ(partial->name, "QVN Firmware Update");
+  EXPECT_FALSE(partial->displayName);
+  EXPECT_FALSE(partial->version);  // not a text: a missing entry
+
+  WriteFile(info, "not json");
+  EXPECT_FALSE(machine.Host().BundleInfo(BundleTable::kPlain));
+}
+
+TEST_F(SimHostTest, ResourcesAndStrings) {
+  WriteFile(machine.bundle / "Contents/Resources/r41.qvn", "# Version: 1.23f20\n");
+  EXPECT_EQ(machine.Host().ResourcePath("r41", "qvn"),
+            (machine.bundle / "Contents/Resources/r41.qvn").string());
+  EXPECT_FALSE(machine.Host().ResourcePath("r57", "qvn"));
+  EXPECT_FALSE(machine.Host().ResourcePath("r41", "efi"));
+  // No catalogue in this bundle: every key is its own text, and the empty key stays empty.
+  EXPECT_EQ(machine.Host().LocalizedString("Cancel"), "Cancel");
+  EXPECT_EQ(machine.Host().LocalizedString(""), "");
+}
+
+TEST_F(SimHostTest, SystemVersionRecord) {
+  const auto record = machine.Host().SystemVersionRecord();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(*record, (std::map<std::string, std::string>{{"ProductVersion", "10.5.8"},
+                                                         {"ProductBuildVersion", "9L31a"}}));
+  WriteFile(machine.dir / "root/etc/halcyra-release",
+            "ProductVersion=10.5.7\r\nnot a pair\nProductName=Halcyra=OS\n");
+  EXPECT_EQ(*machine.Host().SystemVersionRecord(),
+            (std::map<std::string, std::string>{{"ProductVersion", "10.5.7"},
+                                                {"ProductName", "Halcyra=OS"}}));
+  std::filesystem::remove(machine.dir / "root/etc/halcyra-release");
+  EXPECT_FALSE(machine.Host().SystemVersionRecord());
+}
+
+TEST_F(SimHostTest, FixedPathsLieUnderTheMachinesRoot) {
+  SimHost& host = machine.Host();
+  const std::string agent = "/etc/launch-agents/qvn-updater-relaunch.agent";
+  EXPECT_EQ(host.Resolve(agent), machine.dir / "root/etc/launch-agents/qvn-updater-relaunch.agent");
+  const std::string resource = (machine.bundle / "Contents/Resources/r41.qvn").string();
+  EXPECT_EQ(host.Resolve(resource), resource);
+  EXPECT_TRUE(host.FileIsExecutable("/usr/sbin/bootmark"));
+  EXPECT_FALSE(host.FileExists("/usr/bin/env"));  // the real one is not the machine's
+
+  WriteFile(machine.dir / "root" / agent.substr(1), "agent");
+  EXPECT_EQ(host.ReadWholeFile(agent), (std::vector<std::uint8_t>{'a', 'g', 'e', 'n', 't'}));
+  host.RemoveFile(agent);
+  EXPECT_FALSE(host.FileExists(agent));
+  host.RemoveFile(agent);  // nothing there: nothing happens
+  EXPECT_EQ(machine.Events().at(0), R"({"ev":"remove","path":")" + agent + "\"}");
+}
+
+TEST_F(SimHostTest, ConsoleLogLinesAndTheirEvents) {
+  machine.Host().ConsoleLog("TMPDIR is set to '/tmp', unsetting it.");
+  machine.Host().ConsoleLog("second \"quoted\" line");
+  const std::string log = ReadFile(machine.dir / "console.log");
+  const std::string tag = " qvn-updater[" + std::to_string(::getpid()) + "]: ";
+  const auto first = log.find(tag);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(first, std::string("2024-05-01T10:00:00.123Z").size()) << log;
+  EXPECT_EQ(log[4], '-');
+  EXPECT_EQ(log[10], 'T');
+  EXPECT_NE(log.find(tag + "TMPDIR is set to '/tmp', unsetting it.\n"), std::string::npos);
+  EXPECT_NE(log.find(tag + "second \"quoted\" line\n"), std::string::npos);
+  EXPECT_EQ(machine.Events(), (std::vector<std::string>{
+                                  R"({"ev":"log","text":"TMPDIR is set to '/tmp', unsetting it."})",
+                                  R"({"ev":"log","text":"second \"quoted\" line"})"}));
+}
+
+TEST_F(SimHostTest, SystemEventsRequestPowerChanges) {
+  WriteFile(machine.dir / "machine.json", R"({"system_event_status": [-600, 0]})");
+  SimHost& host = machine.Host();
+  EXPECT_EQ(host.SendSystemEvent(SystemEvent::kRestart), -600);
+  EXPECT_FALSE(std::filesystem::exists(machine.dir / "power.json"));
+  EXPECT_EQ(host.SendSystemEvent(SystemEvent::kShutDown), 0);
+  EXPECT_EQ(ReadFile(machine.dir / "power.json"),
+            "{\"requested\": \"shutdown\", \"by\": \"event\"}\n");
+  EXPECT_EQ(host.SendSystemEvent(SystemEvent::kRestart), 0);
+  EXPECT_EQ(ReadFile(machine.dir / "power.json"),
+            "{\"requested\": \"restart\", \"by\": \"event\"}\n");
+  EXPECT_EQ(machine.Events().at(0), R"({"ev":"event","name":"restart","status":-600})");
+}
+
+TEST_F(SimHostTest, RegistryFromTheMachine) {
+  SimHost& host = machine.Host();
+  RegistryPort port = kNoHandle;
+  ASSERT_EQ(host.RegistryOpen(port), 0);
+  const RegistryEntry root = host.RegistryEntryAtPath(port, "DeviceTree:/");
+  ASSERT_NE(root, kNoHandle);
+  const auto model = host.RegistryCopyProperty(root, "model");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->kind, kRegistryKindData);
+  host.RegistryRelease(root);
+  EXPECT_FALSE(host.RegistryCopyProperty(root, "model"));  // released
+  EXPECT_EQ(host.RegistryEntryAtPath(port, "DeviceTree:/nothing"), kNoHandle);
+  RegistryEntry service = kNoHandle;
+  EXPECT_EQ(host.RegistryServiceByName("VorlixQVN", service), ServiceLookup::kFound);
+  EXPECT_EQ(host.RegistryCopyProperty(service, "qvn-version")->text, "1.23f17");
+  EXPECT_EQ(host.RegistryServiceByName("Nothing", service), ServiceLookup::kNoEntry);
+  EXPECT_EQ(host.CopyBatteryInfo(port).info->array.at(0).Find("Flags")->number, 7);
+}
+
+class AnsweringPrompter : public AuthPrompter {
+ public:
+  explicit AnsweringPrompter(std::vector<bool> answers) : answers_(std::move(answers)) {}
+  bool PromptForRight(const std::string& message, const std::string&) override {
+    messages.push_back(message);
+    return answers_.at(messages.size() - 1);
+  }
+  std::vector<std::string> messages;
+
+ private:
+  std::vector<bool> answers_;
+};
+
+TEST_F(SimHostTest, AskingForTheRightGoesToThePrompter) {
+  WriteFile(machine.dir / "machine.json", R"({"auth": {"obtain_status": "ask"}})");
+  WriteFile(machine.bundle / "Contents/bundle-info.json", R"({"name": "QVN Firmware Update"})");
+  SimHost& host = machine.Host();
+  AnsweringPrompter prompter({false, true});
+  host.SetPrompter(&prompter);
+  AuthorizationRef auth = kNoHandle;
+  host.AuthCreate(auth);
+  EXPECT_EQ(host.AuthObtainRight(auth, kAuthFlagInteractionAllowed), kAuthCanceled);
+  EXPECT_EQ(host.AuthObtainRight(auth, kAuthFlagInteractionAllowed), kAuthSuccess);
+  ASSERT_EQ(prompter.messages.size(), 2u);
+  EXPECT_NE(prompter.messages[0].find("QVN Firmware Update"), std::string::npos);
+  EXPECT_EQ(machine.Events(),
+            (std::vector<std::string>{R"({"ev":"auth","call":"create","status":0})",
+                                      R"({"ev":"auth","call":"prompt","status":-60006})",
+                                      R"({"ev":"auth","call":"obtain","status":-60006})",
+                                      R"({"ev":"auth","call":"prompt","status":0})",
+                                      R"({"ev":"auth","call":"obtain","status":0})"}));
+}
+
+TEST_F(SimHostTest, ReadsOneWordAndNothingBeyondIt) {
+  SimHost& host = machine.Host();
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const std::string input = "  \n yes please\n";
+  ASSERT_EQ(::write(pipeFds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(pipeFds[1]);
+  const int saved = ::dup(STDIN_FILENO);
+  ::dup2(pipeFds[0], STDIN_FILENO);
+  ::close(pipeFds[0]);
+
+  EXPECT_EQ(host.ReadStandardInputWord(2), "ye");
+  char rest[32] = {};
+  const ssize_t got = ::read(STDIN_FILENO, rest, sizeof rest - 1);  // what the next reader sees
+  EXPECT_EQ(std::string(rest, got > 0 ? static_cast<std::size_t>(got) : 0), "s please\n");
+  EXPECT_EQ(host.ReadStandardInputWord(8), "");  // the end of the input
+
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  std::clearerr(stdin);
+}
+
+}  // namespace
+}  // namespace qvn::sim

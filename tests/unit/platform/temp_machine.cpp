@@ -1,0 +1,59 @@
+#include "tests/unit/platform/temp_machine.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/sim/machine_setup.h"
+
+namespace qvn::testing {
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text, bool executable) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+  if (executable)
+    std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+}
+
+TempMachine::TempMachine() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qvn-platform-XXXXXX").string();
+  folder = ::mkdtemp(pattern.data());
+  dir = folder / "machine";
+  bundle = folder / "QVN Firmware Update.bnd";
+  transcriptFile = folder / "transcript.jsonl";
+  std::string error;
+  EXPECT_TRUE(sim::InitMachine(dir, {}, "/bin/true", error)) << error;
+  std::filesystem::create_directories(bundle / "Contents" / "Resources");
+  EXPECT_TRUE(transcript.Open(transcriptFile.string(), error)) << error;
+}
+
+TempMachine::~TempMachine() { std::filesystem::remove_all(folder); }
+
+sim::SimHost& TempMachine::Host() {
+  if (!host_) {
+    std::string error;
+    auto config = sim::LoadMachineConfig(dir, error);
+    EXPECT_TRUE(config) << error;
+    host_ = std::make_unique<sim::SimHost>(dir, bundle, config ? *config : sim::MachineConfig{},
+                                           std::vector<std::string>{"qvn-updater"}, transcript);
+  }
+  return *host_;
+}
+
+std::vector<std::string> TempMachine::Events() const {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(transcriptFile));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace qvn::testing
