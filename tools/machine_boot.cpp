@@ -31,6 +31,14 @@ void StoreFlashReport(nlohmann::ordered_json& document, const FlashReport& outco
   services["VorlixEFINVRAM"]["QvnFlasherResult"] = {{"data", RecordToHex(outcome.record)}};
 }
 
+// machine.json is the updater's input: what the firmware writes must keep it loadable.
+void WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& document) {
+  std::string error;
+  if (!sim::ParseMachineConfig(document.dump(), machine.machineJson().string(), error))
+    throw ToolError("the flash result would damage machine.json: " + error);
+  WriteStateFile(machine.machineJson(), document);
+}
+
 }  // namespace
 
 std::string BootMachine(const MachineDir& machine) {
@@ -44,7 +52,7 @@ std::string BootMachine(const MachineDir& machine) {
                                     ? RunFlasher(*target, EntryForRun(loaded.config.flasher, boots))
                                     : DamagedTargetOutcome();
     StoreFlashReport(document, outcome);
-    WriteStateFile(machine.machineJson(), document);
+    WriteMachineJson(machine, document);
     if (target) WriteFlasherBoots(machine, boots + 1);
     RemoveStateFile(machine.bootTarget());
     description = outcome.description;
