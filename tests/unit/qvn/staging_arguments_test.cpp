@@ -48,12 +48,13 @@ TEST(StagingArguments, MissingPathFailsLikeAFailedStaging) {
     else
       c.fFirmwareFileName.reset();
     c.fGeneralError = 5;
+    rig.host.consoleLog.clear();
     EXPECT_TRUE(rig.Ends([&] { c.callBootmark(nullptr); }));
     EXPECT_TRUE(rig.host.launches.empty());
     EXPECT_TRUE(rig.journal.With("exec: ").empty());
-    EXPECT_EQ(rig.OwnLog().front(), std::string("Can't stage the update: no ") +
-                                        (flasherMissing ? "flasher" : "firmware") +
-                                        " path for bootmark");
+    EXPECT_EQ(rig.OwnLog(), std::vector<std::string>{std::string("Can't stage the update: no ") +
+                                                     (flasherMissing ? "flasher" : "firmware") +
+                                                     " path for bootmark"});
     EXPECT_EQ(rig.DialogCodes(), std::vector<int>{28}) << "no quit confirmation";
     ASSERT_EQ(rig.toolkit.alerts.size(), 1u);
     EXPECT_TRUE(rig.toolkit.alerts[0].informative.ends_with("(internal error 28 : 0)."));
