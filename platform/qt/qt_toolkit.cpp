@@ -58,10 +58,7 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
   // The process ends only through the termination protocol or the idle end.
   application_->setQuitOnLastWindowClosed(false);
 
-  interface_ = std::make_unique<QtInterface>(*this);
-  delegate_ = makeController(interface_->Refs());
-  interface_->Connect(*delegate_);
-
+  LoadInterface(makeController);
   QTimer::singleShot(0, application_.get(), [this] {
     delegate_->applicationDidFinishLaunching(Notification{});
     if (context_.automation.ActionsSet())
@@ -69,6 +66,12 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
   });
   application_->exec();
   EndProcessNow(0);
+}
+
+void QtToolkit::LoadInterface(const DelegateFactory& makeController) {
+  interface_ = std::make_unique<QtInterface>(*this);
+  delegate_ = makeController(interface_->Refs());
+  interface_->Connect(*delegate_);
 }
 
 // One action per turn of the event loop, each pressing the control a person would press.
@@ -144,8 +147,8 @@ bool QtToolkit::PromptForRight(const std::string& message, const std::string& in
 }
 
 bool QtToolkit::OpenURL(const std::string& address) {
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  const bool valid = url.isValid() && !url.scheme().isEmpty();
+  const QUrl url(QString::fromStdString(address));
+  const bool valid = MakesUrl(address) && url.isValid();
   context_.transcript.OpenUrl(address, valid);
   if (valid) QDesktopServices::openUrl(url);
   return valid;

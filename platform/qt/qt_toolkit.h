@@ -48,6 +48,11 @@ class QtToolkit : public PlatformToolkit {
   bool OpenURL(const std::string& address) override;
   bool PromptForRight(const std::string& message, const std::string& informative) override;
 
+  // Loads the main interface with its one controller and connects the controls to it; the
+  // application object must exist.
+  void LoadInterface(const DelegateFactory& makeController);
+  QtInterface& interface() { return *interface_; }
+
   // For the interface objects.
   Transcript& transcript() { return context_.transcript; }
   Screenshots& screenshots() { return screenshots_; }

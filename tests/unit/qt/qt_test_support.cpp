@@ -1,0 +1,53 @@
+#include "tests/unit/qt/qt_test_support.h"
+
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <fstream>
+
+namespace qvn::qt::testing {
+
+ToolkitRig::ToolkitRig(std::vector<std::int32_t> answers, QtOptions options) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qvn-qt-test-XXXXXX").string();
+  dir = mkdtemp(pattern.data());
+  std::string error;
+  transcript.Open(TranscriptPath().string(), error);
+  automation = std::make_unique<Automation>(transcript, std::move(answers), std::nullopt);
+  toolkit = std::make_unique<QtToolkit>(ToolkitContext{host, transcript, *automation},
+                                        std::move(options));
+}
+
+ToolkitRig::~ToolkitRig() {
+  toolkit.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+RecordingDelegate& ToolkitRig::LoadInterface() {
+  toolkit->LoadInterface([this](const InterfaceRefs&) {
+    auto delegate = std::make_unique<RecordingDelegate>();
+    delegate_ = delegate.get();
+    return delegate;
+  });
+  return *delegate_;
+}
+
+std::vector<nlohmann::json> ToolkitRig::Events() const {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(TranscriptPath());
+  for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+  return events;
+}
+
+void WhenMessageBoxShown(std::function<QAbstractButton*(QMessageBox&)> press) {
+  QTimer::singleShot(10, [press = std::move(press)] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return WhenMessageBoxShown(press);
+    if (QAbstractButton* button = press(*box)) button->click();
+  });
+}
+
+}  // namespace qvn::qt::testing

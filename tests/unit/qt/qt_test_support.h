@@ -1,0 +1,78 @@
+// Shared pieces of the Qt toolkit tests: a transcript in a temporary folder read back as JSON
+// events, a toolkit on the fake host, and a person's hand for the modal alerts.
+#pragma once
+
+#include <QString>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/automation/automation.h"
+#include "platform/automation/transcript.h"
+#include "platform/qt/qt_toolkit.h"
+#include "tests/fakes/fake_host.h"
+
+class QAbstractButton;
+class QMessageBox;
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace qvn::qt::testing {
+
+// The controller stand-in: records what the window sends it and answers terminate requests.
+class RecordingDelegate : public ApplicationDelegate {
+ public:
+  void applicationDidFinishLaunching(const Notification&) override { calls.push_back("launched"); }
+  unsigned applicationShouldTerminate(Application&) override {
+    calls.push_back("shouldTerminate");
+    return terminateAnswer;
+  }
+  // Also said on standard error, for the tests that see the process end.
+  void applicationWillTerminate(const Notification&) override {
+    calls.push_back("willTerminate");
+    std::fputs("willTerminate\n", stderr);
+  }
+  void startUpdate(Sender) override { calls.push_back("startUpdate"); }
+  void cancel(Sender) override { calls.push_back("cancel"); }
+  void print(Sender) override { calls.push_back("print"); }
+  void showAboutBox(Sender) override { calls.push_back("showAboutBox"); }
+
+  std::vector<std::string> calls;
+  unsigned terminateAnswer = kTerminateCancel;
+};
+
+// A toolkit with its transcript and automation in a fresh temporary folder.
+class ToolkitRig {
+ public:
+  explicit ToolkitRig(std::vector<std::int32_t> answers = {}, QtOptions options = {});
+  ~ToolkitRig();
+
+  std::filesystem::path dir;
+  ::qvn::testing::Journal journal;
+  ::qvn::testing::FakeHost host{journal};
+  Transcript transcript;
+  std::unique_ptr<Automation> automation;
+  std::unique_ptr<QtToolkit> toolkit;
+
+  // Loads the interface with a RecordingDelegate, which the rig keeps.
+  RecordingDelegate& LoadInterface();
+  std::vector<nlohmann::json> Events() const;
+  std::filesystem::path TranscriptPath() const { return dir / "transcript.jsonl"; }
+
+ private:
+  RecordingDelegate* delegate_ = nullptr;
+};
+
+// Once a modal message box is up, hands it to press, which answers the button to click (as a
+// person would) after looking at the box.
+void WhenMessageBoxShown(std::function<QAbstractButton*(QMessageBox&)> press);
+
+}  // namespace qvn::qt::testing
