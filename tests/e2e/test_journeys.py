@@ -2,11 +2,9 @@
 import os
 import signal
 import stat
-import subprocess
-import time
 import unittest
 
-from harness import BUNDLE, MACHINE_TOOL, JourneyTest, Machine, Transcript
+from harness import JourneyTest
 
 SUCCESS_RECORD = "0" * 32
 ABORTED = "0x8000000000000015"
@@ -86,6 +84,12 @@ class UpdateJourneyTest(JourneyTest):
         self.assertTrue(relaunch.offered_update(), relaunch.kinds())
         self.assertEqual(machine.qvn_version(), "1.23f17")
 
+    def _reboot(self, machine):
+        """Reboots once and answers what reboot and show printed."""
+        booted = machine.reboot()
+        self.assertEqual(booted.returncode, 0, booted.stderr)
+        return booted.stdout + machine.show().stdout
+
     def test_a_flasher_error_at_line_411_reports_missing_resources(self):
         machine = self.new_machine()
         machine.set("flasher", {"result": "error", "error": "0x8000000000000001", "line": 411})
@@ -101,12 +105,6 @@ class UpdateJourneyTest(JourneyTest):
             f.write(b"garbage")
         self.assertIn("could not start", self._reboot(machine))
         self.assertResourcesReported(machine)
-
-    def _reboot(self, machine):
-        """Reboots once (after the tools have had their moment) and answers show's text."""
-        booted = machine.reboot()
-        self.assertEqual(booted.returncode, 0, booted.stderr)
-        return booted.stdout + machine.show().stdout
 
     def test_another_flasher_error_shows_the_record_and_logs_its_line(self):
         machine = self.new_machine()
@@ -187,16 +185,10 @@ class InterruptedJourneyTest(JourneyTest):
         real = self.wrap_bootmark(machine, "kill -9 $(cut -d' ' -f4 /proc/$PPID/stat)")
         result = machine.run(actions="startUpdate")
         self.assertEqual(result.returncode, -signal.SIGKILL)
-        self._wait_for_updater_to_finish(machine)
+        # The orphaned updater held the output pipes to its end: it went on and asked to restart.
+        self.assertEqual(machine.power(), {"requested": "restart", "by": "event"})
         self.assertIsNotNone(machine.boot_target())
         self.assertNextRunFinishes(machine, real)
-
-    def _wait_for_updater_to_finish(self, machine):
-        """The orphaned updater goes on to register its login item and request the restart."""
-        deadline = time.time() + 30
-        while machine.power() is None and time.time() < deadline:
-            time.sleep(0.05)
-        time.sleep(0.5)
 
 
 if __name__ == "__main__":
