@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/sim/file_text.h"
 
 namespace qvn::sim {
 namespace {
@@ -72,17 +72,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
                         std::string& error, unsigned mode) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) {
+  const auto bytes = ReadFileText(from);
+  if (!bytes) {
     error = from.string() + ": cannot read";
     return false;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    error = from.string() + ": cannot read";
-    return false;
-  }
-  return WriteFileAtomically(to, bytes, error, mode);
+  return WriteFileAtomically(to, *bytes, error, mode);
 }
 
 }  // namespace qvn::sim

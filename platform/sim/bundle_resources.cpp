@@ -3,9 +3,9 @@
 #include <libintl.h>
 
 #include <clocale>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+
+#include "platform/sim/file_text.h"
 
 namespace qvn::sim {
 namespace {
@@ -19,10 +19,9 @@ std::optional<std::string> TextEntry(const nlohmann::json& table, const char* ke
 }  // namespace
 
 std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundle) {
-  std::ifstream in(bundle / "Contents" / "bundle-info.json", std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto table = nlohmann::json::parse(text, nullptr, false);
+  const auto text = ReadFileText(bundle / "Contents" / "bundle-info.json");
+  if (!text) return std::nullopt;
+  const auto table = nlohmann::json::parse(*text, nullptr, false);
   if (!table.is_object()) return std::nullopt;
   return BundleInfoTable{TextEntry(table, "name"), TextEntry(table, "displayName"),
                          TextEntry(table, "version")};

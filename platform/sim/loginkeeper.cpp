@@ -1,11 +1,10 @@
 #include "platform/sim/loginkeeper.h"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/atomic_file.h"
+#include "platform/sim/file_text.h"
 
 namespace qvn::sim {
 namespace {
@@ -47,10 +46,10 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
 }
 
 std::optional<Json> ReadList(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Json::array();  // no list yet: no login items
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  Json list = Json::parse(text, nullptr, false);
+  std::error_code failure;
+  if (!std::filesystem::exists(file, failure)) return Json::array();  // no list yet: no items
+  const auto text = ReadFileText(file);
+  Json list = text ? Json::parse(*text, nullptr, false) : Json();
   if (!list.is_array()) {
     std::cerr << "qvn-updater: " << file.string() << ": not a list of login items\n";
     return std::nullopt;

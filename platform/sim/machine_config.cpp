@@ -1,10 +1,10 @@
 #include "platform/sim/machine_config.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "platform/sim/file_text.h"
 
 namespace qvn::sim {
 namespace {
@@ -334,13 +334,12 @@ std::optional<MachineConfig> ParseMachineConfig(std::string_view text, const std
 std::optional<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir,
                                                std::string& error) {
   const std::filesystem::path file = machineDir / kMachineFileName;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const auto text = ReadFileText(file);
+  if (!text) {
     error = file.string() + ": cannot be read";
     return std::nullopt;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return ParseMachineConfig(text, file.string(), error);
+  return ParseMachineConfig(*text, file.string(), error);
 }
 
 }  // namespace qvn::sim

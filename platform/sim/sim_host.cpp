@@ -8,13 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/sim/atomic_file.h"
 #include "platform/sim/bundle_resources.h"
+#include "platform/sim/file_text.h"
 #include "platform/sim/machine_location.h"
 #include "platform/sim/machine_setup.h"
 #include "platform/sim/privileged_launch.h"
@@ -25,14 +24,6 @@ namespace {
 
 // A battery handle that never collides with a counted handle.
 constexpr PowerSource kActiveBattery = 0x80000001u;
-
-std::optional<std::string> ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
-}
 
 std::map<std::string, std::string> KeyValueLines(const std::string& text) {
   std::map<std::string, std::string> record;
@@ -269,7 +260,7 @@ std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
 }
 
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  const auto text = ReadText(Resolve(kSystemVersionRecordPath));
+  const auto text = ReadFileText(Resolve(kSystemVersionRecordPath));
   if (!text) return std::nullopt;
   return KeyValueLines(*text);
 }
@@ -293,7 +284,7 @@ void SimHost::RemoveFile(const std::string& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> SimHost::ReadWholeFile(const std::string& path) {
-  const auto text = ReadText(Resolve(path));
+  const auto text = ReadFileText(Resolve(path));
   if (!text) return std::nullopt;
   return std::vector<std::uint8_t>(text->begin(), text->end());
 }
