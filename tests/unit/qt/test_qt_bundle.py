@@ -1,0 +1,122 @@
+"""The real updater with the Qt toolkit on the offscreen platform.
+
+Each journey runs twice on fresh machines, once with the scripted toolkit and once with Qt, and the
+two transcripts must match event for event: the Qt toolkit drives real widgets but records exactly
+what the scripted toolkit records.
+"""
+import glob
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+import harness  # noqa: E402
+
+
+def comparable(result):
+    """The events of a run, with the process ids of the children it waited for left out."""
+    def without_pid(event):
+        event = {k: v for k, v in event.items() if k != "pid"}
+        if event["ev"] == "log":
+            event["text"] = re.sub(r"\bpid 0x[0-9a-f]+", "pid ...", event["text"])
+        return event
+    return [without_pid(e) for e in result.transcript.events]
+
+
+class QtBundleTest(harness.JourneyTest):
+    def qt_env(self, **extra):
+        env = {"QVN_TOOLKIT": "qt", "QT_QPA_PLATFORM": "offscreen",
+               "XDG_RUNTIME_DIR": self.workdir}
+        env.update(extra)
+        return env
+
+    def own_machine(self):
+        """A machine in a work folder of its own, so its transcripts are its own."""
+        workdir = tempfile.mkdtemp(dir=self.workdir)
+        return harness.Machine(workdir)
+
+    def run_both(self, args=(), answers=None, actions="", qt_extra=None):
+        scripted, qt = self.own_machine(), self.own_machine()
+        expected = scripted.run_updater(args, answers=answers, actions=actions)
+        got = qt.run_updater(args, answers=answers, actions=actions,
+                             env=self.qt_env(**(qt_extra or {})))
+        return expected, got
+
+    def test_journeys_record_what_the_scripted_toolkit_records(self):
+        journeys = [
+            ("launch to the window", (), None, ""),
+            ("quit refused at the confirmation", (), "0", "quit"),
+            ("Quit button refused, then the menu's Quit granted", (), "0,1", "cancel,quit"),
+            ("print and about", (), None, "print,about"),
+            ("update start", (), None, "startUpdate"),
+            ("dialog preview", ("-showdialogs",), "1,-1", ""),
+        ]
+        for name, args, answers, actions in journeys:
+            with self.subTest(name):
+                pdf = os.path.join(self.workdir, "instructions.pdf")
+                expected, got = self.run_both(args, answers, actions, {"QVN_PRINT_TO": pdf})
+                self.assertEqual(got.returncode, expected.returncode, got)
+                self.assertEqual(comparable(got), comparable(expected))
+
+    def test_launch_shows_the_window_with_versions_and_instructions(self):
+        machine = self.new_machine()
+        shots = os.path.join(self.workdir, "shots")
+        result = machine.run_updater(actions="", env=self.qt_env(QVN_SCREENSHOTS=shots))
+        self.assertEqual(result.returncode, 0, result)
+        events = result.transcript
+        self.assertEqual(events.of("title")[-1]["text"], "QVN Firmware Update 1.0")
+        labels = {e["name"]: e["text"] for e in events.of("label")}
+        self.assertEqual(labels, {"fibCurrentVersion": "1.23f17", "fibNewVersion": "1.23f20"})
+        self.assertTrue(events.of("instructions")[-1]["text"].startswith(
+            "To update the QVN firmware on your Corvallent:\n\n"))
+        self.assertEqual(events.kinds()[-3:], ["center", "show", "idle"])
+        self.assertEqual(sorted(os.listdir(shots)), ["001-window.png"])
+
+    def test_a_refused_quit_leaves_the_window_and_a_granted_one_ends(self):
+        for answer, ending in (("0", ["terminate", "idle"]),
+                               ("1", ["terminate", "will-terminate", "exit"])):
+            with self.subTest(answer=answer):
+                machine = self.own_machine()
+                result = machine.run_updater(answers=answer, actions="quit", env=self.qt_env())
+                self.assertEqual(result.returncode, 0, result)
+                self.assertEqual(result.transcript.alerts()[-1]["message"],
+                                 "Are you sure you want to quit?")
+                self.assertEqual(result.transcript.kinds()[-len(ending):], ending)
+                self.assertEqual(result.transcript.of("terminate")[-1]["answer"], int(answer))
+
+    def test_print_writes_the_pdf_with_fit_pagination(self):
+        machine = self.new_machine()
+        pdf = os.path.join(self.workdir, "instructions.pdf")
+        result = machine.run_updater(actions="print", env=self.qt_env(QVN_PRINT_TO=pdf))
+        self.assertEqual(result.returncode, 0, result)
+        self.assertEqual(result.transcript.of("print"), [
+            {"ev": "print", "horizontal_pagination": 1}])
+        with open(pdf, "rb") as f:
+            self.assertEqual(f.read(5), b"%PDF-")
+
+    def test_dialog_preview_saves_a_screenshot_of_each_of_its_25_alerts(self):
+        machine = self.new_machine()
+        shots = os.path.join(self.workdir, "shots")
+        result = machine.run_updater(["-showdialogs"], actions="",
+                                     env=self.qt_env(QVN_SCREENSHOTS=shots))
+        self.assertEqual(result.returncode, 0, result)
+        alerts = sorted(glob.glob(os.path.join(shots, "*-alert.png")))
+        self.assertEqual(len(alerts), 25)
+        self.assertEqual(len(result.transcript.alerts()), 25)
+        self.assertEqual([os.path.basename(a)[:3] for a in alerts],
+                         [f"{n:03d}" for n in range(1, 26)])
+        for alert in alerts:
+            with open(alert, "rb") as f:
+                self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_an_answer_for_a_button_the_alert_lacks_stops_with_status_3(self):
+        machine = self.new_machine()
+        result = machine.run_updater(answers="-1", actions="quit", env=self.qt_env())
+        self.assertEqual(result.returncode, 3, result)
+        self.assertIn("other button", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
