@@ -150,12 +150,12 @@ def entry_faults(entry):
     if not entry.msgstr:
         return ["not translated"]
     faults = []
-    expected, _ = placeholders(entry.msgid)
+    expected, expected_stray = placeholders(entry.msgid)
     got, stray = placeholders(entry.msgstr)
     if got != expected:
         faults.append(f"placeholders {' '.join(got) or 'none'}, expected {' '.join(expected) or 'none'}")
-    if stray:
-        faults.append(f"stray percent sequences {stray}")
+    if stray != expected_stray:
+        faults.append(f"stray percent sequences {stray}, expected {expected_stray}")
     for url in urls(entry.msgid):
         if url not in entry.msgstr:
             faults.append(f"web address {url} changed or missing")
