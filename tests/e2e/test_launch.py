@@ -1,6 +1,7 @@
 """Acceptance of the launch: the window of an eligible machine, the environment clean-up, the
 bundle's name, and the refusal of unusable machines and automation answers."""
 import os
+import re
 import unittest
 
 from acceptance_support import (APP_NAME, HINT_LINE, AcceptanceTest, instructions,
@@ -29,6 +30,18 @@ class LaunchTest(AcceptanceTest):
         self.assertEqual(milestones, ["activate", "title", "label", "label", "instructions",
                                       "center", "show", "idle"])
         self.assertNothingStaged(machine)
+
+    def test_the_console_log_holds_the_transcripts_log_lines(self):
+        machine = self.new_machine("--qvn-version", "1.23f21")
+        result = machine.run_updater()
+        with open(machine.file("console.log"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        line_form = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?(Z|[+-]\d\d:?\d\d)? "
+                               r"qvn-updater\[(\d+)\]: (.*)$")
+        matches = [line_form.match(line) for line in lines]
+        self.assertTrue(all(matches), lines)
+        self.assertEqual([m.group(4) for m in matches], result.transcript.logs())
+        self.assertEqual(len({m.group(3) for m in matches}), 1)
 
     def test_tmpdir_is_logged_and_unset_only_when_present(self):
         for tmpdir in ("/tmp/some dir", "'%@ %d'", None):
