@@ -64,7 +64,9 @@ std::string DrawWindow(const WindowPicture& window, std::size_t width) {
     out += std::string(kIndent, ' ') + caption +
            std::string(captionColumns - Columns(caption) + 1, ' ') + Printable(label.value) + "\n";
   }
-  if (!window.instructions.empty()) out += "\n" + Block(window.instructions, width);
+  std::string_view instructions = window.instructions;
+  while (!instructions.empty() && instructions.back() == '\n') instructions.remove_suffix(1);
+  if (!instructions.empty()) out += "\n" + Block(instructions, width);
   return out + "\n";
 }
 

@@ -36,16 +36,19 @@ std::optional<std::size_t> ChoiceNumber(std::string_view text, std::size_t count
 
 void TerminalLabel::SetStringValue(const std::string& value) {
   text = value;
+  toolkit_.WindowChanged();
   toolkit_.transcript().Label(name_, value);
 }
 
 void TerminalLabel::SetHidden(bool value) {
   hidden = value;
+  toolkit_.WindowChanged();
   toolkit_.transcript().Visible(name_, !value);
 }
 
 void TerminalTextView::SetString(const std::string& value) {
   text = value;
+  toolkit_.WindowChanged();
   toolkit_.transcript().Instructions(value);
 }
 
@@ -56,6 +59,7 @@ TerminalWindow::TerminalWindow(TerminalToolkit& toolkit)
 
 void TerminalWindow::SetTitle(const std::string& value) {
   title = value;
+  toolkit_.WindowChanged();
   toolkit_.transcript().Title(value);
 }
 
@@ -93,18 +97,13 @@ InterfaceRefs TerminalToolkit::Refs() {
                        &slaveVersion, &textMode};
 }
 
-void TerminalToolkit::Write(const std::string& text) {
-  io_.Write(text);
-  windowCovered_ = true;
-}
-
 int TerminalToolkit::ApplicationMain(int, char**, const DelegateFactory& makeController) {
   const std::unique_ptr<ApplicationDelegate> controller = makeController(Refs());
   delegate_ = controller.get();
   controller->applicationDidFinishLaunching(Notification{});
   if (context_.automation.ActionsSet()) {
     for (const UserAction action : context_.automation.Actions()) {
-      Write("\n> " + std::string(UserActionName(action)) + "\n");
+      io_.Write("\n> " + std::string(UserActionName(action)) + "\n");
       Automation::RunAction(action, *delegate_, app, &updateButton);
     }
     context_.automation.GoIdle();
@@ -116,8 +115,8 @@ int TerminalToolkit::ApplicationMain(int, char**, const DelegateFactory& makeCon
 void TerminalToolkit::RunMenu() {
   const std::vector<std::string> titles = {Tr("Restart"), Tr("Print"), Tr("About"), Tr("Quit")};
   for (;;) {
-    if (windowCovered_ && window.shown) DrawWindow();
-    Write(DrawChoices(titles, io_.Width()));
+    if (windowChanged_ && window.shown) DrawWindow();
+    io_.Write(DrawChoices(titles, io_.Width()));
     const std::optional<std::size_t> choice = ReadChoice(titles.size(), false);
     if (!choice) {
       // The person has left the terminal: as if the window were closed.
@@ -150,7 +149,7 @@ void TerminalToolkit::DrawWindow() {
         slaveVersion.hidden && slaveVersionCaption.hidden}},
       instructions.text};
   io_.Write(terminal::DrawWindow(picture, io_.Width()));
-  windowCovered_ = false;
+  windowChanged_ = false;
 }
 
 std::optional<std::size_t> TerminalToolkit::ReadChoice(std::size_t count, bool returnTakesFirst) {
@@ -158,10 +157,10 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(std::size_t count, bool r
                                  ? Tr("Type a number and press Return (Return alone: 1): ")
                                  : Tr("Type a number and press Return: ");
   for (;;) {
-    Write(prompt);
+    io_.Write(prompt);
     const std::optional<std::string> line = io_.ReadLine();
     if (!line) {
-      Write("\n");
+      io_.Write("\n");
       return std::nullopt;
     }
     const std::string_view typed = Trim(*line);
@@ -175,9 +174,9 @@ std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::s
                                         std::optional<std::size_t> automated,
                                         std::size_t onInputEnd) {
   const std::size_t width = io_.Width();
-  Write(DrawAlert(message, informative, width) + DrawChoices(titles, width));
+  io_.Write(DrawAlert(message, informative, width) + DrawChoices(titles, width));
   if (automated) {
-    Write("> " + std::to_string(*automated + 1) + "\n");
+    io_.Write("> " + std::to_string(*automated + 1) + "\n");
     return *automated;
   }
   return ReadChoice(titles.size(), true).value_or(onInputEnd);
@@ -226,8 +225,8 @@ bool TerminalToolkit::OpenURL(const std::string& address) {
   context_.transcript.OpenUrl(address, valid);
   // A terminal cannot open the address for the person; it shows it to be opened elsewhere.
   if (valid)
-    Write("\n" + Printable(Tr("Open this address in a web browser:")) + "\n  " +
-          Printable(address) + "\n");
+    io_.Write("\n" + Printable(Tr("Open this address in a web browser:")) + "\n  " +
+              Printable(address) + "\n");
   return valid;
 }
 
@@ -244,14 +243,14 @@ void TerminalToolkit::ShowAboutPanel() {
     name = *localized->name;
   std::string version;
   if (plain && plain->version) version = Tr("Version") + " " + *plain->version;
-  Write(DrawAlert(name, version, io_.Width()));
+  io_.Write(DrawAlert(name, version, io_.Width()));
 }
 
 // There is no printer to reach from a terminal: the text to be printed is shown in full, to be
 // copied from the screen.
 void TerminalToolkit::PrintInstructions(const std::string& text) {
   context_.transcript.Print(printInfo_.horizontalPagination);
-  Write(DrawAlert(Tr("Instructions"), text, io_.Width()));
+  io_.Write(DrawAlert(Tr("Instructions"), text, io_.Width()));
 }
 
 }  // namespace qvn::terminal

@@ -100,7 +100,8 @@ class TerminalToolkit : public PlatformToolkit {
   // For the interface objects.
   Transcript& transcript() { return context_.transcript; }
   void DrawWindow();
-  void WindowCovered() { windowCovered_ = true; }
+  // The window's contents changed: the menu draws it again before it asks.
+  void WindowChanged() { windowChanged_ = true; }
   void RequestTerminate();
   void ShowAboutPanel();
   void PrintInstructions(const std::string& text);
@@ -108,7 +109,6 @@ class TerminalToolkit : public PlatformToolkit {
  private:
   // The number (counted from 0) of the choice the person types; nothing when the input ended.
   std::optional<std::size_t> ReadChoice(std::size_t count, bool returnTakesFirst);
-  void Write(const std::string& text);
   // Draws the alert with its buttons and answers the index of the pressed one.
   std::size_t RunChoices(const std::string& message, const std::string& informative,
                          const std::vector<std::string>& titles,
@@ -119,7 +119,7 @@ class TerminalToolkit : public PlatformToolkit {
   bool alertsAutomated_;
   PrintInfo printInfo_;
   ApplicationDelegate* delegate_ = nullptr;
-  bool windowCovered_ = false;  // something was drawn below the window since it was drawn
+  bool windowChanged_ = false;  // since the window was last drawn
 };
 
 }  // namespace qvn::terminal

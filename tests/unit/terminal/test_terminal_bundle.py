@@ -1,0 +1,107 @@
+"""The real updater with the terminal toolkit, driven through a pseudo-terminal.
+
+The pseudo-terminal is the process's controlling terminal, where the menu and the alerts are read;
+standard input is a separate pipe, which the restart's text prompt reads. A run that mixed them up
+would either hang or give the prompt's answer to the menu.
+"""
+import fcntl
+import json
+import os
+import select
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+import harness  # noqa: E402
+
+
+class Terminal:
+    """The other end of the pseudo-terminal: what was drawn so far, and typing."""
+
+    def __init__(self, master):
+        self.master = master
+        self.screen = b""
+
+    def expect(self, text, timeout=20):
+        """Waits until text has been drawn after everything expected before."""
+        deadline = time.monotonic() + timeout
+        while text.encode() not in self.screen:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise AssertionError(f"{text!r} never drawn; screen:\n{self.screen.decode()}")
+            if select.select([self.master], [], [], remaining)[0]:
+                try:
+                    chunk = os.read(self.master, 4096)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    raise AssertionError(f"terminal closed before {text!r}:\n{self.screen.decode()}")
+                self.screen += chunk
+        self.screen = self.screen.split(text.encode(), 1)[1]
+
+    def type(self, line):
+        os.write(self.master, line.encode() + b"\n")
+
+
+class TerminalBundleTest(harness.JourneyTest):
+    def start(self, machine, stdin_text):
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+
+        def take_terminal():
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        transcript = os.path.join(self.workdir, "transcript.jsonl")
+        env = machine.env(transcript, extra={"QVN_TOOLKIT": "terminal", "TERM": "dumb"})
+        stdin_path = os.path.join(self.workdir, "stdin.txt")
+        with open(stdin_path, "w", encoding="utf-8") as f:
+            f.write(stdin_text)
+        with open(stdin_path, "rb") as stdin:
+            process = subprocess.Popen([harness.updater_of(harness.BUNDLE)], env=env,
+                                       stdin=stdin, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, start_new_session=True,
+                                       preexec_fn=take_terminal, pass_fds=(slave,))
+        os.close(slave)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        return process, Terminal(master), transcript
+
+    def test_menu_and_alerts_on_the_terminal_leave_standard_input_to_the_restart_prompt(self):
+        machine = self.new_machine()
+        machine.set("system_event_status", -600)  # the restart falls back to the text prompt
+        machine.set("auth", {"obtain_status": "ask"})
+        process, terminal, transcript = self.start(machine, "y\n")
+
+        terminal.expect("== QVN Firmware Update 1.0 ==")
+        terminal.expect("Current QVN version: 1.23f17")
+        terminal.expect("[1] Restart   [2] Print   [3] About   [4] Quit")
+        terminal.type("4")  # Quit: the confirmation
+        terminal.expect("Are you sure you want to quit?")
+        terminal.expect("[1] OK   [2] Cancel")
+        terminal.type("2")  # stay
+        terminal.expect("[4] Quit")
+        terminal.type("1")  # Restart
+        terminal.expect("[1] Allow   [2] Cancel")  # the host's prompt for the administrator right
+        terminal.type("1")
+
+        stdout, stderr = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 0, stderr)
+        self.assertIn(b"Restart and update your computer's firmware? (y):", stdout)
+        # The shutdown tool is started without a wait; it may finish after the updater.
+        deadline = time.monotonic() + 10
+        while machine.power() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(machine.power(), {"requested": "restart", "by": "shutdown"})
+        events = harness.Transcript.read(transcript)
+        quit_alert = events.alert_with("Are you sure you want to quit?")
+        self.assertEqual(quit_alert["result"], 0)
+        self.assertEqual([e["answer"] for e in events.of("terminate")], [0, 1])
+        self.assertEqual(events.of("exec")[-1]["path"], "/sbin/shutdown")
+        self.assertEqual(events.of("exec")[-1]["args"], ["-r", "now"])
+        self.assertEqual(events.kinds()[-1], "exit")
+
+
+if __name__ == "__main__":
+    unittest.main()
