@@ -59,8 +59,12 @@ class TerminalBundleTest(harness.JourneyTest):
         stdin_path = os.path.join(self.workdir, "stdin.txt")
         with open(stdin_path, "w", encoding="utf-8") as f:
             f.write(stdin_text)
+        # A shell leads the terminal's session, as the person's shell does; were the updater the
+        # leader, its end would hang up the shutdown tool it leaves running.
+        command = ["sh", "-c", '"$0"; status=$?; sleep 1; exit $status',
+                   harness.updater_of(harness.BUNDLE)]
         with open(stdin_path, "rb") as stdin:
-            process = subprocess.Popen([harness.updater_of(harness.BUNDLE)], env=env,
+            process = subprocess.Popen(command, env=env,
                                        stdin=stdin, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, start_new_session=True,
                                        preexec_fn=take_terminal, pass_fds=(slave,))
@@ -89,10 +93,6 @@ class TerminalBundleTest(harness.JourneyTest):
         stdout, stderr = process.communicate(timeout=60)
         self.assertEqual(process.returncode, 0, stderr)
         self.assertIn(b"Restart and update your computer's firmware? (y):", stdout)
-        # The shutdown tool is started without a wait; it may finish after the updater.
-        deadline = time.monotonic() + 10
-        while machine.power() is None and time.monotonic() < deadline:
-            time.sleep(0.05)
         self.assertEqual(machine.power(), {"requested": "restart", "by": "shutdown"})
         events = harness.Transcript.read(transcript)
         quit_alert = events.alert_with("Are you sure you want to quit?")
