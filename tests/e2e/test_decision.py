@@ -44,6 +44,7 @@ class UpdateDecisionTest(AcceptanceTest):
             (BOARD_57, "1.34f4", "refused"),
             (BOARD_57, "1.34f9", "refused"),
             (BOARD_57, "1.23f17", "refused"),
+            (BOARD_57, "1.34f%d %@ %s %x %%", "refused"),  # shown character for character
         ]
         for board, version, outcome in cases:
             with self.subTest(board=board, version=version):

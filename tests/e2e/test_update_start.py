@@ -96,8 +96,12 @@ class UpdateStartTest(StagingTest):
                 result = machine.run_updater(actions="startUpdate,startUpdate", answers=answers)
                 t = result.transcript
                 self.assertEqual(t.alerts(), [])
-                first, second = [e["status"] for e in t.of("auth") if e["call"] == "obtain"]
-                self.assertEqual((first, second), (-60006, 0))
+                calls = [(e["call"], e["status"]) for e in t.of("auth") if e["call"] != "prompt"]
+                # The refused authorization is freed; the next press creates a new one, which
+                # lives until the process ends.
+                self.assertEqual(calls, [("create", 0), ("obtain", -60006), ("free", 0),
+                                         ("create", 0), ("obtain", 0), ("free", 0)])
+                self.assertEqual(t.kinds()[-3:], ["will-terminate", "auth", "exit"])
                 logs = t.logs()
                 self.assertLess(logs.index("GetRootAccess Failed"),
                                 logs.index("GetRootAccess success"))
@@ -330,6 +334,7 @@ class UserActionTest(AcceptanceTest):
                     self.assertExitedCleanly(result)
                 else:
                     self.assertWaiting(result)
+                self.assertEqual(result.transcript.of("auth"), [])  # nothing to free
                 self.assertNothingStaged(machine)
 
     def test_print_and_about(self):
