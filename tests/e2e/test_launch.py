@@ -70,18 +70,40 @@ class LaunchTest(AcceptanceTest):
                 self.assertFalse(os.path.exists(agent))
                 self.assertWaiting(result)
 
-    def test_a_bundle_without_a_name_is_called_updater(self):
-        machine = self.new_machine()
-        bundle = machine.copy_bundle("Nameless.bnd")
-        write_bundle_info(bundle, {"version": "1.0"})
+    def test_the_bundle_information_names_the_application(self):
+        cases = [
+            # (bundle-info.json or None, name in texts, tested login-item names, version)
+            ({"version": "1.0"}, "updater", ["Odd.bnd", "Odd"], "1.0"),
+            ({"name": "Fancy", "displayName": "Fancy Shown", "version": "2.5"}, "Fancy",
+             ["Odd.bnd", "Odd", "Fancy Shown"], "2.5"),
+            (None, "updater", ["Odd.bnd", "Odd"], None),
+        ]
+        for table, name, tested, version in cases:
+            with self.subTest(table=table):
+                machine = self.new_machine()
+                bundle = machine.copy_bundle("Odd.bnd")
+                if table is None:
+                    os.remove(os.path.join(bundle, "Contents", "bundle-info.json"))
+                else:
+                    write_bundle_info(bundle, table)
+                result = machine.run_updater(bundle=bundle)
+                t = result.transcript
+                self.assertTrue(t.logs()[0].startswith(f"{name} version"), t.logs())
+                if version:
+                    self.assertEqual(t.logs()[0], f"{name} version {version}")
+                    self.assertEqual(t.of("title")[0]["text"], f"{APP_NAME} {version}")
+                self.assertEqual([e["text"] for e in t.of("instructions")], [instructions(name)])
+                self.assertEqual([e["text"].split('"')[3] for e in t.of("script")], tested)
+                self.assertWaiting(result)
+
+    def test_the_up_to_date_message_names_the_bundle_version(self):
+        machine = self.new_machine("--qvn-version", "1.23f20")
+        bundle = machine.copy_bundle()
+        write_bundle_info(bundle, {"name": "Fancy", "version": "2.5"})
         result = machine.run_updater(bundle=bundle)
-        t = result.transcript
-        self.assertEqual(t.logs()[0], "updater version 1.0")
-        self.assertEqual([e["text"] for e in t.of("instructions")], [instructions("updater")])
-        # Without a display name only the file name and the file name less ".bnd" are tested.
-        tested = [e["text"].split('"')[3] for e in t.of("script")]
-        self.assertEqual(tested, ["Nameless.bnd", "Nameless"])
-        self.assertWaiting(result)
+        self.assertEqual([a["message"] for a in result.transcript.alerts()],
+                         ["Your computer's QVN firmware is up-to-date with version 2.5 of the "
+                          "Fancy."])
 
 
 class UnusableInputTest(AcceptanceTest):

@@ -84,6 +84,23 @@ class UpdateStartTest(StagingTest):
         self.assertEqual(machine.power(), {"requested": "restart", "by": "event"})
         self.assertStaged(machine, result)
 
+    def test_the_tool_receives_exactly_its_arguments_and_a_clean_environment(self):
+        machine = self.new_machine()
+        install_tool(machine, BOOTMARK, "\n".join([
+            'tr "\\000" "\\n" < /proc/$$/environ > "$QVN_MACHINE/tool-env"',
+            'for a in "$@"; do printf "%s\\000" "$a"; done > "$QVN_MACHINE/tool-args"',
+            "exit 0"]))
+        result = machine.run_updater(actions="startUpdate",
+                                     env={"TMPDIR": self.workdir, "EXTRA": "1"})
+        self.assertLogs(result, f"TMPDIR is set to '{self.workdir}', unsetting it.")
+        with open(machine.file("tool-args"), encoding="utf-8") as f:
+            self.assertEqual(f.read().split("\0")[:-1], bootmark_args(BUNDLE))
+        with open(machine.file("tool-env"), encoding="utf-8") as f:
+            self.assertEqual(sorted(f.read().split()), [
+                "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                f"QVN_MACHINE={os.path.abspath(machine.path)}"])
+        self.assertExitedCleanly(result)
+
     def test_declining_the_administrator_prompt_then_allowing_it(self):
         cases = [
             ("statuses", {"obtain_status": [-60006, 0]}, None),
