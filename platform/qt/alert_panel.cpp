@@ -1,5 +1,6 @@
 #include "platform/qt/alert_panel.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,18 +15,22 @@ QString ButtonTitle(const std::string& title) {
   return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-// Narrower than this, the box wraps even short messages into a tall column.
-constexpr int kMinTextWidth = 380;
-
 // The message box shows its informative text with automatic rich-text detection; both of its
-// labels are set to plain text here, and given a width that reads well.
+// labels are set to plain text here.
 void ShowAsPlainText(QMessageBox& box) {
-  for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-    if (auto* label = box.findChild<QLabel*>(QLatin1String(name))) {
+  for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+    if (auto* label = box.findChild<QLabel*>(QLatin1String(name)))
       label->setTextFormat(Qt::PlainText);
-      label->setMinimumWidth(kMinTextWidth);
-    }
-  }
+}
+
+// Narrower than this, the box wraps even short messages into a tall column. The width is given
+// to the layout, not to the labels, so that the box still wraps a long message at its own limit.
+constexpr int kMinBoxWidth = 440;
+
+void KeepReadableWidth(QMessageBox& box) {
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(kMinBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace
@@ -49,6 +54,7 @@ AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) 
     other_ = box_.addButton(ButtonTitle(*texts.otherButton), QMessageBox::ActionRole);
   box_.setDefaultButton(static_cast<QPushButton*>(default_));
   box_.setEscapeButton(alternate_ ? alternate_ : (other_ ? nullptr : default_));
+  KeepReadableWidth(box_);
 }
 
 QAbstractButton* AlertPanel::button(std::int32_t result) const {

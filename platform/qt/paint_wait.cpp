@@ -1,37 +1,62 @@
 #include "platform/qt/paint_wait.h"
 
-#include <QPointer>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
+#include <vector>
 
 namespace qvn::qt {
 namespace {
 
-constexpr int kPollMilliseconds = 10;
-// After this long the step runs even if the platform never reported the window as exposed.
-constexpr int kMaxPolls = 300;
+// The steps run even if the widget never paints (a platform that shows nothing).
+constexpr int kLongestWaitMilliseconds = 3000;
 
-bool Exposed(const QWidget& widget) {
-  const QWindow* window = widget.windowHandle();
-  return widget.isVisible() && window != nullptr && window->isExposed();
-}
+// Lives on the widget: waits for its first paint, then runs the steps, in the order they were
+// given, on the next turn of the loop, when the painted content has been put on screen.
+class PaintWatcher : public QObject {
+ public:
+  explicit PaintWatcher(QWidget& widget) : QObject(&widget) {
+    widget.installEventFilter(this);
+    QTimer::singleShot(kLongestWaitMilliseconds, this, [this] { Run(); });
+  }
 
-void Poll(QPointer<QWidget> widget, std::function<void()> step, int polls) {
-  QTimer::singleShot(kPollMilliseconds, widget, [widget, step = std::move(step), polls]() mutable {
-    if (Exposed(*widget) || polls >= kMaxPolls) {
-      // One more turn of the loop, so that the paint the exposure asked for has happened.
-      QTimer::singleShot(kPollMilliseconds, widget, std::move(step));
-      return;
+  static PaintWatcher& On(QWidget& widget) {
+    for (QObject* child : widget.children())
+      if (auto* watcher = dynamic_cast<PaintWatcher*>(child); watcher && !watcher->done_)
+        return *watcher;
+    return *new PaintWatcher(widget);
+  }
+
+  void Add(std::function<void()> step) { steps_.push_back(std::move(step)); }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !scheduled_) {
+      scheduled_ = true;
+      QTimer::singleShot(0, this, [this] { Run(); });
     }
-    Poll(widget, std::move(step), polls + 1);
-  });
-}
+    return false;
+  }
+
+ private:
+  void Run() {
+    if (done_) return;
+    done_ = true;
+    parent()->removeEventFilter(this);
+    deleteLater();
+    // A step may end the process or open a modal loop; the watcher is finished before it runs.
+    const std::vector<std::function<void()>> steps = std::move(steps_);
+    for (const auto& step : steps) step();
+  }
+
+  std::vector<std::function<void()>> steps_;
+  bool scheduled_ = false;
+  bool done_ = false;
+};
 
 }  // namespace
 
 void WhenPainted(QWidget& widget, std::function<void()> step) {
-  Poll(QPointer<QWidget>(&widget), std::move(step), 0);
+  PaintWatcher::On(widget).Add(std::move(step));
 }
 
 }  // namespace qvn::qt

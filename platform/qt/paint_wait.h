@@ -1,5 +1,5 @@
-// Runs a step once a widget is on screen and has had the chance to paint: the way automation lets
-// an alert appear before it presses a button.
+// Runs a step once a widget is on screen and has painted: the way automation lets an alert appear
+// before it presses a button.
 #pragma once
 
 #include <functional>
@@ -8,8 +8,9 @@ class QWidget;
 
 namespace qvn::qt {
 
-// Polls from the event loop that is running (the alert's own, for a modal alert); step runs at
-// most once, and not at all if widget goes away first.
+// The step runs from the event loop that is running (the alert's own, for a modal alert), at
+// most once, and not at all if the widget goes away first. Steps for one widget run in the order
+// they were given.
 void WhenPainted(QWidget& widget, std::function<void()> step);
 
 }  // namespace qvn::qt

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/qt/about_panel.h"
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/paint_wait.h"
 #include "platform/qt/qt_interface.h"
@@ -96,7 +97,12 @@ void QtToolkit::RunActionsFrom(std::size_t index) {
       window.quitAction()->trigger();
       break;
   }
-  QTimer::singleShot(0, application_.get(), [this, index] { RunActionsFrom(index + 1); });
+  const auto next = [this, index] { RunActionsFrom(index + 1); };
+  // The about panel does not block; the next action waits until it is on screen.
+  if (actions[index] == UserAction::kAbout && aboutPanel_ != nullptr)
+    WhenPainted(*aboutPanel_, next);
+  else
+    QTimer::singleShot(0, application_.get(), next);
 }
 
 void QtToolkit::RequestTerminate() {
@@ -159,22 +165,17 @@ void QtToolkit::ShowAboutPanel() {
   if (aboutPanel_ == nullptr) {
     const auto localized = context_.host.BundleInfo(BundleTable::kLocalized);
     const auto plain = context_.host.BundleInfo(BundleTable::kPlain);
-    QString name = Tr("QVN Firmware Update");
-    if (localized && (localized->displayName || localized->name))
-      name = QString::fromStdString(localized->displayName ? *localized->displayName
-                                                           : *localized->name);
-    aboutPanel_ = new QMessageBox(AlertParent());
-    aboutPanel_->setWindowTitle(name);
-    aboutPanel_->setTextFormat(Qt::PlainText);
-    aboutPanel_->setText(name);
-    if (plain && plain->version)
-      aboutPanel_->setInformativeText(Tr("Version") + QLatin1Char(' ') +
-                                      QString::fromStdString(*plain->version));
-    aboutPanel_->setStandardButtons(QMessageBox::Close);
-    aboutPanel_->setWindowModality(Qt::NonModal);
+    std::string name = Tr("QVN Firmware Update").toStdString();
+    if (localized && localized->displayName)
+      name = *localized->displayName;
+    else if (localized && localized->name)
+      name = *localized->name;
+    aboutPanel_ = MakeAboutPanel(AlertParent(), name, plain ? plain->version : std::nullopt);
   }
   aboutPanel_->show();
   aboutPanel_->raise();
+  if (screenshots_.Enabled())
+    WhenPainted(*aboutPanel_, [this] { screenshots_.Take(*aboutPanel_, "about"); });
 }
 
 void QtToolkit::PrintInstructions(QTextEdit& view) {
