@@ -12,6 +12,7 @@ from acceptance_support import (FLASH_ERROR_MESSAGE, GENERIC_MESSAGE, INTERRUPTE
 BOARD_41 = ()
 BOARD_57 = ("--model", "Corvallent2,1")
 ABORTED = 0x8000000000000015
+OPEN = object()  # what the window shows is the implementer's choice
 REQUIREMENTS_SENTENCE = "Your computer does not meet the installation requirements for this update."
 
 
@@ -191,6 +192,9 @@ class PayloadHeaderTest(AcceptanceTest):
             ("text after the version", b"# Version: 1.23f20 beta\n", "1.23f20 beta"),
             ("two blanks after the colon", b"# Version:  1.23f20\n", " 1.23f20"),
             ("zero byte ends the text", b"# Version: 1.23f20\x00\n", "1.23f20"),
+            ("leading tab", b"# Version: \t1.23f20\n", "\t1.23f20"),
+            ("two-digit major, any separator", b"# Version: 12x34b5\n", "12x34b5"),
+            ("only the last four release digits", b"# Version: 1.23f102709\n", "1.23f102709"),
         ]
         for name, content, label in cases:
             with self.subTest(name):
@@ -209,6 +213,12 @@ class PayloadHeaderTest(AcceptanceTest):
              ["Error parsing file version '1.23f2710\nxy'.\n", "invalid version"], 18),
             ("no version after the prefix", b"# Version: \n",
              ["Error parsing file version '\n'.\n", "invalid version"], 18),
+            ("comma after a one-digit major", b"# Version: 1,23f20\n",
+             ["Error parsing file version '1,23f20\n'.\n", "invalid version"], 18),
+            ("three minor digits", b"# Version: 1.234f5\n",
+             ["Error parsing file version '1.234f5\n'.\n", "invalid version"], 18),
+            ("9999 in the last four digits", b"# Version: 1.23f19999",
+             ["Error parsing file version '1.23f19999'.\n", "invalid version"], 18),
         ]
         for name, content, logs, code in cases:
             with self.subTest(name):
@@ -277,6 +287,8 @@ class VersionInventoryTest(AcceptanceTest):
              ["qvn-count 3", "qvn-version-1 not a string type"], "1.34f8"),
             ("count held as a text", {"qvn-count": "2", "qvn-version-1": "1.23f17"},
              ["qvn-count Not a number"], None),
+            ("count beyond 32 bits", {"qvn-count": 2**40 + 2, "qvn-version-1": "1.23f17"},
+             ["Can't get number value of qvn-count"], OPEN),
         ]
         for name, properties, logs, secondary in cases:
             with self.subTest(name):
@@ -284,8 +296,9 @@ class VersionInventoryTest(AcceptanceTest):
                 self.assertLogs(result, *logs)
                 if "qvn-count" not in properties:
                     self.assertFalse(result.transcript.has_log("qvn-count"))
-                self.assertEqual(self.secondary_events(result.transcript),
-                                 self.shown_secondary(secondary) if secondary else [])
+                if secondary is not OPEN:
+                    self.assertEqual(self.secondary_events(result.transcript),
+                                     self.shown_secondary(secondary) if secondary else [])
                 self.assertIn({"ev": "label", "name": "fibCurrentVersion", "text": "1.23f17"},
                               result.transcript.events)
                 self.assertWaiting(result)

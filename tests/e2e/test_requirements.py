@@ -16,7 +16,8 @@ class OsVersionTest(AcceptanceTest):
     def test_the_minimum_os_version_is_10_5_7(self):
         cases = [("10.5.7", True), ("10.5.7.1", True), ("10.6", True), ("11.0", True),
                  ("10.5.8", True), ("10.5.6", False), ("10.5", False), ("10.4.11", False),
-                 ("9.9.9", False)]
+                 ("9.9.9", False), ("10.5.7beta", True), ("10. 6", True), ("10.+6", True),
+                 ("10.-6", False), ("x10.6", False)]
         for version, passes in cases:
             with self.subTest(version=version):
                 machine = self.new_machine("--os", version)
