@@ -43,7 +43,7 @@ class LaunchTest(AcceptanceTest):
         self.assertEqual([m.group(4) for m in matches], result.transcript.logs())
         self.assertEqual(len({m.group(3) for m in matches}), 1)
 
-    def test_tmpdir_is_logged_and_unset_only_when_present(self):
+    def test_tmpdir_is_logged_only_when_present(self):
         for tmpdir in ("/tmp/some dir", "'%@ %d'", None):
             with self.subTest(tmpdir=tmpdir):
                 machine = self.new_machine()
