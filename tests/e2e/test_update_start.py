@@ -195,7 +195,9 @@ class UpdateStartTest(StagingTest):
                 alert = t.alerts()[0]
                 self.assertTrue(alert["informative"].endswith(internal_error(28, status)), alert)
                 self.assertEqual(alert["alternate"], "Open URL")
-                self.assertEqual(len(t.of("open-url")), 1)  # answered with "Open URL"
+                # Answered with "Open URL": the article the informative text names is opened.
+                self.assertEqual([f"'{e['url']}'" in alert["informative"] for e in t.of("open-url")],
+                                 [True])
                 self.assertEqual(registrations(t), [])
                 self.assertEqual(t.of("event"), [])
                 self.assertExitedCleanly(result)
@@ -248,6 +250,7 @@ class RestartFallbackTest(StagingTest):
                     self.assertEqual(result.stdout, prompt)
                     self.assertEqual([(e["args"], e["status"]) for e in shutdowns],
                                      [(["-r", "now"], 0)])
+                    self.assertEqual(len(t.of("wait")), 1)  # bootmark's; shutdown runs on
                     self.assertEqual(eventually(machine.power),
                                      {"requested": "restart", "by": "shutdown"})
                 else:
