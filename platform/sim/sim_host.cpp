@@ -11,8 +11,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/sim/atomic_file.h"
 #include "platform/sim/bundle_resources.h"
+#include "platform/sim/console_line.h"
+#include "platform/sim/console_line.h"
 #include "platform/sim/file_text.h"
 #include "platform/sim/machine_location.h"
 #include "platform/sim/machine_setup.h"
@@ -324,8 +325,9 @@ std::string SimHost::ReadStandardInputWord(std::size_t maxLength) {
 }
 
 void SimHost::ConsoleLog(const std::string& text) {
-  AppendLine(machineDir_ / kConsoleLogFileName,
-             Iso8601Now() + " qvn-updater[" + std::to_string(::getpid()) + "]: " + text + "\n");
+  AppendLine(machineDir_ / kConsoleLogFileName, Iso8601Now() + " qvn-updater[" +
+                                                    std::to_string(::getpid()) +
+                                                    "]: " + ConsoleLine(text) + "\n");
   transcript_.Log(text);
 }
 

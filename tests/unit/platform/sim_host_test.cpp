@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/toolkit_factory.h"
@@ -100,6 +101,17 @@ TEST_F(SimHostTest, ConsoleLogLinesAndTheirEvents) {
   EXPECT_EQ(machine.Events(), (std::vector<std::string>{
                                   R"({"ev":"log","text":"TMPDIR is set to '/tmp', unsetting it."})",
                                   R"({"ev":"log","text":"second \"quoted\" line"})"}));
+}
+
+TEST_F(SimHostTest, ConsoleLogKeepsOneLinePerEvent) {
+  const std::string text = "Error parsing file version '1.23f2710\r\n\x01'.\n";
+  machine.Host().ConsoleLog(text);
+  const std::string log = ReadFile(machine.dir / "console.log");
+  EXPECT_TRUE(log.ends_with("]: Error parsing file version '1.23f2710\\r\\n\\x01'.\n")) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  // The transcript keeps the text exactly as logged.
+  EXPECT_EQ(machine.Events().at(0),
+            R"({"ev":"log","text":"Error parsing file version '1.23f2710\r\n\u0001'.\n"})");
 }
 
 TEST_F(SimHostTest, SystemEventsRequestPowerChanges) {
