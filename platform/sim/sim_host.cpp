@@ -11,8 +11,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/sim/atomic_file.h"
 #include "platform/sim/bundle_resources.h"
-#include "platform/sim/console_line.h"
 #include "platform/sim/console_line.h"
 #include "platform/sim/file_text.h"
 #include "platform/sim/machine_location.h"
