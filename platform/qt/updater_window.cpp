@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -30,6 +31,20 @@ QLabel* ValueLabel() {
   label->setFont(font);
   return label;
 }
+
+// Making the menu bar reads the style's small PNG icons. With Qt's plugin folders in view, the
+// image reader first loads every image-format plugin to ask it about the file, which costs more
+// than the rest of the window; the built-in PNG reader is all these icons need.
+class PluginFoldersHidden {
+ public:
+  PluginFoldersHidden() : saved_(QCoreApplication::libraryPaths()) {
+    QCoreApplication::setLibraryPaths({});
+  }
+  ~PluginFoldersHidden() { QCoreApplication::setLibraryPaths(saved_); }
+
+ private:
+  QStringList saved_;
+};
 
 }  // namespace
 
@@ -88,6 +103,7 @@ QDialogButtonBox* UpdaterWindow::makeButtons() {
 }
 
 void UpdaterWindow::makeMenus() {
+  const PluginFoldersHidden hidden;
   QMenu* file = menuBar()->addMenu(Tr("&File"));
   printAction_ = file->addAction(Tr("&Print..."));
   printAction_->setShortcut(QKeySequence::Print);

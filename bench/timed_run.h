@@ -1,0 +1,18 @@
+// One run of a program as a child process, timed from start to end, with its peak memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvn::bench {
+
+struct TimedRun {
+  double seconds = 0;          // wall time from start to end
+  long peakResidentKb = 0;     // the child's largest resident set
+  bool exitedCleanly = false;  // exit status 0
+};
+
+// Runs argv[0] with exactly the environment env, its standard streams on /dev/null.
+TimedRun RunTimed(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
+}  // namespace qvn::bench
