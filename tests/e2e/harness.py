@@ -157,7 +157,9 @@ class Machine:
 
     def _run(self, command, answers, actions, stdin, env):
         self._runs += 1
-        transcript = os.path.join(self.workdir, f"transcript-{self._runs}.jsonl")
+        # Named after the machine too: several machines may share one work folder.
+        name = f"transcript-{os.path.basename(self.path)}-{self._runs}.jsonl"
+        transcript = os.path.join(self.workdir, name)
         completed = subprocess.run(command, capture_output=True, text=True, input=stdin,
                                    env=self.env(transcript, answers, actions, env), timeout=TIMEOUT)
         return Result(completed, Transcript.read(transcript))
