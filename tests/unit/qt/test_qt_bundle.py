@@ -7,6 +7,7 @@ what the scripted toolkit records.
 import glob
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -116,6 +117,21 @@ class QtBundleTest(harness.JourneyTest):
         result = machine.run_updater(answers="-1", actions="quit", env=self.qt_env())
         self.assertEqual(result.returncode, 3, result)
         self.assertIn("other button", result.stderr)
+
+    def test_a_display_that_has_gone_falls_back_or_stops_with_status_3(self):
+        machine = self.new_machine()
+        transcript = os.path.join(self.workdir, "fallback.jsonl")
+        env = machine.env(transcript, actions="", extra={"DISPLAY": ":65000"})
+        del env["QVN_TOOLKIT"]
+        fallback = subprocess.run([harness.updater_of(harness.BUNDLE)], env=env, text=True,
+                                  capture_output=True, stdin=subprocess.DEVNULL,
+                                  timeout=harness.TIMEOUT)
+        self.assertEqual(fallback.returncode, 0, fallback.stderr)
+        self.assertEqual(harness.Transcript.read(transcript).kinds()[-1], "idle")
+
+        chosen = machine.run_updater(actions="", env={"QVN_TOOLKIT": "qt", "DISPLAY": ":65000"})
+        self.assertEqual(chosen.returncode, 3, chosen)
+        self.assertIn("qt", chosen.stderr)
 
 
 if __name__ == "__main__":
