@@ -98,6 +98,9 @@ QDialogButtonBox* UpdaterWindow::makeButtons() {
   auto* buttons = new QDialogButtonBox;
   restartButton_ = buttons->addButton(Tr("Restart"), QDialogButtonBox::AcceptRole);
   quitButton_ = buttons->addButton(Tr("Quit"), QDialogButtonBox::RejectRole);
+  // As in a dialog: Return presses the focused button, elsewhere the default one.
+  restartButton_->setAutoDefault(true);
+  quitButton_->setAutoDefault(true);
   restartButton_->setDefault(true);
   return buttons;
 }
@@ -125,7 +128,8 @@ void UpdaterWindow::closeEvent(QCloseEvent* event) {
 // Return and Enter press the default button, as in a dialog.
 void UpdaterWindow::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && event->modifiers() == Qt::NoModifier && restartButton_->isEnabled()) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (enter && plain && restartButton_->isEnabled()) {
     restartButton_->click();
     return;
   }

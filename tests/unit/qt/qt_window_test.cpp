@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -77,8 +78,13 @@ TEST(QtWindowTest, ControlsAndMenuItemsSendTheirActions) {
   window.printAction()->trigger();
   window.aboutAction()->trigger();
   window.quitAction()->trigger();  // the application's Quit: a terminate request
-  EXPECT_EQ(delegate.calls, (std::vector<std::string>{"startUpdate", "cancel", "print",
-                                                      "showAboutBox", "shouldTerminate"}));
+  // Return: the focused button, or the default one when focus is elsewhere (the text).
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(window.quitButton(), &enter);
+  QApplication::sendEvent(window.instructions(), &enter);
+  EXPECT_EQ(delegate.calls,
+            (std::vector<std::string>{"startUpdate", "cancel", "print", "showAboutBox",
+                                      "shouldTerminate", "cancel", "startUpdate"}));
 }
 
 TEST(QtWindowTest, ARefusedCloseLeavesTheWindowOpen) {
