@@ -57,6 +57,8 @@ class PaintWatcher : public QObject {
 
 void WhenPainted(QWidget& widget, std::function<void()> step) {
   PaintWatcher::On(widget).Add(std::move(step));
+  // A widget that is on screen already paints again, so the wait always ends with a paint.
+  widget.update();
 }
 
 }  // namespace qvn::qt

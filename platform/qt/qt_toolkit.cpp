@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
