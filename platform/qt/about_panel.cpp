@@ -23,7 +23,7 @@ QMessageBox* MakeAboutPanel(QWidget* parent, const std::string& name,
   }
   if (auto* label = panel->findChild<QLabel*>(QLatin1String("qt_msgbox_informativelabel")))
     label->setTextFormat(Qt::PlainText);
-  panel->addButton(Tr("Close"), QMessageBox::RejectRole);
+  panel->addButton(Tr("OK"), QMessageBox::RejectRole);
   panel->setWindowModality(Qt::NonModal);
   return panel;
 }
