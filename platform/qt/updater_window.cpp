@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/tr.h"
+#include "platform/toolkit_factory.h"
 
 namespace qvn::qt {
 namespace {
@@ -49,7 +50,8 @@ class PluginFoldersHidden {
 }  // namespace
 
 UpdaterWindow::UpdaterWindow() {
-  setWindowTitle(Tr("QVN Firmware Update"));
+  // The window's own title is the product's name in every language; the launch adds the version.
+  setWindowTitle(QString::fromUtf8(kWindowTitle));
 
   instructions_ = new QTextEdit;
   instructions_->setReadOnly(true);

@@ -55,7 +55,8 @@ void TerminalTextView::SetString(const std::string& value) {
 void TerminalTextView::Print(Sender) { toolkit_.PrintInstructions(text); }
 
 TerminalWindow::TerminalWindow(TerminalToolkit& toolkit)
-    : title(Tr("QVN Firmware Update")), toolkit_(toolkit) {}
+    // The window's own title is the product's name in every language; the launch adds the version.
+    : title(kWindowTitle), toolkit_(toolkit) {}
 
 void TerminalWindow::SetTitle(const std::string& value) {
   title = value;
