@@ -38,11 +38,11 @@ class QtBundleTest(harness.JourneyTest):
         workdir = tempfile.mkdtemp(dir=self.workdir)
         return harness.Machine(workdir)
 
-    def run_both(self, args=(), answers=None, actions="", qt_extra=None):
+    def run_both(self, args=(), answers=None, actions="", qt_extra=None, both_extra=None):
         scripted, qt = self.own_machine(), self.own_machine()
-        expected = scripted.run_updater(args, answers=answers, actions=actions)
+        expected = scripted.run_updater(args, answers=answers, actions=actions, env=both_extra)
         got = qt.run_updater(args, answers=answers, actions=actions,
-                             env=self.qt_env(**(qt_extra or {})))
+                             env=self.qt_env(**(both_extra or {}), **(qt_extra or {})))
         return expected, got
 
     def test_journeys_record_what_the_scripted_toolkit_records(self):
@@ -53,11 +53,14 @@ class QtBundleTest(harness.JourneyTest):
             ("print and about", (), None, "print,about"),
             ("update start", (), None, "startUpdate"),
             ("dialog preview", ("-showdialogs",), "1,-1", ""),
+            # The window's own title stays the product's name in every language.
+            ("dialog preview in German", ("-showdialogs",), "1,-1", "", {"LANGUAGE": "de"}),
         ]
-        for name, args, answers, actions in journeys:
+        for name, args, answers, actions, *both_extra in journeys:
             with self.subTest(name):
                 pdf = os.path.join(self.workdir, "instructions.pdf")
-                expected, got = self.run_both(args, answers, actions, {"QVN_PRINT_TO": pdf})
+                expected, got = self.run_both(args, answers, actions, {"QVN_PRINT_TO": pdf},
+                                              *both_extra)
                 self.assertEqual(got.returncode, expected.returncode, got)
                 self.assertEqual(comparable(got), comparable(expected))
 
