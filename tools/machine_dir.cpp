@@ -1,21 +1,19 @@
 #include "tools/machine_dir.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "platform/sim/atomic_file.h"
+#include "platform/sim/file_text.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
 
 std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path.string() + ": cannot be read");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ToolError(path.string() + ": cannot be read");
-  return text;
+  std::optional<std::string> text = sim::ReadFileText(path);
+  if (!text) throw ToolError(path.string() + ": cannot be read");
+  return std::move(*text);
 }
 
 }  // namespace

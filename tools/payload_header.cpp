@@ -1,28 +1,21 @@
 #include "tools/payload_header.h"
 
+#include <algorithm>
+
 namespace qvn::tools {
 namespace {
 
 constexpr std::string_view kPrefix = "# Version: ";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Consumes between min and max digits from the front of text; false when fewer than min are there.
-bool TakeDigits(std::string_view& text, std::size_t min, std::size_t max) {
-  std::size_t count = 0;
-  while (count < text.size() && count < max && IsDigit(text[count])) ++count;
-  if (count < min) return false;
-  text.remove_prefix(count);
-  return true;
-}
-
+// The flasher takes the header's first word as the version it writes: it must begin with a digit,
+// as every version the updater accepts does, and hold printable ASCII only.
 bool IsVersionWord(std::string_view word) {
-  if (!TakeDigits(word, 1, 2) || word.empty() || word.front() != '.') return false;
-  word.remove_prefix(1);
-  if (!TakeDigits(word, 1, 2) || word.empty() || !IsLetter(word.front())) return false;
-  word.remove_prefix(1);
-  return TakeDigits(word, 1, 4) && word.empty();
+  if (word.empty() || !IsDigit(word.front())) return false;
+  for (const char c : word)
+    if (c < '!' || c > '~') return false;
+  return true;
 }
 
 }  // namespace
@@ -30,6 +23,7 @@ bool IsVersionWord(std::string_view word) {
 std::optional<std::string> PayloadVersion(std::string_view contents) {
   if (!contents.starts_with(kPrefix)) return std::nullopt;
   contents.remove_prefix(kPrefix.size());
+  contents.remove_prefix(std::min(contents.find_first_not_of(" \t"), contents.size()));
   const std::size_t end = contents.find_first_of(std::string_view(" \t\r\n\0", 5));
   const std::string_view word = contents.substr(0, end);
   if (!IsVersionWord(word)) return std::nullopt;

@@ -7,8 +7,8 @@
 
 namespace qvn::tools {
 
-// The first word after "# Version: " when it reads as a QVN version (major, full stop, minor,
-// stage letter, release: "1.23f20", "1.34f8"); nullopt when the header is missing or damaged.
+// The first word after "# Version: " (blanks before it skipped) when it begins with a digit and
+// holds printable ASCII only ("1.23f20", "1.34f8"); nullopt when the header is missing or damaged.
 std::optional<std::string> PayloadVersion(std::string_view contents);
 
 }  // namespace qvn::tools

@@ -1,6 +1,8 @@
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
+#include "platform/sim/file_text.h"
 #include "tools/boot_target.h"
 #include "tools/flasher_boots.h"
 #include "tools/flasher_record.h"
@@ -57,8 +59,9 @@ std::string LastFlashText(const RegistryValue* value) {
 }
 
 std::string OsText(const MachineDir& machine) {
-  std::ifstream in(machine.releaseRecord());
-  if (!in) return "unknown (no system-version record)";
+  const std::optional<std::string> record = sim::ReadFileText(machine.releaseRecord());
+  if (!record) return "unknown (no system-version record)";
+  std::istringstream in(*record);
   std::string line, version = "?", build;
   while (std::getline(in, line)) {
     if (line.starts_with("ProductVersion=")) version = line.substr(15);

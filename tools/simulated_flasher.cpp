@@ -1,9 +1,8 @@
 #include "tools/simulated_flasher.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/sim/file_text.h"
 #include "tools/flasher_record.h"
 #include "tools/payload_header.h"
 
@@ -15,14 +14,6 @@ constexpr std::string_view kPayloadVariable = "efi-vorlix-payload0-data";
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return contents;
 }
 
 // True when one of the words of the options (split at blanks and quotes) is the payload variable.
@@ -48,7 +39,8 @@ sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, st
 StagedPayload CheckStagedTarget(const BootTarget& target) {
   if (!IsRegularFile(target.firmware))
     return {{}, "the flasher " + target.firmware + " is missing"};
-  const auto payload = IsRegularFile(target.payload) ? ReadFile(target.payload) : std::nullopt;
+  const auto payload =
+      IsRegularFile(target.payload) ? sim::ReadFileText(target.payload) : std::nullopt;
   if (!payload) return {{}, "the payload " + target.payload + " is missing"};
   auto version = PayloadVersion(*payload);
   if (!version) return {{}, "the payload " + target.payload + " has no version header"};

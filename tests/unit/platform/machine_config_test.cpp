@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/sim/machine_setup.h"
 
 namespace qvn::sim {
@@ -154,6 +156,17 @@ TEST(MachineConfig, NewMachineIsAcceptedAsMade) {
   EXPECT_EQ(config.registry.services.at("VorlixEFINVRAM").Find("QvnFlasherResult"), nullptr);
   ASSERT_TRUE(config.power.batteryInfo);
   EXPECT_EQ(config.power.batteryInfo->array.at(0).Find("Flags")->number, 7);
+}
+
+// A folder where machine.json should be is refused like any unreadable file, never a crash.
+TEST(MachineConfig, AFolderInPlaceOfTheFileIsUnreadable) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "qvn-folder-machine";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "machine.json");
+  std::string error;
+  EXPECT_FALSE(LoadMachineConfig(dir, error));
+  EXPECT_EQ(error, (dir / "machine.json").string() + ": cannot be read");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -21,9 +21,11 @@ TEST(PayloadVersionTest, ReadsTheFirstWordOfAWellFormedHeader) {
       {"# version: 1.23f20\n", std::nullopt},
       {"# Version:1.23f20\n", std::nullopt},
       {"# Version: \n", std::nullopt},
-      {"# Version: 1.23f\n", std::nullopt},
-      {"# Version: 1.23f2x\n", std::nullopt},
-      {"# Version: 1,23f20\n", std::nullopt},
+      // Whatever header the updater accepted: the first word, when it begins with a digit.
+      {"# Version: 1.23f20x\n", "1.23f20x"},
+      {"# Version:  1.23f20\n", "1.23f20"},
+      {"# Version: beta\n", std::nullopt},
+      {"# Version: 1.23f\x7f\n", std::nullopt},
       {"#", std::nullopt},
       {"", std::nullopt},
   };
