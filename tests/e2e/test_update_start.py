@@ -3,9 +3,11 @@ boot-target tool, the login item, the restart and its text fallback."""
 import json
 import os
 import stat
+import subprocess
 import time
 import unittest
 
+import harness
 from acceptance_support import (AC_POWER_MESSAGE, APP_NAME, BUNDLE, HINT_LINE, PARTITION_MESSAGE,
                                 QUIT_MESSAGE, RESTART_FAILED_MESSAGE, AcceptanceTest, execs_of,
                                 install_tool, internal_error, messages, registrations, set_power)
@@ -268,6 +270,22 @@ class RestartFallbackTest(StagingTest):
                          [["-r", "now"]])
         self.assertEqual(eventually(machine.power), {"requested": "restart", "by": "shutdown"})
         self.assertExitedCleanly(result)
+
+    def test_the_updater_ends_after_the_shutdown_tool_it_started(self):
+        # Nothing holds the standard streams open here, so only the updater itself can make its
+        # end wait for the tool's restart request.
+        machine = self.new_machine()
+        machine.set("system_event_status", -600)
+        env = machine.env(os.path.join(machine.workdir, "fallback.jsonl"), actions="startUpdate")
+        for attempt in range(5):
+            with self.subTest(attempt=attempt):
+                if os.path.exists(machine.file("power.json")):
+                    os.remove(machine.file("power.json"))
+                completed = subprocess.run([harness.updater_of(harness.BUNDLE), "-y"], env=env,
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL, timeout=harness.TIMEOUT)
+                self.assertEqual(completed.returncode, 0)
+                self.assertEqual(machine.power(), {"requested": "restart", "by": "shutdown"})
 
     def test_a_missing_shutdown_tool_is_reported_on_standard_output(self):
         machine = self.new_machine()
