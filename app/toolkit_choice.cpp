@@ -56,7 +56,7 @@ std::unique_ptr<PlatformToolkit> DefaultToolkit(const ToolkitContext& context) {
 
 std::unique_ptr<PlatformToolkit> ChooseToolkit(const ToolkitContext& context) {
   const char* chosen = std::getenv("QVN_TOOLKIT");
-  if (chosen == nullptr) return DefaultToolkit(context);
+  if (chosen == nullptr || *chosen == '\0') return DefaultToolkit(context);  // empty: as unset
   const std::string name(chosen);
   if (name == "scripted") return CreateScriptedToolkit(context);
   if (name == "terminal") return CreateTerminalToolkit(context);

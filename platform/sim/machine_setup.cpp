@@ -45,11 +45,13 @@ bool InitMachine(const std::filesystem::path& dir, const MachineSpec& spec,
                  const std::filesystem::path& toolExecutable, std::string& error) {
   if (!MakeFolders(dir, error)) return false;
   const std::string record = "ProductVersion=" + spec.osVersion + "\nProductBuildVersion=9L31a\n";
-  return WriteFileAtomically(dir / kMachineFileName, NewMachineJson(spec), error) &&
-         WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, error) &&
+  // machine.json comes last: a machine is there once it exists, so a setup that fails half-way
+  // is made again at the next attempt.
+  return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, error) &&
          WriteFileAtomically(dir / kLoginItemsFileName, "[]\n", error) &&
          CopyFileAtomically(toolExecutable, UnderRoot(dir, kBootmarkToolPath), error) &&
-         CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath), error);
+         CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath), error) &&
+         WriteFileAtomically(dir / kMachineFileName, NewMachineJson(spec), error);
 }
 
 }  // namespace qvn::sim

@@ -169,5 +169,17 @@ TEST(MachineConfig, AFolderInPlaceOfTheFileIsUnreadable) {
   std::filesystem::remove_all(dir);
 }
 
+// A setup that fails half-way leaves no machine.json, so the next attempt makes the machine anew.
+TEST(MachineSetup, AFailedSetupLeavesNoMachine) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "qvn-half-machine";
+  std::filesystem::remove_all(dir);
+  std::string error;
+  EXPECT_FALSE(
+      InitMachine(dir, {"Corvallent1,1", "1.23f17", "10.5.8"}, dir / "no-such-tool", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "machine.json"));
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace qvn::sim
