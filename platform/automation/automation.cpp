@@ -150,6 +150,7 @@ Automation Automation::FromEnvironment(Transcript& transcript) {
     auto parsed = ParseAlertAnswers(answers, error);
     if (!parsed) automation.Fail(error);
     automation.answers_ = std::move(*parsed);
+    automation.answersSet_ = true;
   }
   if (const char* actions = std::getenv("QVN_ACTIONS")) {
     auto parsed = ParseUserActions(actions, error);

@@ -59,6 +59,9 @@ class Automation {
 
   // Whether QVN_ACTIONS was set at all, even to the empty text.
   bool ActionsSet() const { return actions_.has_value(); }
+  // Whether alerts are answered by automation rather than by a person: QVN_ALERT_ANSWERS or
+  // QVN_ACTIONS was set (even to the empty text).
+  bool AlertsAutomated() const { return answersSet_ || ActionsSet(); }
   const std::vector<UserAction>& Actions() const;
 
   // Does one action as the window's controls and menu items do; kQuit is application.Terminate.
@@ -83,6 +86,7 @@ class Automation {
 
   Transcript& transcript_;
   std::vector<std::int32_t> answers_;
+  bool answersSet_ = false;
   std::size_t nextAnswer_ = 0;
   std::optional<std::vector<UserAction>> actions_;
   ProcessEnd end_;

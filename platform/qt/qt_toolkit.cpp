@@ -40,7 +40,7 @@ std::optional<std::string> Environment(const char* name) {
 
 QtOptions QtOptions::FromEnvironment(const Automation& automation) {
   QtOptions options;
-  options.alertsAutomated = Environment("QVN_ALERT_ANSWERS").has_value() || automation.ActionsSet();
+  options.alertsAutomated = automation.AlertsAutomated();
   if (auto dir = Environment("QVN_SCREENSHOTS"); dir && !dir->empty()) options.screenshots = *dir;
   if (auto file = Environment("QVN_PRINT_TO"); file && !file->empty()) options.printTo = *file;
   return options;

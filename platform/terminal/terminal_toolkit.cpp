@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_toolkit.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/terminal/tr.h"
@@ -259,10 +258,9 @@ void TerminalToolkit::PrintInstructions(const std::string& text) {
 namespace qvn {
 
 std::unique_ptr<PlatformToolkit> CreateTerminalToolkit(const ToolkitContext& context) {
-  const bool alertsAutomated =
-      std::getenv("QVN_ALERT_ANSWERS") != nullptr || context.automation.ActionsSet();
   return std::make_unique<terminal::TerminalToolkit>(
-      context, terminal::TerminalIO::OpenControllingTerminal(), alertsAutomated);
+      context, terminal::TerminalIO::OpenControllingTerminal(),
+      context.automation.AlertsAutomated());
 }
 
 }  // namespace qvn
