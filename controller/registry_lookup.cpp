@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controller/byte_text.h"
 #include "controller/common_updater_controller.h"
 
 namespace qvn {
@@ -21,11 +22,6 @@ constexpr DialogCode kLookupFailedCode = 0;
 constexpr DialogCode kWrongModelCode = 9;
 
 constexpr std::array<const char*, 2> kSupportedModels{"Corvallent1,1", "Corvallent2,1"};
-
-// A byte-string model value holds its text up to the first zero byte, or all of it without one.
-std::string TextUpToZero(const std::vector<std::uint8_t>& bytes) {
-  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0}));
-}
 
 }  // namespace
 
@@ -74,7 +70,7 @@ bool CommonUpdaterController::IsCorrectMachine() {
   std::optional<RegistryValue> model;
   if (!GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.DeviceTreeRootPath()))
     return false;
-  const std::string text = model ? TextUpToZero(model->data) : std::string();
+  const std::string text = model ? TextBeforeZero(model->data) : std::string();
   model.reset();
   const bool supported =
       std::find(kSupportedModels.begin(), kSupportedModels.end(), text) != kSupportedModels.end();
