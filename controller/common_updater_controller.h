@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/text_format.h"
+#include "support/text_format.h"
 #include "platform/gui_toolkit.h"
 #include "platform/host_services.h"
 

@@ -1,6 +1,6 @@
 #include "controller/login_item_scripts.h"
 
-#include "dialogs/text_format.h"
+#include "support/text_format.h"
 
 namespace qvn {
 namespace {

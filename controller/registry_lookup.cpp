@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controller/byte_text.h"
+#include "support/byte_text.h"
 #include "controller/common_updater_controller.h"
 
 namespace qvn {

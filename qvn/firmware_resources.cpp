@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "controller/byte_text.h"
+#include "support/byte_text.h"
 #include "qvn/instructions_text.h"
 #include "qvn/qvn_updater_controller.h"
 

@@ -2,7 +2,7 @@
 // paragraph and the application's name twice fill its four %@.
 #pragma once
 
-#include "dialogs/text_format.h"
+#include "support/text_format.h"
 
 namespace qvn {
 

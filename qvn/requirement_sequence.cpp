@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "controller/byte_text.h"
+#include "support/byte_text.h"
 #include "qvn/qvn_updater_controller.h"
 
 namespace qvn {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "controller/byte_text.h"
+#include "support/byte_text.h"
 #include "qvn/qvn_updater_controller.h"
 
 namespace qvn {

@@ -1,5 +1,7 @@
-# Fails when a file of the core (controller/, dialogs/, qvn/ below ROOT) includes anything but the
-# standard library, the two platform interface headers or the core's own headers.
+# Fails when a file of the core (support/, controller/, qvn/ below ROOT) includes anything but the
+# standard library, the two platform interface headers or the core's own headers, or when it includes
+# against the layers' one direction: qvn/ may include controller/ and support/, controller/ only
+# support/ (and the platform interfaces), support/ nothing of the project.
 #
 #   cmake -DROOT=<source tree> -P check_core_includes.cmake
 
@@ -22,8 +24,15 @@ set(standard_headers
   version)
 set(platform_headers platform/host_services.h platform/gui_toolkit.h)
 
+# What each layer may include of the project, itself included.
+set(allowed_support support)
+set(allowed_controller support controller)
+set(allowed_qvn support controller qvn)
+set(platform_allowed_controller ON)
+set(platform_allowed_qvn ON)
+
 set(violations "")
-foreach(layer controller dialogs qvn)
+foreach(layer support controller qvn)
   file(GLOB_RECURSE sources "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
   foreach(source ${sources})
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
@@ -35,11 +44,16 @@ foreach(layer controller dialogs qvn)
         endif()
       elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(header "${CMAKE_MATCH_1}")
-        if(header IN_LIST platform_headers)
+        if(header IN_LIST platform_headers AND platform_allowed_${layer})
           continue()
         endif()
-        if(header MATCHES "^(controller|dialogs|qvn)/[^.][^ ]*\\.h$" AND EXISTS "${ROOT}/${header}"
+        string(REGEX MATCH "^[^/]*" folder "${header}")
+        if(header MATCHES "^(support|controller|qvn)/[^.][^ ]*\\.h$" AND EXISTS "${ROOT}/${header}"
            AND NOT header MATCHES "\\.\\.")
+          if(folder IN_LIST allowed_${layer})
+            continue()
+          endif()
+          list(APPEND violations "${where}: \"${header}\" (against the direction)")
           continue()
         endif()
         list(APPEND violations "${where}: \"${header}\"")

@@ -1,4 +1,4 @@
-#include "dialogs/text_format.h"
+#include "support/text_format.h"
 
 #include <array>
 #include <cstdio>
