@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "support/text_format.h"
 #include "platform/gui_toolkit.h"
 #include "platform/host_services.h"
+#include "support/text_format.h"
 
 namespace qvn {
 

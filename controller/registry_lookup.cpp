@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/byte_text.h"
 #include "controller/common_updater_controller.h"
+#include "support/byte_text.h"
 
 namespace qvn {
 namespace {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "support/byte_text.h"
 #include "qvn/instructions_text.h"
 #include "qvn/qvn_updater_controller.h"
+#include "support/byte_text.h"
 
 namespace qvn {
 namespace {

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "support/byte_text.h"
 #include "qvn/qvn_updater_controller.h"
+#include "support/byte_text.h"
 
 namespace qvn {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "support/byte_text.h"
 #include "qvn/qvn_updater_controller.h"
+#include "support/byte_text.h"
 
 namespace qvn {
 namespace {
