@@ -1,12 +1,13 @@
 // The program's entry: the simulated host first (an unusable machine stops everything before it
-// starts), then the automation answers and the toolkit; the toolkit's application main then runs
-// the one controller and never comes back.
+// starts), then the automation answers and the toolkit, with the transcript recorded around it;
+// the toolkit's application main then runs the one controller and never comes back.
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/toolkit_choice.h"
+#include "platform/automation/recording_toolkit.h"
 #include "platform/sim/sim_host.h"
 #include "qvn/qvn_updater_controller.h"
 
@@ -25,10 +26,11 @@ int main(int argc, char** argv) {
   }
   qvn::Automation automation = qvn::Automation::FromEnvironment(transcript);
   const qvn::ToolkitContext context{*host, transcript, automation};
-  const std::unique_ptr<qvn::PlatformToolkit> toolkit = qvn::ChooseToolkit(context);
-  host->SetPrompter(toolkit.get());
+  const std::unique_ptr<qvn::PlatformToolkit> drawing = qvn::ChooseToolkit(context);
+  qvn::RecordingToolkit toolkit(*drawing, transcript);
+  host->SetPrompter(&toolkit);
 
-  return toolkit->ApplicationMain(argc, argv, [&](const qvn::InterfaceRefs& refs) {
-    return std::make_unique<qvn::QVNUpdaterController>(*host, *toolkit, refs);
+  return toolkit.ApplicationMain(argc, argv, [&](const qvn::InterfaceRefs& refs) {
+    return std::make_unique<qvn::QVNUpdaterController>(*host, toolkit, refs);
   });
 }

@@ -7,24 +7,18 @@
 #include <QScreen>
 #include <QTextEdit>
 
-#include "platform/automation/transcript.h"
 #include "platform/qt/qt_toolkit.h"
 
 namespace qvn::qt {
 
 void QtLabel::SetStringValue(const std::string& text) {
   label_.setText(QString::fromStdString(text));
-  transcript_.Label(name_, text);
 }
 
-void QtLabel::SetHidden(bool hidden) {
-  label_.setHidden(hidden);
-  transcript_.Visible(name_, !hidden);
-}
+void QtLabel::SetHidden(bool hidden) { label_.setHidden(hidden); }
 
 void QtTextView::SetString(const std::string& text) {
   view_.setPlainText(QString::fromStdString(text));
-  toolkit_.transcript().Instructions(text);
 }
 
 void QtTextView::Print(Sender) { toolkit_.PrintInstructions(view_); }
@@ -37,7 +31,6 @@ void QtWindow::SetTitle(const std::string& title) {
   // "[*]" in a title is the window's modified-state mark unless it is doubled.
   window_.setWindowTitle(
       QString::fromStdString(title).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
-  toolkit_.transcript().Title(title);
 }
 
 void QtWindow::Center() {
@@ -49,18 +42,17 @@ void QtWindow::Center() {
     frame.moveCenter(screen->availableGeometry().center());
     window_.move(frame.topLeft());
   }
-  toolkit_.transcript().Center();
 }
 
 void QtWindow::MakeKeyAndOrderFront(Sender) {
   window_.show();
   window_.raise();
   window_.activateWindow();
-  toolkit_.transcript().Show();
   toolkit_.screenshots().Take(window_, "window");
 }
 
-void QtApplication::ActivateIgnoringOtherApps() { toolkit_.transcript().Activate(); }
+// The window is brought to the front as it is shown.
+void QtApplication::ActivateIgnoringOtherApps() {}
 
 void QtApplication::Terminate(Sender) { toolkit_.RequestTerminate(); }
 
@@ -69,11 +61,10 @@ void QtApplication::OrderFrontStandardAboutPanel(Sender) { toolkit_.ShowAboutPan
 QtInterface::QtInterface(QtToolkit& toolkit)
     : application(toolkit),
       windowController(window, toolkit),
-      currentVersion(*window.currentVersion(), "fibCurrentVersion", toolkit.transcript()),
-      newVersion(*window.newVersion(), "fibNewVersion", toolkit.transcript()),
-      slaveVersionCaption(*window.slaveVersionCaption(), "fibSlaveQVNVersionLabel",
-                          toolkit.transcript()),
-      slaveVersion(*window.slaveVersion(), "fibSlaveQVNVersion", toolkit.transcript()),
+      currentVersion(*window.currentVersion()),
+      newVersion(*window.newVersion()),
+      slaveVersionCaption(*window.slaveVersionCaption()),
+      slaveVersion(*window.slaveVersion()),
       instructions(*window.instructions(), toolkit) {}
 
 InterfaceRefs QtInterface::Refs() {

@@ -1,5 +1,5 @@
 // The loaded main interface of the Qt toolkit: the window and its controls, behind the toolkit
-// interfaces the controller holds, each recording what it is asked to do in the transcript.
+// interfaces the controller holds (recorded around them by the automation's RecordedInterface).
 #pragma once
 
 #include <string>
@@ -10,25 +10,18 @@
 class QLabel;
 class QTextEdit;
 
-namespace qvn {
-class Transcript;
-}
-
 namespace qvn::qt {
 
 class QtToolkit;
 
 class QtLabel : public Label {
  public:
-  QtLabel(QLabel& label, std::string name, Transcript& transcript)
-      : label_(label), name_(std::move(name)), transcript_(transcript) {}
+  explicit QtLabel(QLabel& label) : label_(label) {}
   void SetStringValue(const std::string& text) override;
   void SetHidden(bool hidden) override;
 
  private:
   QLabel& label_;
-  std::string name_;
-  Transcript& transcript_;
 };
 
 class QtTextView : public TextView {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/automation/about_panel_texts.h"
 #include "platform/qt/about_panel.h"
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/paint_wait.h"
@@ -137,10 +138,7 @@ std::int32_t QtToolkit::RunAlertPanel(const std::string& message, const std::str
   std::optional<std::int32_t> answer;
   if (options_.alertsAutomated)
     answer = context_.automation.AnswerAlert(alternateButton.has_value(), otherButton.has_value());
-  const std::int32_t result = RunModal(panel, "alert", answer);
-  context_.transcript.Alert(message, informative, defaultButton, alternateButton, otherButton,
-                            result);
-  return result;
+  return RunModal(panel, "alert", answer);
 }
 
 bool QtToolkit::PromptForRight(const std::string& message, const std::string& informative) {
@@ -153,25 +151,16 @@ bool QtToolkit::PromptForRight(const std::string& message, const std::string& in
   return RunModal(panel, "prompt", answer) == kAlertDefault;
 }
 
+// Asked only for an address that makes a URL; answers whether the user's handler took it.
 bool QtToolkit::OpenURL(const std::string& address) {
-  const QUrl url(QString::fromStdString(address));
-  const bool valid = MakesUrl(address) && url.isValid();
-  context_.transcript.OpenUrl(address, valid);
-  if (valid) QDesktopServices::openUrl(url);
-  return valid;
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
 void QtToolkit::ShowAboutPanel() {
-  context_.transcript.About();
   if (aboutPanel_ == nullptr) {
-    const auto localized = context_.host.BundleInfo(BundleTable::kLocalized);
-    const auto plain = context_.host.BundleInfo(BundleTable::kPlain);
-    std::string name = Tr("QVN Firmware Update").toStdString();
-    if (localized && localized->displayName)
-      name = *localized->displayName;
-    else if (localized && localized->name)
-      name = *localized->name;
-    aboutPanel_ = MakeAboutPanel(AlertParent(), name, plain ? plain->version : std::nullopt);
+    const AboutPanelTexts texts =
+        AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update").toStdString());
+    aboutPanel_ = MakeAboutPanel(AlertParent(), texts.name, texts.version);
   }
   aboutPanel_->show();
   aboutPanel_->raise();
@@ -181,7 +170,6 @@ void QtToolkit::ShowAboutPanel() {
 
 void QtToolkit::PrintInstructions(QTextEdit& view) {
   const int pagination = printInfo_.horizontalPagination;
-  context_.transcript.Print(pagination);
   QPrinter printer(QPrinter::HighResolution);
   if (options_.printTo) {
     printer.setOutputFormat(QPrinter::PdfFormat);

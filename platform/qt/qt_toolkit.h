@@ -54,7 +54,6 @@ class QtToolkit : public PlatformToolkit {
   QtInterface& interface() { return *interface_; }
 
   // For the interface objects.
-  Transcript& transcript() { return context_.transcript; }
   Screenshots& screenshots() { return screenshots_; }
   void RequestTerminate();
   void ShowAboutPanel();

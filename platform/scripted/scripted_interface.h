@@ -1,65 +1,47 @@
-// The interface objects of the scripted toolkit: nothing is drawn; every change is recorded in the
-// transcript.
+// The interface objects of the scripted toolkit: nothing is drawn. The window keeps its title for
+// the controller to read; the application's terminate request is the automation's.
 #pragma once
 
 #include <string>
 
 #include "platform/automation/automation.h"
-#include "platform/automation/transcript.h"
 #include "platform/gui_toolkit.h"
 
 namespace qvn::scripted {
 
 class ScriptedLabel : public Label {
  public:
-  ScriptedLabel(Transcript& transcript, std::string name, bool hidden)
-      : transcript_(transcript), name_(std::move(name)), hidden_(hidden) {}
-  void SetStringValue(const std::string& text) override;
-  void SetHidden(bool hidden) override;
-  bool hidden() const { return hidden_; }
-
- private:
-  Transcript& transcript_;
-  std::string name_;
-  bool hidden_;
+  void SetStringValue(const std::string&) override {}
+  void SetHidden(bool) override {}
 };
 
 class ScriptedTextView : public TextView {
  public:
-  ScriptedTextView(Transcript& transcript, const PrintInfo& printInfo)
-      : transcript_(transcript), printInfo_(printInfo) {}
-  void SetString(const std::string& text) override;
-  void Print(Sender sender) override;
-
- private:
-  Transcript& transcript_;
-  const PrintInfo& printInfo_;  // the toolkit's shared print settings
+  void SetString(const std::string&) override {}
+  void Print(Sender) override {}
 };
 
 class ScriptedWindow : public Window {
  public:
-  explicit ScriptedWindow(Transcript& transcript);
+  ScriptedWindow();
   std::string Title() override { return title_; }
-  void SetTitle(const std::string& title) override;
-  void Center() override;
-  void MakeKeyAndOrderFront(Sender sender) override;
+  void SetTitle(const std::string& title) override { title_ = title; }
+  void Center() override {}
+  void MakeKeyAndOrderFront(Sender) override {}
 
  private:
-  Transcript& transcript_;
   std::string title_;
 };
 
 class ScriptedApplication : public Application {
  public:
-  ScriptedApplication(Transcript& transcript, Automation& automation)
-      : transcript_(transcript), automation_(automation) {}
-  void ActivateIgnoringOtherApps() override;
+  explicit ScriptedApplication(Automation& automation) : automation_(automation) {}
+  void ActivateIgnoringOtherApps() override {}
   void Terminate(Sender sender) override;
-  void OrderFrontStandardAboutPanel(Sender sender) override;
+  void OrderFrontStandardAboutPanel(Sender) override {}
   ApplicationDelegate* delegate = nullptr;
 
  private:
-  Transcript& transcript_;
   Automation& automation_;
 };
 

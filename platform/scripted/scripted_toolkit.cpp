@@ -1,6 +1,6 @@
 // The scripted toolkit: the automation toolkit. Alerts and the host's prompt are answered from
 // QVN_ALERT_ANSWERS, the user actions come from QVN_ACTIONS, and once they are done the run ends
-// idle. Everything the updater shows is recorded in the transcript.
+// idle. Nothing is shown: the transcript, recorded around it, is all there is to see.
 #include <memory>
 
 #include "platform/scripted/scripted_interface.h"
@@ -12,15 +12,7 @@ namespace {
 class ScriptedToolkit : public PlatformToolkit {
  public:
   explicit ScriptedToolkit(const ToolkitContext& context)
-      : transcript_(context.transcript),
-        automation_(context.automation),
-        app_(transcript_, automation_),
-        window_(transcript_),
-        currentVersion_(transcript_, "fibCurrentVersion", false),
-        newVersion_(transcript_, "fibNewVersion", false),
-        slaveQVNVersionLabel_(transcript_, "fibSlaveQVNVersionLabel", true),
-        slaveQVNVersion_(transcript_, "fibSlaveQVNVersion", true),
-        instructions_(transcript_, printInfo_) {}
+      : automation_(context.automation), app_(automation_) {}
 
   int ApplicationMain(int, char**, const DelegateFactory& makeController) override {
     const std::unique_ptr<ApplicationDelegate> controller = makeController(Refs());
@@ -30,24 +22,18 @@ class ScriptedToolkit : public PlatformToolkit {
     automation_.GoIdle();
   }
 
-  std::int32_t RunAlertPanel(const std::string& message, const std::string& informative,
-                             const std::optional<std::string>& defaultButton,
+  std::int32_t RunAlertPanel(const std::string&, const std::string&,
+                             const std::optional<std::string>&,
                              const std::optional<std::string>& alternateButton,
                              const std::optional<std::string>& otherButton) override {
-    const std::int32_t result =
-        automation_.AnswerAlert(alternateButton.has_value(), otherButton.has_value());
-    transcript_.Alert(message, informative, defaultButton, alternateButton, otherButton, result);
-    return result;
+    return automation_.AnswerAlert(alternateButton.has_value(), otherButton.has_value());
   }
 
   PrintInfo SharedPrintInfo() override { return printInfo_; }
   void SetSharedPrintInfo(const PrintInfo& info) override { printInfo_ = info; }
 
-  bool OpenURL(const std::string& address) override {
-    const bool valid = MakesUrl(address);
-    transcript_.OpenUrl(address, valid);
-    return valid;
-  }
+  // Asked only for an address that makes a URL; there is nothing to open it with.
+  bool OpenURL(const std::string&) override { return true; }
 
   bool PromptForRight(const std::string&, const std::string&) override {
     return automation_.AnswerPrompt();
@@ -60,7 +46,6 @@ class ScriptedToolkit : public PlatformToolkit {
         &updateButton_, &aboutPanel_, &slaveQVNVersionLabel_, &slaveQVNVersion_, &textMode_};
   }
 
-  Transcript& transcript_;
   Automation& automation_;
   PrintInfo printInfo_;
   ScriptedApplication app_;

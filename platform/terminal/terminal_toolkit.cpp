@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/automation/about_panel_texts.h"
 #include "platform/terminal/tr.h"
 
 namespace qvn::terminal {
@@ -36,19 +37,16 @@ std::optional<std::size_t> ChoiceNumber(std::string_view text, std::size_t count
 void TerminalLabel::SetStringValue(const std::string& value) {
   text = value;
   toolkit_.WindowChanged();
-  toolkit_.transcript().Label(name_, value);
 }
 
 void TerminalLabel::SetHidden(bool value) {
   hidden = value;
   toolkit_.WindowChanged();
-  toolkit_.transcript().Visible(name_, !value);
 }
 
 void TerminalTextView::SetString(const std::string& value) {
   text = value;
   toolkit_.WindowChanged();
-  toolkit_.transcript().Instructions(value);
 }
 
 void TerminalTextView::Print(Sender) { toolkit_.PrintInstructions(text); }
@@ -60,18 +58,17 @@ TerminalWindow::TerminalWindow(TerminalToolkit& toolkit)
 void TerminalWindow::SetTitle(const std::string& value) {
   title = value;
   toolkit_.WindowChanged();
-  toolkit_.transcript().Title(value);
 }
 
-void TerminalWindow::Center() { toolkit_.transcript().Center(); }
+// A terminal has no screen position: the window is where the text is.
+void TerminalWindow::Center() {}
 
 void TerminalWindow::MakeKeyAndOrderFront(Sender) {
   shown = true;
-  toolkit_.transcript().Show();
   toolkit_.DrawWindow();
 }
 
-void TerminalApplication::ActivateIgnoringOtherApps() { toolkit_.transcript().Activate(); }
+void TerminalApplication::ActivateIgnoringOtherApps() {}
 
 void TerminalApplication::Terminate(Sender) { toolkit_.RequestTerminate(); }
 
@@ -80,10 +77,10 @@ void TerminalApplication::OrderFrontStandardAboutPanel(Sender) { toolkit_.ShowAb
 TerminalToolkit::TerminalToolkit(const ToolkitContext& context, TerminalIO io, bool alertsAutomated)
     : app(*this),
       window(*this),
-      currentVersion(*this, "fibCurrentVersion", false),
-      newVersion(*this, "fibNewVersion", false),
-      slaveVersionCaption(*this, "fibSlaveQVNVersionLabel", true),
-      slaveVersion(*this, "fibSlaveQVNVersion", true),
+      currentVersion(*this, false),
+      newVersion(*this, false),
+      slaveVersionCaption(*this, true),
+      slaveVersion(*this, true),
       instructions(*this),
       context_(context),
       io_(std::move(io)),
@@ -207,11 +204,7 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
   // At the end of the input the alert is dismissed as the Escape key dismisses it in a window:
   // with the alternate button when there is one.
   const std::size_t onInputEnd = alternateButton ? 1 : 0;
-  const std::int32_t result =
-      results[RunChoices(message, informative, titles, automated, onInputEnd)];
-  context_.transcript.Alert(message, informative, defaultButton, alternateButton, otherButton,
-                            result);
-  return result;
+  return results[RunChoices(message, informative, titles, automated, onInputEnd)];
 }
 
 bool TerminalToolkit::PromptForRight(const std::string& message, const std::string& informative) {
@@ -220,36 +213,25 @@ bool TerminalToolkit::PromptForRight(const std::string& message, const std::stri
   return RunChoices(message, informative, {Tr("Allow"), Tr("Cancel")}, automated, 1) == 0;
 }
 
+// A terminal cannot open the address for the person; it shows it to be opened elsewhere.
 bool TerminalToolkit::OpenURL(const std::string& address) {
-  const bool valid = MakesUrl(address);
-  context_.transcript.OpenUrl(address, valid);
-  // A terminal cannot open the address for the person; it shows it to be opened elsewhere.
-  if (valid)
-    io_.Write("\n" + Printable(Tr("Open this address in a web browser:")) + "\n  " +
-              Printable(address) + "\n");
-  return valid;
+  io_.Write("\n" + Printable(Tr("Open this address in a web browser:")) + "\n  " +
+            Printable(address) + "\n");
+  return true;
 }
 
 void TerminalToolkit::RequestTerminate() { context_.automation.RequestTerminate(*delegate_, app); }
 
 void TerminalToolkit::ShowAboutPanel() {
-  context_.transcript.About();
-  const auto localized = context_.host.BundleInfo(BundleTable::kLocalized);
-  const auto plain = context_.host.BundleInfo(BundleTable::kPlain);
-  std::string name = Tr("QVN Firmware Update");
-  if (localized && localized->displayName)
-    name = *localized->displayName;
-  else if (localized && localized->name)
-    name = *localized->name;
+  const AboutPanelTexts texts = AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update"));
   std::string version;
-  if (plain && plain->version) version = Tr("Version") + " " + *plain->version;
-  io_.Write(DrawAlert(name, version, io_.Width()));
+  if (texts.version) version = Tr("Version") + " " + *texts.version;
+  io_.Write(DrawAlert(texts.name, version, io_.Width()));
 }
 
 // There is no printer to reach from a terminal: the text to be printed is shown in full, to be
 // copied from the screen.
 void TerminalToolkit::PrintInstructions(const std::string& text) {
-  context_.transcript.Print(printInfo_.horizontalPagination);
   io_.Write(DrawAlert(Tr("Instructions"), text, io_.Width()));
 }
 

@@ -20,8 +20,7 @@ class TerminalToolkit;
 
 class TerminalLabel : public Label {
  public:
-  TerminalLabel(TerminalToolkit& toolkit, std::string name, bool hidden)
-      : hidden(hidden), toolkit_(toolkit), name_(std::move(name)) {}
+  TerminalLabel(TerminalToolkit& toolkit, bool hidden) : hidden(hidden), toolkit_(toolkit) {}
   void SetStringValue(const std::string& value) override;
   void SetHidden(bool value) override;
   std::string text;
@@ -29,7 +28,6 @@ class TerminalLabel : public Label {
 
  private:
   TerminalToolkit& toolkit_;
-  std::string name_;
 };
 
 class TerminalTextView : public TextView {
@@ -98,7 +96,6 @@ class TerminalToolkit : public PlatformToolkit {
   void RunMenu();
 
   // For the interface objects.
-  Transcript& transcript() { return context_.transcript; }
   void DrawWindow();
   // The window's contents changed: the menu draws it again before it asks.
   void WindowChanged() { windowChanged_ = true; }

@@ -1,5 +1,8 @@
 #include "tests/fakes/fake_toolkit.h"
 
+#include "platform/automation/automation.h"
+#include "platform/automation/recorded_interface.h"
+
 namespace qvn::testing {
 
 void FakeLabel::SetStringValue(const std::string& value) {
@@ -55,10 +58,10 @@ void FakeApplication::OrderFrontStandardAboutPanel(Sender) { journal_.Add("about
 FakeToolkit::FakeToolkit(Journal& journal)
     : app(journal),
       window(journal),
-      currentVersion(journal, "fibCurrentVersion"),
-      newVersion(journal, "fibNewVersion"),
-      slaveQVNVersionLabel(journal, "fibSlaveQVNVersionLabel"),
-      slaveQVNVersion(journal, "fibSlaveQVNVersion"),
+      currentVersion(journal, LabelNames::kCurrentVersion),
+      newVersion(journal, LabelNames::kNewVersion),
+      slaveQVNVersionLabel(journal, LabelNames::kSlaveQVNVersionLabel),
+      slaveQVNVersion(journal, LabelNames::kSlaveQVNVersion),
       instructions(journal),
       journal_(journal) {
   instructions.toolkit = this;
@@ -103,7 +106,7 @@ std::int32_t FakeToolkit::RunAlertPanel(const std::string& message, const std::s
 bool FakeToolkit::OpenURL(const std::string& address) {
   openedURLs.push_back(address);
   journal_.Add("open-url: " + address);
-  return address.find("://") != std::string::npos;
+  return MakesUrl(address);
 }
 
 }  // namespace qvn::testing

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui_toolkit.h"
@@ -29,7 +30,7 @@ struct FakeAlert {
 
 class FakeLabel : public Label {
  public:
-  FakeLabel(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  FakeLabel(Journal& journal, std::string_view name) : journal_(journal), name_(name) {}
   void SetStringValue(const std::string& text) override;
   void SetHidden(bool hidden) override;
   std::string text;

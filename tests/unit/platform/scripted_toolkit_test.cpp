@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/automation/recording_toolkit.h"
 #include "platform/toolkit_factory.h"
 #include "tests/unit/platform/temp_machine.h"
 
@@ -47,14 +48,15 @@ TEST(ScriptedToolkit, LaunchesRunsTheActionsAndEnds) {
                         std::vector<A>{A::kPrint, A::kStartUpdate, A::kAbout, A::kCancel},
                         [](int status) { throw Ended{status}; });
   const ToolkitContext context{machine.Host(), machine.transcript, automation};
-  const auto toolkit = CreateScriptedToolkit(context);
+  const auto drawing = CreateScriptedToolkit(context);
+  RecordingToolkit toolkit(*drawing, machine.transcript);
   int status = -1;
   int made = 0;
   try {
-    toolkit->ApplicationMain(0, nullptr, [&](const InterfaceRefs& refs) {
+    toolkit.ApplicationMain(0, nullptr, [&](const InterfaceRefs& refs) {
       ++made;
       EXPECT_EQ(refs.window->Title(), "QVN Firmware Update");
-      return std::make_unique<SmallController>(*toolkit, refs);
+      return std::make_unique<SmallController>(toolkit, refs);
     });
   } catch (const Ended& ended) {
     status = ended.status;

@@ -70,8 +70,8 @@ TEST(QtAlertTest, EachShapeShowsItsButtonsAndAnswersThePressedOne) {
       defaultShown = box.defaultButton() ? box.defaultButton()->text() : QString();
       return ButtonTitled(box, c.pressed);
     });
-    EXPECT_EQ(rig.toolkit->RunAlertPanel("Message", "Details", c.defaultButton, c.alternateButton,
-                                         c.otherButton),
+    EXPECT_EQ(rig.recorded->RunAlertPanel("Message", "Details", c.defaultButton, c.alternateButton,
+                                          c.otherButton),
               c.result);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(defaultShown, c.defaultShown);
@@ -122,17 +122,16 @@ TEST(QtAlertTest, AutomationPressesTheAnsweredButtonAfterTheScreenshot) {
   QtOptions options;
   options.alertsAutomated = true;
   ToolkitRig rig({kAlertAlternate, kAlertOther}, options);
-  rig.toolkit.reset();
   options.screenshots = rig.dir / "shots";
   std::filesystem::create_directories(*options.screenshots);
   std::ofstream(*options.screenshots / "007-window.png") << "from an earlier run";
-  rig.toolkit = std::make_unique<QtToolkit>(
-      ToolkitContext{rig.host, rig.transcript, *rig.automation}, options);
+  rig.Remake(options);
 
-  EXPECT_EQ(rig.toolkit->RunAlertPanel("First", "", "OK", "Cancel", std::nullopt), kAlertAlternate);
-  EXPECT_EQ(rig.toolkit->RunAlertPanel("Second", "", "OK", "Cancel", "More"), kAlertOther);
+  EXPECT_EQ(rig.recorded->RunAlertPanel("First", "", "OK", "Cancel", std::nullopt),
+            kAlertAlternate);
+  EXPECT_EQ(rig.recorded->RunAlertPanel("Second", "", "OK", "Cancel", "More"), kAlertOther);
   // Answers used up: the default button.
-  EXPECT_EQ(rig.toolkit->RunAlertPanel("Third", "", std::nullopt, "Cancel", std::nullopt),
+  EXPECT_EQ(rig.recorded->RunAlertPanel("Third", "", std::nullopt, "Cancel", std::nullopt),
             kAlertDefault);
 
   for (const char* name : {"008-alert.png", "009-alert.png", "010-alert.png"}) {
@@ -163,7 +162,7 @@ TEST(QtAlertTest, PromptForRightAnswersAllowOrCancel) {
     QtOptions options;
     options.alertsAutomated = true;
     ToolkitRig rig({answer}, options);
-    EXPECT_EQ(rig.toolkit->PromptForRight("Type your password", "Details"),
+    EXPECT_EQ(rig.recorded->PromptForRight("Type your password", "Details"),
               answer == kAlertDefault);
     EXPECT_TRUE(rig.Events().empty());  // the prompt is the host's to record
   }

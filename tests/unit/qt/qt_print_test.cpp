@@ -87,9 +87,9 @@ TEST(QtPrintInstructionsTest, PrintToFileWritesThePdfWithoutADialogAndRecordsThe
   options.printTo = probe.dir / "instructions.pdf";
   ToolkitRig rig({}, options);
   rig.LoadInterface();
-  const InterfaceRefs refs = rig.toolkit->interface().Refs();
+  const InterfaceRefs refs = rig.refs;
   refs.instructions->SetString("To update the QVN firmware:\n\n1. Quit all other applications.\n");
-  rig.toolkit->SetSharedPrintInfo(PrintInfo{kFitPagination});
+  rig.recorded->SetSharedPrintInfo(PrintInfo{kFitPagination});
 
   refs.instructions->Print(nullptr);
 

@@ -16,22 +16,31 @@ ToolkitRig::ToolkitRig(std::vector<std::int32_t> answers, QtOptions options) {
   std::string error;
   transcript.Open(TranscriptPath().string(), error);
   automation = std::make_unique<Automation>(transcript, std::move(answers), std::nullopt);
+  Remake(std::move(options));
+}
+
+void ToolkitRig::Remake(QtOptions options) {
+  recorded.reset();
+  toolkit.reset();
   toolkit = std::make_unique<QtToolkit>(ToolkitContext{host, transcript, *automation},
                                         std::move(options));
+  recorded = std::make_unique<RecordingToolkit>(*toolkit, transcript);
 }
 
 ToolkitRig::~ToolkitRig() {
+  recorded.reset();
   toolkit.reset();
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
 
 RecordingDelegate& ToolkitRig::LoadInterface() {
-  toolkit->LoadInterface([this](const InterfaceRefs&) {
+  toolkit->LoadInterface(recorded->Recording([this](const InterfaceRefs& loaded) {
+    refs = loaded;
     auto delegate = std::make_unique<RecordingDelegate>();
     delegate_ = delegate.get();
     return delegate;
-  });
+  }));
   return *delegate_;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/automation/automation.h"
+#include "platform/automation/recording_toolkit.h"
 #include "platform/automation/transcript.h"
 #include "platform/qt/qt_toolkit.h"
 #include "tests/fakes/fake_host.h"
@@ -49,11 +50,15 @@ class RecordingDelegate : public ApplicationDelegate {
   unsigned terminateAnswer = kTerminateCancel;
 };
 
-// A toolkit with its transcript and automation in a fresh temporary folder.
+// A toolkit with its transcript and automation in a fresh temporary folder, and the toolkit as
+// the entry runs it, with the transcript recorded around it.
 class ToolkitRig {
  public:
   explicit ToolkitRig(std::vector<std::int32_t> answers = {}, QtOptions options = {});
   ~ToolkitRig();
+
+  // A new toolkit with these options in place of the rig's.
+  void Remake(QtOptions options);
 
   std::filesystem::path dir;
   ::qvn::testing::Journal journal;
@@ -61,6 +66,8 @@ class ToolkitRig {
   Transcript transcript;
   std::unique_ptr<Automation> automation;
   std::unique_ptr<QtToolkit> toolkit;
+  std::unique_ptr<RecordingToolkit> recorded;
+  InterfaceRefs refs;  // the recorded interface, once loaded
 
   // Loads the interface with a RecordingDelegate, which the rig keeps.
   RecordingDelegate& LoadInterface();

@@ -39,7 +39,7 @@ TEST(QtWindowTest, WhatTheControllerSetsIsShownAndRecorded) {
   ToolkitRig rig;
   rig.LoadInterface();
   UpdaterWindow& window = rig.toolkit->interface().window;
-  const InterfaceRefs refs = rig.toolkit->interface().Refs();
+  const InterfaceRefs refs = rig.refs;
 
   refs.window->SetTitle("QVN Firmware Update [*] 1.0");
   refs.currentVersion->SetStringValue("<b>1.23f17</b>");
@@ -124,9 +124,9 @@ TEST(QtWindowTest, OpenUrlOpensOnlyWhatMakesAUrl) {
   ToolkitRig rig;
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler("qvn-test", &catcher, "open");
-  EXPECT_TRUE(rig.toolkit->OpenURL("qvn-test://support/article?id=1"));
-  EXPECT_FALSE(rig.toolkit->OpenURL("not a url"));
-  EXPECT_FALSE(rig.toolkit->OpenURL(""));
+  EXPECT_TRUE(rig.recorded->OpenURL("qvn-test://support/article?id=1"));
+  EXPECT_FALSE(rig.recorded->OpenURL("not a url"));
+  EXPECT_FALSE(rig.recorded->OpenURL(""));
   QDesktopServices::unsetUrlHandler("qvn-test");
 
   EXPECT_EQ(catcher.opened, QStringList{"qvn-test://support/article?id=1"});

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/automation/recording_toolkit.h"
 #include "tests/fakes/fake_host.h"
 
 namespace qvn::terminal {
@@ -59,6 +60,7 @@ class TerminalRig {
     screen_ = output[0];
     toolkit = std::make_unique<TerminalToolkit>(ToolkitContext{host, transcript, *automation},
                                                 TerminalIO(input[0], output[1], true), automated);
+    recorded = std::make_unique<RecordingToolkit>(*toolkit, transcript);
   }
   ~TerminalRig() {
     close(screen_);
@@ -81,7 +83,7 @@ class TerminalRig {
   // Runs the application main with a RecordingDelegate until the process would end.
   int RunMain() {
     try {
-      toolkit->ApplicationMain(0, nullptr, [&](const InterfaceRefs&) {
+      recorded->ApplicationMain(0, nullptr, [&](const InterfaceRefs&) {
         return std::make_unique<RecordingDelegate>(calls);
       });
     } catch (const Ended& ended) {
@@ -95,7 +97,8 @@ class TerminalRig {
   Transcript transcript;
   std::unique_ptr<Automation> automation;
   std::unique_ptr<TerminalToolkit> toolkit;
-  std::vector<std::string> calls;  // what RunMain's controller was sent
+  std::unique_ptr<RecordingToolkit> recorded;  // the toolkit as the entry runs it
+  std::vector<std::string> calls;              // what RunMain's controller was sent
 
  private:
   std::filesystem::path dir_;
@@ -124,7 +127,7 @@ TEST(TerminalAlertTest, TheTypedNumberPicksTheButton) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TerminalRig rig(c.typed);
-    EXPECT_EQ(rig.toolkit->RunAlertPanel("Message", "Details", std::nullopt, c.alternate, c.other),
+    EXPECT_EQ(rig.recorded->RunAlertPanel("Message", "Details", std::nullopt, c.alternate, c.other),
               c.result);
     const auto events = rig.Events();
     ASSERT_EQ(events.size(), 1u);
@@ -162,7 +165,7 @@ TEST(TerminalAlertTest, AutomationAnswersWithoutReadingTheTerminal) {
 TEST(TerminalPromptTest, TheHostsPromptOffersAllowAndCancel) {
   for (const auto& [typed, allowed] : {std::pair{"1\n", true}, {"2\n", false}, {"", false}}) {
     TerminalRig rig(typed);
-    EXPECT_EQ(rig.toolkit->PromptForRight("Type your password.", ""), allowed) << typed;
+    EXPECT_EQ(rig.recorded->PromptForRight("Type your password.", ""), allowed) << typed;
     EXPECT_NE(rig.Screen().find("[1] Allow   [2] Cancel"), std::string::npos);
     EXPECT_TRUE(rig.Events().empty());
   }
@@ -215,8 +218,8 @@ TEST(TerminalWindowTest, ShowingTheWindowDrawsWhatTheControllerSet) {
 
 TEST(TerminalWindowTest, OpenUrlShowsTheAddressOnlyWhenItMakesAUrl) {
   TerminalRig rig("");
-  EXPECT_TRUE(rig.toolkit->OpenURL("https://support.vorlix.example/articles/qvn-reset"));
-  EXPECT_FALSE(rig.toolkit->OpenURL("no address"));
+  EXPECT_TRUE(rig.recorded->OpenURL("https://support.vorlix.example/articles/qvn-reset"));
+  EXPECT_FALSE(rig.recorded->OpenURL("no address"));
   const std::string screen = rig.Screen();
   EXPECT_NE(screen.find("  https://support.vorlix.example/articles/qvn-reset\n"),
             std::string::npos);

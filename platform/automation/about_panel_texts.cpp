@@ -1,0 +1,18 @@
+#include "platform/automation/about_panel_texts.h"
+
+#include <utility>
+
+namespace qvn {
+
+AboutPanelTexts AboutPanelTextsOf(HostServices& host, std::string fallbackName) {
+  const auto localized = host.BundleInfo(BundleTable::kLocalized);
+  const auto plain = host.BundleInfo(BundleTable::kPlain);
+  AboutPanelTexts texts{std::move(fallbackName), plain ? plain->version : std::nullopt};
+  if (localized && localized->displayName)
+    texts.name = *localized->displayName;
+  else if (localized && localized->name)
+    texts.name = *localized->name;
+  return texts;
+}
+
+}  // namespace qvn
