@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/automation/about_panel_texts.h"
 #include "platform/automation/transcript.h"
+#include "tests/fakes/fake_host.h"
 #include "tests/unit/platform/temp_machine.h"
 
 namespace qvn {
@@ -51,6 +53,34 @@ TEST(Urls, MakeAUrlWithASchemeAndSomethingAfterIt) {
     EXPECT_TRUE(MakesUrl(url)) << url;
   for (const char* url : {"", "support.vorlix.example", "https:", ":x", "1http://x", "ht tp://x"})
     EXPECT_FALSE(MakesUrl(url)) << url;
+}
+
+TEST(AboutPanel, NameFallsBackFromDisplayNameToNameToTheToolkitsOwn) {
+  using Table = std::optional<BundleInfoTable>;
+  const struct {
+    const char* name;
+    Table localized, plain;
+    std::string shown;
+    std::optional<std::string> version;
+  } rows[] = {
+      {"display name first", BundleInfoTable{"Name", "Display", "9.9"},
+       BundleInfoTable{"Plain", "Plain", "1.0"}, "Display", "1.0"},
+      {"then the name", BundleInfoTable{"Name", std::nullopt, "9.9"},
+       BundleInfoTable{"Plain", "Plain", std::nullopt}, "Name", std::nullopt},
+      {"then the toolkit's own", BundleInfoTable{}, BundleInfoTable{"Plain", "Plain", "1.0"},
+       "Fallback", "1.0"},
+      {"no tables", std::nullopt, std::nullopt, "Fallback", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::Journal journal;
+    testing::FakeHost host(journal);
+    host.localizedInfo = row.localized;
+    host.plainInfo = row.plain;
+    const AboutPanelTexts texts = AboutPanelTextsOf(host, "Fallback");
+    EXPECT_EQ(texts.name, row.shown);
+    EXPECT_EQ(texts.version, row.version);
+  }
 }
 
 // Ending the process unwinds to the test instead.
