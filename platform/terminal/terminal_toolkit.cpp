@@ -68,6 +68,7 @@ void TerminalWindow::MakeKeyAndOrderFront(Sender) {
   toolkit_.DrawWindow();
 }
 
+// The terminal the person reads is already in front.
 void TerminalApplication::ActivateIgnoringOtherApps() {}
 
 void TerminalApplication::Terminate(Sender) { toolkit_.RequestTerminate(); }
