@@ -1,5 +1,7 @@
 #include "tools/machine_boot.h"
 
+#include "tools/boot_journal.h"
+#include "tools/crash_point.h"
 #include "tools/flasher_boots.h"
 #include "tools/flasher_record.h"
 #include "tools/simulated_flasher.h"
@@ -8,10 +10,10 @@
 namespace qvn::tools {
 namespace {
 
-// The staged target, or nullopt when the file is there but cannot be read as one.
-std::optional<BootTarget> ReadStagedTarget(const MachineDir& machine) {
+// The claimed target, or nullopt when the file is there but cannot be read as one.
+std::optional<BootTarget> ReadClaimedTarget(const MachineDir& machine) {
   try {
-    return BootTargetFromJson(*ReadStateFile(machine.bootTarget()));
+    return BootTargetFromJson(*ReadStateFile(machine.booting()));
   } catch (const ToolError&) {
     return std::nullopt;
   }
@@ -25,10 +27,10 @@ FlashReport DamagedTargetOutcome() {
   return outcome;
 }
 
-void StoreFlashReport(nlohmann::ordered_json& document, const FlashReport& outcome) {
+void StoreFlashResult(nlohmann::ordered_json& document, const BootJournal& journal) {
   auto& services = document["registry"]["services"];
-  if (outcome.flashedVersion) services["VorlixQVN"]["qvn-version"] = *outcome.flashedVersion;
-  services["VorlixEFINVRAM"]["QvnFlasherResult"] = {{"data", RecordToHex(outcome.record)}};
+  if (journal.flashedVersion) services["VorlixQVN"]["qvn-version"] = *journal.flashedVersion;
+  services["VorlixEFINVRAM"]["QvnFlasherResult"] = {{"data", journal.recordHex}};
 }
 
 // machine.json is the updater's input: what the firmware writes must keep it loadable.
@@ -39,26 +41,63 @@ void WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& d
   WriteStateFile(machine.machineJson(), document);
 }
 
+// Stores the journal's outcome and clears the boot. Every step sets a value rather than changing
+// one, so running them again after a kill gives the same state; the journal goes last.
+std::string CompleteBoot(const MachineDir& machine, const BootJournal& journal) {
+  CrashPointForTests("store-result");
+  LoadedMachine loaded = LoadMachine(machine);
+  StoreFlashResult(loaded.document, journal);
+  WriteMachineJson(machine, loaded.document);
+  CrashPointForTests("count-boot");
+  if (journal.flasherBoots) WriteFlasherBoots(machine, *journal.flasherBoots);
+  CrashPointForTests("clear-target");
+  RemoveStateFile(machine.booting());
+  CrashPointForTests("clear-power");
+  RemoveStateFile(machine.power());
+  CrashPointForTests("close-journal");
+  RemoveStateFile(machine.bootJournal());
+  return journal.description;
+}
+
+// Runs the flasher on the target this boot has claimed; its outcome is in the journal before any
+// of it is stored.
+std::string FlashClaimedTarget(const MachineDir& machine) {
+  const LoadedMachine loaded = LoadMachine(machine);
+  const auto target = ReadClaimedTarget(machine);
+  const std::size_t boots = ReadFlasherBoots(machine);
+  const FlashReport outcome = target
+                                  ? RunFlasher(*target, EntryForRun(loaded.config.flasher, boots))
+                                  : DamagedTargetOutcome();
+  BootJournal journal{outcome.flashedVersion, RecordToHex(outcome.record),
+                      target ? std::optional<std::size_t>(boots + 1) : std::nullopt,
+                      outcome.description};
+  CrashPointForTests("write-journal");
+  WriteBootJournal(machine, journal);
+  return CompleteBoot(machine, journal);
+}
+
 }  // namespace
 
+std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine) {
+  if (const auto journal = ReadBootJournal(machine))
+    return "an interrupted boot finished: " + CompleteBoot(machine, *journal);
+  if (std::filesystem::exists(machine.booting()))
+    return "an interrupted boot finished: " + FlashClaimedTarget(machine);
+  return std::nullopt;
+}
+
 std::string BootMachine(const MachineDir& machine) {
-  LoadedMachine loaded = LoadMachine(machine);
-  nlohmann::ordered_json& document = loaded.document;
-  std::string description = "nothing staged, the flasher did not run";
+  LoadMachine(machine);
+  std::optional<std::string> description = FinishInterruptedBoot(machine);
   if (std::filesystem::exists(machine.bootTarget())) {
-    const auto target = ReadStagedTarget(machine);
-    const std::size_t boots = ReadFlasherBoots(machine);
-    const FlashReport outcome = target
-                                    ? RunFlasher(*target, EntryForRun(loaded.config.flasher, boots))
-                                    : DamagedTargetOutcome();
-    StoreFlashReport(document, outcome);
-    WriteMachineJson(machine, document);
-    if (target) WriteFlasherBoots(machine, boots + 1);
-    RemoveStateFile(machine.bootTarget());
-    description = outcome.description;
+    // The claim makes this staging the boot's own: a staging that bootmark writes from now on
+    // is the next one.
+    CrashPointForTests("claim-target");
+    RenameStateFile(machine.bootTarget(), machine.booting());
+    description = (description ? *description + "; then " : "") + FlashClaimedTarget(machine);
   }
   RemoveStateFile(machine.power());
-  return description;
+  return description.value_or("nothing staged, the flasher did not run");
 }
 
 }  // namespace qvn::tools

@@ -1,7 +1,10 @@
 // One boot of the simulated machine: the firmware runs the flasher when bootmark has staged a
-// target, stores its result, and clears the boot target and the power request.
+// target, stores its result, and clears the boot target and the power request. A boot killed at
+// any point is finished by the next one, and the flasher never runs twice for one staging
+// (docs/machine-directory.md, "The boot's order").
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "tools/machine_dir.h"
@@ -11,5 +14,8 @@ namespace qvn::tools {
 // Boots once and answers one readable line saying what happened. Throws ToolError when the
 // machine cannot be used. It starts no login items.
 std::string BootMachine(const MachineDir& machine);
+
+// Finishes a boot that was cut short, if there is one, and answers what it did.
+std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine);
 
 }  // namespace qvn::tools

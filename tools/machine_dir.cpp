@@ -49,9 +49,13 @@ void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_j
 }
 
 void RemoveStateFile(const std::filesystem::path& path) {
-  std::error_code failure;
-  std::filesystem::remove(path, failure);
-  if (failure) throw ToolError(path.string() + ": cannot be removed: " + failure.message());
+  std::string error;
+  if (!sim::RemoveFileDurably(path, error)) throw ToolError(error);
+}
+
+void RenameStateFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::string error;
+  if (!sim::RenameFileDurably(from, to, error)) throw ToolError(error);
 }
 
 }  // namespace qvn::tools

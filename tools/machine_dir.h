@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sim/machine_config.h"
+#include "platform/sim/machine_setup.h"
 
 namespace qvn::tools {
 
@@ -19,7 +20,9 @@ class MachineDir {
   std::filesystem::path bootTarget() const { return dir_ / "boot-target.json"; }
   std::filesystem::path power() const { return dir_ / "power.json"; }
   std::filesystem::path loginItems() const { return dir_ / "login-items.json"; }
-  std::filesystem::path flasherBoots() const { return dir_ / "flasher-boots.json"; }
+  std::filesystem::path flasherBoots() const { return dir_ / sim::kFlasherBootsFileName; }
+  std::filesystem::path booting() const { return dir_ / sim::kBootingFileName; }
+  std::filesystem::path bootJournal() const { return dir_ / sim::kBootJournalFileName; }
   std::filesystem::path root() const { return dir_ / "root"; }
   std::filesystem::path releaseRecord() const { return root() / "etc" / "halcyra-release"; }
 
@@ -44,5 +47,6 @@ LoadedMachine LoadMachine(const MachineDir& machine);
 std::optional<nlohmann::ordered_json> ReadStateFile(const std::filesystem::path& path);
 void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_json& document);
 void RemoveStateFile(const std::filesystem::path& path);  // a missing file is fine
+void RenameStateFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace qvn::tools

@@ -73,6 +73,9 @@ std::vector<Launch> LoginItemLaunches(const MachineDir& machine) {
 int RunCommand(const std::vector<std::string>& args) {
   const RunRequest run = ParseRun(args);
   LoadMachine(run.machine);
+  sim::RemoveInterruptedWrites(run.machine.dir());
+  // A boot cut short is finished before anything runs, as the machine would at its next power-on.
+  if (const auto finished = FinishInterruptedBoot(run.machine)) Step("boot: " + *finished);
   AdoptOrphans();
   std::vector<Launch> launches{run.first};
   for (int boots = 0;; ++boots) {

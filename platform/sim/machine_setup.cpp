@@ -41,9 +41,21 @@ std::string NewMachineJson(const MachineSpec& spec) {
   return machine.dump(2) + "\n";
 }
 
+void RemoveInterruptedWrites(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  for (const char* name :
+       {kMachineFileName, kLoginItemsFileName, kBootTargetFileName, kPowerFileName,
+        kFlasherBootsFileName, kBootingFileName, kBootJournalFileName})
+    files.push_back(dir / name);
+  for (const char* systemPath : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
+    files.push_back(UnderRoot(dir, systemPath));
+  RemoveAbandonedTemporaries(files);
+}
+
 bool InitMachine(const std::filesystem::path& dir, const MachineSpec& spec,
                  const std::filesystem::path& toolExecutable, std::string& error) {
   if (!MakeFolders(dir, error)) return false;
+  RemoveInterruptedWrites(dir);
   const std::string record = "ProductVersion=" + spec.osVersion + "\nProductBuildVersion=9L31a\n";
   // machine.json comes last: a machine is there once it exists, so a setup that fails half-way
   // is made again at the next attempt.

@@ -281,7 +281,8 @@ bool SimHost::FileIsExecutable(const std::string& path) {
 
 void SimHost::RemoveFile(const std::string& path) {
   transcript_.Remove(path);
-  ::unlink(Resolve(path).c_str());
+  std::string ignored;  // the host's file deletion has no result to give
+  RemoveFileDurably(Resolve(path), ignored);
 }
 
 std::optional<std::vector<std::uint8_t>> SimHost::ReadWholeFile(const std::string& path) {

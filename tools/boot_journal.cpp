@@ -1,0 +1,58 @@
+#include "tools/boot_journal.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "qvn/qvn_updater_result.h"
+#include "tools/tool_error.h"
+
+namespace qvn::tools {
+namespace {
+
+bool IsRecordHex(const nlohmann::ordered_json& value) {
+  if (!value.is_string()) return false;
+  const auto& text = value.get_ref<const std::string&>();
+  return text.size() == 2 * QVNUpdaterResult::kSize &&
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& document) {
+  if (!document.is_object()) return std::nullopt;
+  const auto record = document.find("record");
+  const auto description = document.find("description");
+  const auto version = document.find("qvn-version");
+  const auto boots = document.find("flasher-boots");
+  if (record == document.end() || !IsRecordHex(*record) || description == document.end() ||
+      !description->is_string() || (version != document.end() && !version->is_string()) ||
+      (boots != document.end() && !boots->is_number_unsigned()))
+    return std::nullopt;
+  BootJournal journal;
+  journal.recordHex = record->get<std::string>();
+  journal.description = description->get<std::string>();
+  if (version != document.end()) journal.flashedVersion = version->get<std::string>();
+  if (boots != document.end()) journal.flasherBoots = boots->get<std::size_t>();
+  return journal;
+}
+
+}  // namespace
+
+std::optional<BootJournal> ReadBootJournal(const MachineDir& machine) {
+  const auto document = ReadStateFile(machine.bootJournal());
+  if (!document) return std::nullopt;
+  auto journal = JournalFromJson(*document);
+  if (!journal)
+    throw ToolError(machine.bootJournal().string() +
+                    ": expected {\"record\": HEX, \"description\": TEXT, ...}");
+  return journal;
+}
+
+void WriteBootJournal(const MachineDir& machine, const BootJournal& journal) {
+  nlohmann::ordered_json document = {{"record", journal.recordHex},
+                                     {"description", journal.description}};
+  if (journal.flashedVersion) document["qvn-version"] = *journal.flashedVersion;
+  if (journal.flasherBoots) document["flasher-boots"] = *journal.flasherBoots;
+  WriteStateFile(machine.bootJournal(), document);
+}
+
+}  // namespace qvn::tools

@@ -1,0 +1,26 @@
+// DIR/boot-journal.json: the outcome of a boot's flasher run, written before any of it is stored,
+// so that a boot cut short is finished from it instead of running the flasher again.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "tools/machine_dir.h"
+
+namespace qvn::tools {
+
+struct BootJournal {
+  std::optional<std::string> flashedVersion;  // the QVN's new version, when it was written
+  std::string recordHex;                      // QvnFlasherResult's sixteen bytes in hex
+  std::optional<std::size_t> flasherBoots;    // flasher-boots.json's new count, when it counts
+  std::string description;                    // one readable line
+
+  bool operator==(const BootJournal&) const = default;
+};
+
+// nullopt without the file. Throws ToolError naming the file when it is not a boot journal.
+std::optional<BootJournal> ReadBootJournal(const MachineDir& machine);
+void WriteBootJournal(const MachineDir& machine, const BootJournal& journal);
+
+}  // namespace qvn::tools
