@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/sim/file_text.h"
+#include "support/last_repeats.h"
 #include "tools/flasher_record.h"
 #include "tools/payload_header.h"
 
@@ -32,8 +33,7 @@ bool OptionsNamePayloadVariable(const std::string& options) {
 }  // namespace
 
 sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, std::size_t run) {
-  if (plan.empty()) return sim::FlasherOutcome{};
-  return plan[run < plan.size() ? run : plan.size() - 1];
+  return LastRepeated<sim::FlasherOutcome>(plan, run);
 }
 
 StagedPayload CheckStagedTarget(const BootTarget& target) {

@@ -68,14 +68,13 @@ bool HasName(const Json& item, const std::string& name) {
   return item.is_object() && item.contains("name") && item["name"] == name;
 }
 
-// The name a registered bundle is listed under: its file name less its extension.
-std::string ItemName(const std::string& bundlePath) {
+}  // namespace
+
+std::string LoginItemName(const std::string& bundlePath) {
   std::filesystem::path path(bundlePath);
   while (!path.empty() && path.filename().empty()) path = path.parent_path();
   return path.stem().string();
 }
-
-}  // namespace
 
 std::optional<LoginkeeperScript> ParseLoginkeeperScript(std::string_view text) {
   if (!Take(text, kTellPrefix)) return std::nullopt;
@@ -116,7 +115,7 @@ ScriptResult Loginkeeper::Run(std::string_view text) {
       list->erase(found);
       return WriteList(listFile_, *list) ? ScriptResult::kTrue : ScriptResult::kNone;
     case LoginkeeperCommand::kRegister:
-      list->push_back({{"name", ItemName(script->argument)}, {"path", script->argument}});
+      list->push_back({{"name", LoginItemName(script->argument)}, {"path", script->argument}});
       return WriteList(listFile_, *list) ? ScriptResult::kObject : ScriptResult::kNone;
   }
   return ScriptResult::kNone;

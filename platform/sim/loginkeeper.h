@@ -23,6 +23,9 @@ struct LoginkeeperScript {
 // Strings are double-quoted; inside them \" is a quote and \\ a backslash.
 std::optional<LoginkeeperScript> ParseLoginkeeperScript(std::string_view text);
 
+// The name a registered bundle is listed under: its file name less its extension.
+std::string LoginItemName(const std::string& bundlePath);
+
 class Loginkeeper {
  public:
   Loginkeeper(std::filesystem::path listFile, bool running)

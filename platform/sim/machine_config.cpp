@@ -85,13 +85,13 @@ std::int16_t Status16(const Json& value, const std::string& path) {
 }
 
 template <typename Status, typename Convert>
-StatusSequence<Status> Statuses(const Json& value, const std::string& path, Convert convert) {
-  if (!value.is_array()) return StatusSequence<Status>({convert(value, path)});
+LastRepeats<Status> Statuses(const Json& value, const std::string& path, Convert convert) {
+  if (!value.is_array()) return LastRepeats<Status>{convert(value, path)};
   if (value.empty()) throw Problem{path, "expected at least one status"};
   std::vector<Status> statuses;
   for (std::size_t i = 0; i < value.size(); ++i)
     statuses.push_back(convert(value[i], Element(path, i)));
-  return StatusSequence<Status>(std::move(statuses));
+  return LastRepeats<Status>(std::move(statuses));
 }
 
 std::string Choice(const Json& value, const std::string& path, std::set<std::string> choices) {

@@ -12,27 +12,11 @@
 #include <vector>
 
 #include "platform/host_services.h"
+#include "support/last_repeats.h"
 
 namespace qvn::sim {
 
 inline constexpr const char* kMachineFileName = "machine.json";
-
-// Statuses used one per call, the last one repeated.
-template <typename Status>
-class StatusSequence {
- public:
-  StatusSequence() = default;
-  explicit StatusSequence(std::vector<Status> statuses) : statuses_(std::move(statuses)) {}
-  // The status of call number `call` (counted from 0).
-  Status At(std::size_t call) const {
-    if (statuses_.empty()) return Status{0};
-    return statuses_[call < statuses_.size() ? call : statuses_.size() - 1];
-  }
-  const std::vector<Status>& statuses() const { return statuses_; }
-
- private:
-  std::vector<Status> statuses_{Status{0}};
-};
 
 enum class FlasherResult { kSuccess, kAborted, kError };
 
@@ -59,13 +43,14 @@ struct MachineConfig {
   } power;
 
   struct Auth {
-    StatusSequence<std::int32_t> create;
-    StatusSequence<std::int32_t> obtain;
+    // Each used one per call, the last one repeated.
+    LastRepeats<std::int32_t> create;
+    LastRepeats<std::int32_t> obtain;
     bool obtainAsks = false;  // "obtain_status": "ask"
-    StatusSequence<std::int32_t> execute;
+    LastRepeats<std::int32_t> execute;
   } auth;
 
-  StatusSequence<std::int16_t> systemEventStatus;
+  LastRepeats<std::int16_t> systemEventStatus;
   bool loginkeeperRunning = true;
   std::vector<FlasherOutcome> flasher{FlasherOutcome{}};  // one per boot, the last repeated
 };

@@ -1,6 +1,9 @@
 #include "tests/fakes/fake_host.h"
 
+#include <algorithm>
 #include <cctype>
+
+#include "platform/sim/loginkeeper.h"
 
 namespace qvn::testing {
 
@@ -54,13 +57,8 @@ RegistryValue Dictionary(std::vector<RegistryDictionaryEntry> entries) {
 
 namespace {
 
-template <typename T>
-T Take(std::deque<T>& queue, T fallback) {
-  if (queue.empty()) return fallback;
-  T value = queue.front();
-  if (queue.size() > 1) queue.pop_front();
-  return value;
-}
+// A battery handle that never collides with a counted handle.
+constexpr PowerSource kActiveBattery = 0x80000001u;
 
 }  // namespace
 
@@ -129,11 +127,12 @@ BatteryInfo FakeHost::CopyBatteryInfo(RegistryPort) {
 PowerSourcesSnapshot FakeHost::CopyPowerSourcesInfo() { return Open("power sources"); }
 
 PowerSource FakeHost::GetActiveBattery(PowerSourcesSnapshot) {
-  return activeBattery ? 1 : kNoHandle;
+  return activeBattery ? kActiveBattery : kNoHandle;
 }
 
 std::optional<RegistryValue> FakeHost::GetPowerSourceDescription(PowerSourcesSnapshot,
-                                                                 PowerSource) {
+                                                                 PowerSource battery) {
+  if (battery != kActiveBattery) return std::nullopt;
   return batteryDescription;
 }
 
@@ -143,30 +142,39 @@ void FakeHost::PowerSourcesRelease(PowerSourcesSnapshot snapshot) {
 }
 
 std::int32_t FakeHost::AuthCreate(AuthorizationRef& auth) {
-  const std::int32_t status = Take(authCreateStatuses, 0);
-  auth = status == 0 ? Open("authorization") : kNoHandle;
+  const std::int32_t status = authCreateStatuses.At(createCalls_++);
+  auth = kNoHandle;
+  if (status == kAuthSuccess) {
+    auth = Open("authorization");
+    authorizations_[auth] = false;
+  }
   journal_.Add("auth: create " + std::to_string(status));
   return status;
 }
 
+// A handle that this host did not hand out, or that was freed, is refused without using a status.
 std::int32_t FakeHost::AuthObtainRight(AuthorizationRef auth, std::uint32_t flags) {
-  const std::int32_t status = Take(authObtainStatuses, 0);
+  const auto found = authorizations_.find(auth);
+  const std::int32_t status =
+      found == authorizations_.end() ? kAuthInvalidRef : authObtainStatuses.At(obtainCalls_++);
+  if (status == kAuthSuccess) found->second = true;
   journal_.Add("auth: obtain " + std::to_string(status) + " flags " + std::to_string(flags));
-  if (status == 0) grantedAuthorizations.insert(auth);
   return status;
 }
 
 void FakeHost::AuthFree(AuthorizationRef auth, bool destroyRights) {
   journal_.Add(std::string("auth: free") + (destroyRights ? " destroy" : ""));
-  grantedAuthorizations.erase(auth);
+  authorizations_.erase(auth);
   openHandles.erase(auth);
 }
 
 std::int32_t FakeHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std::string& toolPath,
                                                  const ArgumentVector& args, HostPipe** pipe) {
   if (pipe != nullptr) *pipe = nullptr;
-  std::int32_t status = Take(authExecuteStatuses, 0);
-  if (status == 0 && grantedAuthorizations.count(auth) == 0) status = kAuthInvalidRef;
+  const auto found = authorizations_.find(auth);
+  std::int32_t status = kAuthInvalidRef;
+  if (found != authorizations_.end() && found->second)
+    status = authExecuteStatuses.At(executeCalls_++);
   std::string line = "exec: " + toolPath;
   for (const auto& arg : args) line += " [" + arg + "]";
   journal_.Add(line + " " + std::to_string(status));
@@ -187,7 +195,7 @@ std::int32_t FakeHost::WaitForAnyChild(std::int32_t& waitStatus) {
 }
 
 std::int16_t FakeHost::SendSystemEvent(SystemEvent event) {
-  const std::int16_t status = Take<std::int16_t>(systemEventStatuses, 0);
+  const std::int16_t status = systemEventStatuses.At(eventCalls_++);
   journal_.Add(std::string("event: ") +
                (event == SystemEvent::kRestart ? "restart " : "shutdown ") +
                std::to_string(status));
@@ -197,8 +205,27 @@ std::int16_t FakeHost::SendSystemEvent(SystemEvent event) {
 ScriptResult FakeHost::ScriptRunner(const std::string& script) {
   scripts.push_back(script);
   journal_.Add("script: " + script);
-  const auto found = scriptResults.find(script);
-  return found == scriptResults.end() ? ScriptResult::kNone : found->second;
+  if (const auto fixed = scriptResults.find(script); fixed != scriptResults.end())
+    return fixed->second;
+  return RunLoginkeeper(script);
+}
+
+ScriptResult FakeHost::RunLoginkeeper(const std::string& text) {
+  const auto script = sim::ParseLoginkeeperScript(text);
+  if (!loginkeeperRunning || !script) return ScriptResult::kNone;
+  const auto found = std::find(loginItems.begin(), loginItems.end(), script->argument);
+  switch (script->command) {
+    case sim::LoginkeeperCommand::kExists:
+      return found != loginItems.end() ? ScriptResult::kTrue : ScriptResult::kFalse;
+    case sim::LoginkeeperCommand::kDelete:
+      if (found == loginItems.end()) return ScriptResult::kNone;
+      loginItems.erase(found);
+      return ScriptResult::kTrue;
+    case sim::LoginkeeperCommand::kRegister:
+      loginItems.push_back(sim::LoginItemName(script->argument));
+      return ScriptResult::kObject;
+  }
+  return ScriptResult::kNone;
 }
 
 std::optional<BundleInfoTable> FakeHost::BundleInfo(BundleTable table) {
@@ -212,9 +239,9 @@ std::string FakeHost::LocalizedString(const std::string& key) {
 
 std::optional<std::string> FakeHost::ResourcePath(const std::string& baseName,
                                                   const std::string& type) {
-  const auto found = resources.find(baseName + "." + type);
-  if (found == resources.end()) return std::nullopt;
-  return found->second;
+  const std::string path = bundlePath + "/Contents/Resources/" + baseName + "." + type;
+  if (files.count(path) == 0) return std::nullopt;
+  return path;
 }
 
 std::optional<std::map<std::string, std::string>> FakeHost::SystemVersionRecord() {
@@ -260,11 +287,11 @@ std::string FakeHost::ReadStandardInputWord(std::size_t maxLength) {
   const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   while (standardInputPos_ < standardInput.size() && space(standardInput[standardInputPos_]))
     ++standardInputPos_;
+  // The rest of a longer word stays for the next reader.
   std::string word;
-  while (standardInputPos_ < standardInput.size() && !space(standardInput[standardInputPos_])) {
-    if (word.size() < maxLength) word.push_back(standardInput[standardInputPos_]);
-    ++standardInputPos_;
-  }
+  while (word.size() < maxLength && standardInputPos_ < standardInput.size() &&
+         !space(standardInput[standardInputPos_]))
+    word.push_back(standardInput[standardInputPos_++]);
   journal_.Add("stdin: " + word);
   return word;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host_services.h"
+#include "support/last_repeats.h"
 #include "tests/fakes/journal.h"
 
 namespace qvn::testing {
@@ -47,18 +48,22 @@ class FakeHost : public HostServices {
   BatteryInfo batteryInfo{0, Array({Dictionary({{"Flags", Number(7)}})})};
   bool activeBattery = true;
   std::optional<RegistryValue> batteryDescription = Dictionary({{"Current Capacity", Number(90)}});
-  std::deque<std::int32_t> authCreateStatuses, authObtainStatuses,
-      authExecuteStatuses;                       // last repeats
-  std::deque<FakeChildExit> childExits;          // answers of WaitForAnyChild in turn; empty: -1
-  std::deque<std::int16_t> systemEventStatuses;  // last repeats; empty: 0
-  std::map<std::string, ScriptResult> scriptResults;  // by exact script text; others: kNone
+  // Statuses used one per call, the last one repeated; none: 0.
+  LastRepeats<std::int32_t> authCreateStatuses, authObtainStatuses, authExecuteStatuses;
+  LastRepeats<std::int16_t> systemEventStatuses;
+  std::deque<FakeChildExit> childExits;  // answers of WaitForAnyChild in turn; empty: -1
+  // The login-item manager: the names on its list, in order, and whether it answers at all. It
+  // understands the same three scripts as the simulated machine's.
+  std::vector<std::string> loginItems;
+  bool loginkeeperRunning = true;
+  std::map<std::string, ScriptResult> scriptResults;  // fixed answers by exact script text
   std::optional<BundleInfoTable> plainInfo =
       BundleInfoTable{"QVN Firmware Update", "QVN Firmware Update", "1.0"};
   std::optional<BundleInfoTable> localizedInfo =
       BundleInfoTable{"QVN Firmware Update", "QVN Firmware Update", "1.0"};
   std::map<std::string, std::string> translations;  // key -> translation
+  // A resource is found when the file bundlePath/Contents/Resources/base.type is in files.
   std::string bundlePath = "/Applications/QVN Firmware Update.bnd";
-  std::map<std::string, std::string> resources;  // "base.type" -> path
   std::optional<std::map<std::string, std::string>> versionRecord =
       std::map<std::string, std::string>{{"ProductVersion", "10.5.8"},
                                          {"ProductBuildVersion", "9L31a"}};
@@ -75,7 +80,6 @@ class FakeHost : public HostServices {
   std::vector<std::string> scripts;                              // every script run, in order
   std::vector<std::pair<std::string, ArgumentVector>> launches;  // privileged launches that started
   std::set<HostHandle> openHandles;
-  std::set<AuthorizationRef> grantedAuthorizations;
 
   std::string RegistryName() const override { return "HalcyraRegistry"; }
   std::string RegistryCopyPropertyName() const override { return "RegistryCopyProperty"; }
@@ -135,10 +139,13 @@ class FakeHost : public HostServices {
 
  private:
   HostHandle Open(const std::string& what);
+  ScriptResult RunLoginkeeper(const std::string& script);
   const RegistryValue* Object(RegistryEntry entry) const;
 
   Journal& journal_;
   HostHandle nextHandle_ = 1;
+  std::map<AuthorizationRef, bool> authorizations_;  // handle -> holds the administrator right
+  std::size_t createCalls_ = 0, obtainCalls_ = 0, executeCalls_ = 0, eventCalls_ = 0;
   std::map<HostHandle, const RegistryValue*> objects_;
   std::size_t standardInputPos_ = 0;
 };

@@ -36,38 +36,6 @@ TEST(LoginItemScripts, AreTheThreeTextsWithTheValueInsertedAndEscaped) {
   for (const auto& [text, escaped] : escapes) EXPECT_EQ(EscapeScriptString(text), escaped) << text;
 }
 
-// A host whose login-item manager keeps a list: the existence test and the deletion act on it.
-// Answers set in scriptResults take precedence.
-class LoginKeeperHost : public FakeHost {
- public:
-  using FakeHost::FakeHost;
-  std::vector<std::string> items;
-
-  ScriptResult ScriptRunner(const std::string& script) override {
-    if (const ScriptResult fixed = FakeHost::ScriptRunner(script); fixed != ScriptResult::kNone)
-      return fixed;
-    for (auto item = items.begin(); item != items.end(); ++item) {
-      if (script == LoginItemExistsScript(*item)) return ScriptResult::kTrue;
-      if (script == LoginItemDeleteScript(*item)) {
-        items.erase(item);
-        return ScriptResult::kTrue;
-      }
-    }
-    return script.find(" exists ") != std::string::npos ? ScriptResult::kFalse
-                                                        : ScriptResult::kNone;
-  }
-};
-
-// The stub controller on a LoginKeeperHost in place of the rig's own host.
-struct LoginRig : ControllerRig<StubController> {
-  LoginKeeperHost keeper{journal};
-  StubController& Make() {
-    controller = std::make_unique<StubController>(keeper, toolkit, toolkit.Refs());
-    toolkit.app.delegate = controller.get();
-    return *controller;
-  }
-};
-
 // "exists NAME" / "delete NAME" as the script the controller should run.
 std::string Script(const std::string& step) {
   const std::string name = step.substr(step.find(' ') + 1);
@@ -129,35 +97,35 @@ TEST(LoginItems, LaunchRemovesItemsOfEachCandidateName) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    LoginRig rig;
-    rig.keeper.bundlePath = row.bundlePath;
-    rig.keeper.localizedInfo = row.localized;
-    rig.keeper.items = row.items;
+    StubRig rig;
+    rig.host.bundlePath = row.bundlePath;
+    rig.host.localizedInfo = row.localized;
+    rig.host.loginItems = row.items;
     StubController& c = rig.Make();
     c.updateNeeded = true;
 
-    rig.keeper.files["/fw"] = {};
+    rig.host.files["/fw"] = {};
     c.firmwareFile = "/fw";
     ASSERT_FALSE(rig.Ends([&] { c.applicationDidFinishLaunching({}); }));
     std::vector<std::string> expected;
     for (const std::string& step : row.steps) expected.push_back(Script(step));
-    EXPECT_EQ(rig.keeper.scripts, expected);
+    EXPECT_EQ(rig.host.scripts, expected);
     EXPECT_EQ(c.fbRemovedAppFromLoginItems, row.removed);
-    EXPECT_EQ(rig.keeper.items.size() + (row.removed ? 1u : 0u), row.items.size());
+    EXPECT_EQ(rig.host.loginItems.size() + (row.removed ? 1u : 0u), row.items.size());
   }
 }
 
 TEST(LoginItems, OnlyAnExactlyTrueAnswerCountsAsPresent) {
   for (const ScriptResult answer : {ScriptResult::kFalse, ScriptResult::kObject}) {
     SCOPED_TRACE(answer == ScriptResult::kFalse ? "false" : "object");
-    LoginRig rig;
-    rig.keeper.items = {"QVN Firmware Update.bnd", "QVN Firmware Update"};
-    rig.keeper.scriptResults[LoginItemExistsScript("QVN Firmware Update.bnd")] = answer;
-    rig.keeper.scriptResults[LoginItemExistsScript("QVN Firmware Update")] = answer;
+    StubRig rig;
+    rig.host.loginItems = {"QVN Firmware Update.bnd", "QVN Firmware Update"};
+    rig.host.scriptResults[LoginItemExistsScript("QVN Firmware Update.bnd")] = answer;
+    rig.host.scriptResults[LoginItemExistsScript("QVN Firmware Update")] = answer;
     StubController& c = rig.Make();
     c.updateNeeded = true;
     rig.Ends([&] { c.applicationDidFinishLaunching({}); });
-    EXPECT_EQ(rig.keeper.scripts.size(), 3u);
+    EXPECT_EQ(rig.host.scripts.size(), 3u);
     EXPECT_FALSE(c.fbRemovedAppFromLoginItems);
   }
 }

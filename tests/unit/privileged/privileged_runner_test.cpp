@@ -181,8 +181,8 @@ TEST(CallAEWP, ReportsEachOutcome) {
     rig.host.authExecuteStatuses = {row.launchStatus};
     rig.host.childExits = row.exits;
     RecordingController& c = rig.Make();
-    c.fAuthRef = 7;
-    rig.host.grantedAuthorizations.insert(7);
+    ASSERT_TRUE(c.GetRootAccess());
+    rig.host.consoleLog.clear();
     std::int32_t status = 99;
     EXPECT_EQ(c.CallAEWP(kTool, row.args, nullptr, row.wait, &status), row.answer);
     EXPECT_EQ(status, row.status);
@@ -202,6 +202,7 @@ TEST(CallAEWP, NeedsNoPlaceForTheStatus) {
   rig.host.files[kTool] = {{}, true};
   rig.host.authExecuteStatuses = {3};
   RecordingController& c = rig.Make();
+  ASSERT_TRUE(c.GetRootAccess());
   EXPECT_FALSE(c.CallAEWP(kTool, {"now"}, nullptr, false, nullptr));
   EXPECT_EQ(rig.host.consoleLog.back(),
             "Error 3 returned from AuthExecuteWithPrivileges while calling /usr/sbin/tool.");

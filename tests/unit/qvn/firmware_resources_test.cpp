@@ -33,7 +33,7 @@ TEST(FirmwareResources, PicksThePayloadByModel) {
     std::vector<RegistryDictionaryEntry> root;
     if (row.model) root.push_back({"model", *row.model});
     rig.host.entries["DeviceTree:/"] = Dictionary(root);
-    if (!row.payloadPresent) rig.host.resources.erase("r57.qvn");
+    if (!row.payloadPresent) rig.host.files.erase(kPayload57);
     QVNUpdaterController& c = rig.MakeLaunched();
     const bool ended = rig.Ends([&] { c.loadFirmwareFile(); });
     EXPECT_EQ(ended, !row.dialogs.empty());
@@ -53,7 +53,7 @@ TEST(FirmwareResources, PicksThePayloadByModel) {
 struct SetUpCase {
   std::string name;
   std::optional<std::string> firmware;  // fFirmwareFileName
-  bool flasherResource, flasherFile;
+  bool flasherFile;          // the flasher resource is found when its file is in the bundle
   std::vector<int> dialogs;  // each failure is followed by the quit confirmation
   bool flasherKept;
 };
@@ -61,18 +61,16 @@ struct SetUpCase {
 // During a launch the update is pending by now; declining to quit lets the set-up go on.
 TEST(FirmwareResources, SetUpChecksThePayloadAndTheFlasher) {
   const SetUpCase cases[] = {
-      {"everything in place", kPayload41, true, true, {}, true},
-      {"no payload file", "/Bundle/Resources/gone.qvn", true, true, {21, 22, 1}, true},
-      {"no payload name", std::nullopt, true, true, {21, 22, 1, 11, 22, 1}, true},
-      {"payload of another type", "/Bundle/Resources/r41.bin", true, true, {11, 22, 1}, true},
-      {"no flasher resource", kPayload41, false, true, {14, 22, 1}, false},
-      {"no flasher file", kPayload41, true, false, {14, 22, 1}, false},
+      {"everything in place", kPayload41, true, {}, true},
+      {"no payload file", "/Bundle/Resources/gone.qvn", true, {21, 22, 1}, true},
+      {"no payload name", std::nullopt, true, {21, 22, 1, 11, 22, 1}, true},
+      {"payload of another type", "/Bundle/Resources/r41.bin", true, {11, 22, 1}, true},
+      {"no flasher resource", kPayload41, false, {14, 22, 1}, false},
   };
   for (const SetUpCase& row : cases) {
     SCOPED_TRACE(row.name);
     QvnRig rig;
     rig.host.files["/Bundle/Resources/r41.bin"].contents = Bytes("# Version: 1.23f20\n");
-    if (!row.flasherResource) rig.host.resources.erase("QvnFlasher.efi");
     if (!row.flasherFile) rig.host.files.erase(kFlasher);
     rig.toolkit.answers = {1, 0, 1, 0};  // each alert, then "Cancel" at the quit confirmation
     QVNUpdaterController& c = rig.MakeLaunched();

@@ -11,9 +11,11 @@
 
 namespace qvn::testing {
 
-inline constexpr const char* kPayload41 = "/Bundle/Resources/r41.qvn";
-inline constexpr const char* kPayload57 = "/Bundle/Resources/r57.qvn";
-inline constexpr const char* kFlasher = "/Bundle/Resources/QvnFlasher.efi";
+// The bundle's resources, where the fake host's resource lookup finds them.
+inline const std::string kResources = "/Applications/QVN Firmware Update.bnd/Contents/Resources/";
+inline const std::string kPayload41 = kResources + "r41.qvn";
+inline const std::string kPayload57 = kResources + "r57.qvn";
+inline const std::string kFlasher = kResources + "QvnFlasher.efi";
 
 inline std::vector<std::uint8_t> Bytes(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -24,9 +26,6 @@ struct QvnRig : ControllerRig<QVNUpdaterController> {
     host.entries["DeviceTree:/"] = Dictionary({{"model", DataString("Corvallent1,1")}});
     host.services["VorlixQVN"] = Dictionary({{"qvn-version", Text("1.23f17")}});
     host.services["VorlixEFINVRAM"] = Dictionary({});  // no last-flash record yet
-    host.resources["r41.qvn"] = kPayload41;
-    host.resources["r57.qvn"] = kPayload57;
-    host.resources["QvnFlasher.efi"] = kFlasher;
     host.files[kPayload41].contents = Bytes("# Version: 1.23f20\n\x01\x02payload");
     host.files[kPayload57].contents = Bytes("# Version: 1.34f8\n\x01\x02payload");
     host.files[kFlasher].contents = Bytes("flasher");
