@@ -56,6 +56,9 @@ PrintOutcome PrintText(const QTextDocument& document, double viewWidth, double s
       painter.save();
       painter.scale(scale, scale);
       painter.translate(-clip.topLeft());
+      // A paragraph that continues from the page before is drawn whole; the clip keeps its
+      // earlier lines out of this page's top margin.
+      painter.setClipRect(clip);
       copy->drawContents(&painter, clip);
       painter.restore();
     }
