@@ -51,12 +51,16 @@ class InstallTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(
             self.prefix, "share", "icons", "hicolor", "scalable", "apps", keys["Icon"] + ".svg")))
 
-    def test_installed_bundle_names_its_icon_and_carries_it(self):
+    def test_installed_bundle_names_its_icon_and_the_dialogs_support_site(self):
         bundle = os.path.join(self.prefix, "lib", "qvn-updater", "QVN Firmware Update.bnd")
         with open(os.path.join(bundle, "Contents", "bundle-info.json"), encoding="utf-8") as f:
             info = json.load(f)
         self.assertEqual(png_size(os.path.join(bundle, "Contents", "Resources", info["icon"])),
                          (256, 256))
+        source = os.path.join(os.path.dirname(__file__), "..", "..", "..", "controller",
+                              "common_updater_controller.h")
+        with open(source, encoding="utf-8") as f:
+            self.assertIn(f'kSupportSiteAddress = "{info["supportSite"]}"', f.read())
 
     def test_launcher_runs_the_journey_on_the_default_machine(self):
         state = os.path.join(self.tmp.name, "state")
@@ -70,7 +74,8 @@ class InstallTest(unittest.TestCase):
         machine = os.path.join(state, "qvn-updater", "machine")
         with open(os.path.join(machine, "machine.json"), encoding="utf-8") as f:
             self.assertIsInstance(json.load(f), dict)
-        self.assertIn("reboot", result.stdout)
+        self.assertIn("the flasher wrote QVN firmware 1.23f20", result.stdout)
+        self.assertIn("the journey ends", result.stdout)
 
 
 if __name__ == "__main__":
