@@ -82,6 +82,9 @@ struct BundleInfoTable {
   std::optional<std::string> name;
   std::optional<std::string> displayName;
   std::optional<std::string> version;
+  std::optional<std::string> icon{};         // a file name in the bundle's resources
+  std::optional<std::string> copyright{};    // shown as it stands, in every language
+  std::optional<std::string> supportSite{};  // the address of the support site
 };
 
 enum class BundleTable { kPlain, kLocalized };

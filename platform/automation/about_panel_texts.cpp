@@ -7,7 +7,12 @@ namespace qvn {
 AboutPanelTexts AboutPanelTextsOf(HostServices& host, std::string fallbackName) {
   const auto localized = host.BundleInfo(BundleTable::kLocalized);
   const auto plain = host.BundleInfo(BundleTable::kPlain);
-  AboutPanelTexts texts{std::move(fallbackName), plain ? plain->version : std::nullopt};
+  AboutPanelTexts texts{std::move(fallbackName), std::nullopt};
+  if (plain) {
+    texts.version = plain->version;
+    texts.copyright = plain->copyright;
+    texts.supportSite = plain->supportSite;
+  }
   if (localized && localized->displayName)
     texts.name = *localized->displayName;
   else if (localized && localized->name)

@@ -1,5 +1,5 @@
-// What the standard about panel shows, the same in every toolkit: the application's name and the
-// bundle's version.
+// What the standard about panel shows, the same in every toolkit: the application's name, the
+// bundle's version, and its copyright line and support site where it has them.
 #pragma once
 
 #include <optional>
@@ -12,10 +12,12 @@ namespace qvn {
 struct AboutPanelTexts {
   std::string name;
   std::optional<std::string> version;
+  std::optional<std::string> copyright{};
+  std::optional<std::string> supportSite{};
 };
 
 // The name is the localised table's display name, else its name, else fallbackName (the toolkit's
-// own, looked-up product name); the version is the plain table's.
+// own, looked-up product name); the rest is the plain table's.
 AboutPanelTexts AboutPanelTextsOf(HostServices& host, std::string fallbackName);
 
 }  // namespace qvn

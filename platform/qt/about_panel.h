@@ -1,16 +1,17 @@
-// The standard about panel: the application's name and version, shown beside the window without
-// blocking it.
+// The standard about panel: the application's icon, name and version, its copyright line and its
+// support site, shown beside the window without blocking it.
 #pragma once
 
-#include <optional>
-#include <string>
-
-class QMessageBox;
+class QDialog;
 class QWidget;
+
+namespace qvn {
+struct AboutPanelTexts;
+}
 
 namespace qvn::qt {
 
-QMessageBox* MakeAboutPanel(QWidget* parent, const std::string& name,
-                            const std::optional<std::string>& version);
+// The panel shows the application's window icon.
+QDialog* MakeAboutPanel(QWidget* parent, const AboutPanelTexts& texts);
 
 }  // namespace qvn::qt

@@ -17,6 +17,7 @@
 #include "platform/automation/about_panel_texts.h"
 #include "platform/qt/about_panel.h"
 #include "platform/qt/alert_panel.h"
+#include "platform/qt/app_icon.h"
 #include "platform/qt/paint_wait.h"
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/text_printer.h"
@@ -72,6 +73,8 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
 }
 
 void QtToolkit::LoadInterface(const DelegateFactory& makeController) {
+  // Every window and alert shows the application's icon.
+  QApplication::setWindowIcon(LoadAppIcon(context_.host));
   interface_ = std::make_unique<QtInterface>(*this);
   delegate_ = makeController(interface_->Refs());
   interface_->Connect(*delegate_);
@@ -160,7 +163,7 @@ void QtToolkit::ShowAboutPanel() {
   if (aboutPanel_ == nullptr) {
     const AboutPanelTexts texts =
         AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update").toStdString());
-    aboutPanel_ = MakeAboutPanel(AlertParent(), texts.name, texts.version);
+    aboutPanel_ = MakeAboutPanel(AlertParent(), texts);
   }
   aboutPanel_->show();
   aboutPanel_->raise();
@@ -171,6 +174,9 @@ void QtToolkit::ShowAboutPanel() {
 void QtToolkit::PrintInstructions(QTextEdit& view) {
   const int pagination = printInfo_.horizontalPagination;
   QPrinter printer(QPrinter::HighResolution);
+  const QString title = QString::fromStdString(
+      AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update").toStdString()).name);
+  PreparePrinter(printer, title);
   if (options_.printTo) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(*options_.printTo));
@@ -180,6 +186,8 @@ void QtToolkit::PrintInstructions(QTextEdit& view) {
     if (options_.alertsAutomated) WhenPainted(dialog, [&dialog] { dialog.reject(); });
     if (dialog.exec() != QDialog::Accepted) return;
   }
+  // The output format or the dialog may have changed the page layout.
+  PreparePrinter(printer, title);
   const double viewWidth = view.viewport()->width();
   if (PrintText(*view.document(), viewWidth, view.logicalDpiX(), printer, pagination).pages == 0)
     std::fprintf(stderr, "qvn-updater: cannot print to %s\n",

@@ -14,7 +14,7 @@
 #include "platform/toolkit_factory.h"
 
 class QApplication;
-class QMessageBox;
+class QDialog;
 class QTextEdit;
 
 namespace qvn::qt {
@@ -76,7 +76,7 @@ class QtToolkit : public PlatformToolkit {
   std::unique_ptr<QApplication> application_;
   std::unique_ptr<QtInterface> interface_;
   std::unique_ptr<ApplicationDelegate> delegate_;
-  QMessageBox* aboutPanel_ = nullptr;
+  QDialog* aboutPanel_ = nullptr;
 };
 
 }  // namespace qvn::qt

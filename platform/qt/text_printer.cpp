@@ -1,6 +1,7 @@
 #include "platform/qt/text_printer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
@@ -16,6 +17,16 @@ PrintLayout LayoutForPrint(double contentWidth, double pageWidth, int horizontal
   if (contentWidth <= 0 || pageWidth <= 0) return {};
   if (horizontalPagination == kFitPagination) return {pageWidth / contentWidth, 1};
   return {1.0, std::max(1, static_cast<int>(std::ceil(contentWidth / pageWidth - 1e-9)))};
+}
+
+void PreparePrinter(QPrinter& printer, const QString& title) {
+  printer.setDocName(title);
+  const QPageLayout layout = printer.pageLayout();
+  const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+  const auto atLeast = [](double margin) { return std::max(margin, kMinPageMarginMm); };
+  printer.setPageMargins(QMarginsF(atLeast(margins.left()), atLeast(margins.top()),
+                                   atLeast(margins.right()), atLeast(margins.bottom())),
+                         QPageLayout::Millimeter);
 }
 
 PrintOutcome PrintText(const QTextDocument& document, double viewWidth, double screenDpi,
@@ -45,6 +56,9 @@ PrintOutcome PrintText(const QTextDocument& document, double viewWidth, double s
       painter.save();
       painter.scale(scale, scale);
       painter.translate(-clip.topLeft());
+      // A paragraph that continues from the page before is drawn whole; the clip keeps its
+      // earlier lines out of this page's top margin.
+      painter.setClipRect(clip);
       copy->drawContents(&painter, clip);
       painter.restore();
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 class QPrinter;
+class QString;
 class QTextDocument;
 
 namespace qvn::qt {
@@ -19,6 +20,13 @@ struct PrintOutcome {
   PrintLayout layout;
   int pages = 0;
 };
+
+// Every page keeps at least this margin on each side, whatever the printer or dialog chose.
+inline constexpr double kMinPageMarginMm = 15.0;
+
+// Names the document (a PDF's Title, a print queue's job) and widens its page margins to the
+// minimum.
+void PreparePrinter(QPrinter& printer, const QString& title);
 
 // viewWidth: the width the text is laid out at, in the logical pixels of screenDpi.
 PrintOutcome PrintText(const QTextDocument& document, double viewWidth, double screenDpi,

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/qt/button_width.h"
 #include "platform/qt/tr.h"
 #include "platform/toolkit_factory.h"
 
@@ -104,6 +105,8 @@ QDialogButtonBox* UpdaterWindow::makeButtons() {
   restartButton_->setAutoDefault(true);
   quitButton_->setAutoDefault(true);
   restartButton_->setDefault(true);
+  FitButtonToTitle(*restartButton_);
+  FitButtonToTitle(*quitButton_);
   return buttons;
 }
 

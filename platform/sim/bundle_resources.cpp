@@ -23,8 +23,9 @@ std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundl
   if (!text) return std::nullopt;
   const auto table = nlohmann::json::parse(*text, nullptr, false);
   if (!table.is_object()) return std::nullopt;
-  return BundleInfoTable{TextEntry(table, "name"), TextEntry(table, "displayName"),
-                         TextEntry(table, "version")};
+  return BundleInfoTable{TextEntry(table, "name"),      TextEntry(table, "displayName"),
+                         TextEntry(table, "version"),   TextEntry(table, "icon"),
+                         TextEntry(table, "copyright"), TextEntry(table, "supportSite")};
 }
 
 std::optional<std::string> FindResource(const std::filesystem::path& bundle,

@@ -70,18 +70,38 @@ std::string DrawWindow(const WindowPicture& window, std::size_t width) {
   return out + "\n";
 }
 
-std::string DrawAlert(std::string_view message, std::string_view informative, std::size_t width) {
-  std::string out = "\n" + Rule(width) + Block(message, width);
+std::string DrawAlert(std::string_view application, std::string_view message,
+                      std::string_view informative, std::size_t width) {
+  std::string out = "\n" + Rule(width, application) + Block(message, width);
   if (!informative.empty()) out += "\n" + Block(informative, width);
   return out + "\n";
 }
 
+std::vector<char> ChoiceLetters(const std::vector<std::string>& titles) {
+  std::vector<char> letters;
+  for (const std::string& title : titles) {
+    char letter = '\0';
+    for (const char c : title) {
+      const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      if (lower < 'a' || lower > 'z') continue;
+      if (std::find(letters.begin(), letters.end(), lower) != letters.end()) continue;
+      letter = lower;
+      break;
+    }
+    letters.push_back(letter);
+  }
+  return letters;
+}
+
 std::string DrawChoices(const std::vector<std::string>& titles, std::size_t width) {
+  const std::vector<char> letters = ChoiceLetters(titles);
   std::string out;
   std::string line(kIndent, ' ');
   std::size_t columns = kIndent;
   for (std::size_t i = 0; i < titles.size(); ++i) {
-    const std::string choice = "[" + std::to_string(i + 1) + "] " + Printable(titles[i]);
+    std::string key = std::to_string(i + 1);
+    if (letters[i] != '\0') key += std::string(" ") + letters[i];
+    const std::string choice = "[" + key + "] " + Printable(titles[i]);
     const std::size_t choiceColumns = Columns(choice);
     if (columns > kIndent && columns + 3 + choiceColumns > width) {
       out += line + "\n";

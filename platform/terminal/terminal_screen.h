@@ -26,9 +26,17 @@ struct WindowPicture {
 std::string Printable(std::string_view text);
 
 std::string DrawWindow(const WindowPicture& window, std::size_t width);
-// The message, then the informative text below it (left out when empty).
-std::string DrawAlert(std::string_view message, std::string_view informative, std::size_t width);
-// "  [1] Restart   [2] Print ..." on as many lines as the width needs.
+// Under a rule naming the application: the message, then the informative text below it (left
+// out when empty).
+std::string DrawAlert(std::string_view application, std::string_view message,
+                      std::string_view informative, std::size_t width);
+
+// The letter key of each choice, lower case: the first letter of its title, or when another
+// choice already has that one, the title's next letter that no choice has; '\0' for a title
+// without a free letter. Letters are the ASCII ones.
+std::vector<char> ChoiceLetters(const std::vector<std::string>& titles);
+
+// "  [1 r] Restart   [2 p] Print ..." on as many lines as the width needs.
 std::string DrawChoices(const std::vector<std::string>& titles, std::size_t width);
 
 }  // namespace qvn::terminal

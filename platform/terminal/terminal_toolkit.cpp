@@ -20,8 +20,15 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// 1 to count, as typed; nothing for any other text.
-std::optional<std::size_t> ChoiceNumber(std::string_view text, std::size_t count) {
+// 1 to count, as typed, or the choice's letter key in either case; nothing for any other text.
+std::optional<std::size_t> ChoiceNumber(std::string_view text, const std::vector<char>& letters) {
+  const std::size_t count = letters.size();
+  if (text.size() == 1) {
+    const char lower =
+        (text[0] >= 'A' && text[0] <= 'Z') ? static_cast<char>(text[0] - 'A' + 'a') : text[0];
+    for (std::size_t i = 0; i < count; ++i)
+      if (letters[i] != '\0' && letters[i] == lower) return i + 1;
+  }
   if (text.empty() || text.size() > 3) return std::nullopt;
   std::size_t number = 0;
   for (const char c : text) {
@@ -115,7 +122,7 @@ void TerminalToolkit::RunMenu() {
   for (;;) {
     if (windowChanged_ && window.shown) DrawWindow();
     io_.Write(DrawChoices(titles, io_.Width()));
-    const std::optional<std::size_t> choice = ReadChoice(titles.size(), false);
+    const std::optional<std::size_t> choice = ReadChoice(titles, false);
     if (!choice) {
       // The person has left the terminal: as if the window were closed.
       RequestTerminate();
@@ -150,7 +157,9 @@ void TerminalToolkit::DrawWindow() {
   windowChanged_ = false;
 }
 
-std::optional<std::size_t> TerminalToolkit::ReadChoice(std::size_t count, bool returnTakesFirst) {
+std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::string>& titles,
+                                                       bool returnTakesFirst) {
+  const std::vector<char> letters = ChoiceLetters(titles);
   const std::string prompt = returnTakesFirst
                                  ? Tr("Type a number and press Return (Return alone: 1): ")
                                  : Tr("Type a number and press Return: ");
@@ -163,7 +172,8 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(std::size_t count, bool r
     }
     const std::string_view typed = Trim(*line);
     if (typed.empty() && returnTakesFirst) return 0;
-    if (const auto number = ChoiceNumber(typed, count)) return *number - 1;
+    if (const auto number = ChoiceNumber(typed, letters)) return *number - 1;
+    io_.Write(Tr("Not understood.") + "\n");
   }
 }
 
@@ -172,12 +182,13 @@ std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::s
                                         std::optional<std::size_t> automated,
                                         std::size_t onInputEnd) {
   const std::size_t width = io_.Width();
-  io_.Write(DrawAlert(message, informative, width) + DrawChoices(titles, width));
+  io_.Write(DrawAlert(Tr("QVN Firmware Update"), message, informative, width) +
+            DrawChoices(titles, width));
   if (automated) {
     io_.Write("> " + std::to_string(*automated + 1) + "\n");
     return *automated;
   }
-  return ReadChoice(titles.size(), true).value_or(onInputEnd);
+  return ReadChoice(titles, true).value_or(onInputEnd);
 }
 
 std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
@@ -227,13 +238,13 @@ void TerminalToolkit::ShowAboutPanel() {
   const AboutPanelTexts texts = AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update"));
   std::string version;
   if (texts.version) version = Tr("Version") + " " + *texts.version;
-  io_.Write(DrawAlert(texts.name, version, io_.Width()));
+  io_.Write(DrawAlert(texts.name, texts.name, version, io_.Width()));
 }
 
 // There is no printer to reach from a terminal: the text to be printed is shown in full, to be
 // copied from the screen.
 void TerminalToolkit::PrintInstructions(const std::string& text) {
-  io_.Write(DrawAlert(Tr("Instructions"), text, io_.Width()));
+  io_.Write(DrawAlert(Tr("QVN Firmware Update"), Tr("Instructions"), text, io_.Width()));
 }
 
 }  // namespace qvn::terminal

@@ -105,7 +105,9 @@ class TerminalToolkit : public PlatformToolkit {
 
  private:
   // The number (counted from 0) of the choice the person types; nothing when the input ended.
-  std::optional<std::size_t> ReadChoice(std::size_t count, bool returnTakesFirst);
+  // A choice is typed as its number or its letter key; anything else is said not understood.
+  std::optional<std::size_t> ReadChoice(const std::vector<std::string>& titles,
+                                        bool returnTakesFirst);
   // Draws the alert with its buttons and answers the index of the pressed one.
   std::size_t RunChoices(const std::string& message, const std::string& informative,
                          const std::vector<std::string>& titles,

@@ -2,9 +2,11 @@
 // and printing to a PDF file without a dialog.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -98,6 +100,67 @@ TEST(QtPrintInstructionsTest, PrintToFileWritesThePdfWithoutADialogAndRecordsThe
   EXPECT_EQ(PdfPages(*options.printTo), 1);
   EXPECT_EQ(rig.Events().back(),
             (nlohmann::json{{"ev", "print"}, {"horizontal_pagination", kFitPagination}}));
+}
+
+// What a command writes on its standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, got);
+    pclose(pipe);
+  }
+  return out;
+}
+
+TEST(QtPrintInstructionsTest, ThePdfIsTitledWithTheAppsNameAndKeepsItsTextInsideTheMargins) {
+  QtOptions options;
+  ToolkitRig probe;
+  options.printTo = probe.dir / "instructions.pdf";
+  ToolkitRig rig({}, options);
+  rig.LoadInterface();
+  const InterfaceRefs refs = rig.toolkit->interface().Refs();
+  std::string text = "To update the QVN firmware:\n\n";
+  for (int i = 0; i < 120; ++i)
+    text += "Step " + std::to_string(i) +
+            ": a line of the instructions long enough to wrap at the "
+            "width of the view, so that the text reaches both sides and several pages.\n";
+  refs.instructions->SetString(text);
+  for (const int mode : {kFitPagination, kAutoPagination}) {
+    SCOPED_TRACE(mode);
+    rig.toolkit->SetSharedPrintInfo(PrintInfo{mode});
+    refs.instructions->Print(nullptr);
+    const std::string pdf = *options.printTo;
+
+    const std::string info = Output("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Title:           QVN Firmware Update\n"), std::string::npos) << info;
+
+    // What a reader sees: each page rendered, nothing drawn within the margin of any edge.
+    const auto stem = probe.dir / ("page-" + std::to_string(mode));
+    Output("pdftoppm -r 36 -png '" + pdf + "' '" + stem.string() + "'");
+    const double dotsPerMm = 36 / 25.4, margin = kMinPageMarginMm * dotsPerMm - 1;
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(probe.dir)) {
+      if (entry.path().string().rfind(stem.string(), 0) != 0) continue;
+      ++pages;
+      const QImage page(QString::fromStdString(entry.path().string()));
+      QRect inked;
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+          if (qGray(page.pixel(x, y)) < 250) inked |= QRect(x, y, 1, 1);
+      EXPECT_FALSE(inked.isEmpty());
+      EXPECT_GE(inked.left(), margin) << entry.path();
+      EXPECT_GE(inked.top(), margin) << entry.path();
+      EXPECT_LE(inked.right(), page.width() - margin) << entry.path();
+      EXPECT_LE(inked.bottom(), page.height() - margin) << entry.path();
+    }
+    EXPECT_GT(pages, 1);
+
+    // The text is printed as it stands.
+    std::string printed = Output("pdftotext -layout -nopgbrk '" + pdf + "' -");
+    EXPECT_NE(printed.find("Step 119: a line of the instructions"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ class TerminalRig {
 
 using Title = std::optional<std::string>;
 
-TEST(TerminalAlertTest, TheTypedNumberPicksTheButton) {
+TEST(TerminalAlertTest, TheTypedNumberOrLetterPicksTheButton) {
   struct Case {
     const char* name;
     std::string typed;
@@ -121,6 +121,8 @@ TEST(TerminalAlertTest, TheTypedNumberPicksTheButton) {
       {"2 is the other when there is no alternate", "2\n", std::nullopt, "More", kAlertOther},
       {"Return alone is the default", "\n", "Cancel", std::nullopt, kAlertDefault},
       {"other input asks again", "x\n4\n 2 \n", "Cancel", std::nullopt, kAlertAlternate},
+      {"a letter picks its button", "c\n", "Cancel", "More", kAlertAlternate},
+      {"in either case", "M\n", "Cancel", "More", kAlertOther},
       {"the end of input takes the alternate", "", "Cancel", "More", kAlertAlternate},
       {"or the default without one", "", std::nullopt, "More", kAlertDefault},
   };
@@ -133,6 +135,13 @@ TEST(TerminalAlertTest, TheTypedNumberPicksTheButton) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["result"], c.result);
     EXPECT_TRUE(events[0]["default"].is_null());
+    // Each input that picked nothing is answered with one short line.
+    const std::string screen = rig.Screen();
+    std::size_t unknown = 0;
+    for (auto at = screen.find("Not understood.\n"); at != std::string::npos;
+         at = screen.find("Not understood.\n", at + 1))
+      ++unknown;
+    EXPECT_EQ(unknown, std::string_view(c.name) == "other input asks again" ? 2u : 0u);
   }
 }
 
@@ -144,7 +153,8 @@ TEST(TerminalAlertTest, TheAlertShowsItsTextsAndNumberedButtons) {
   EXPECT_NE(screen.find("  Are you sure you want to quit?\n\n  Your firmware ^[[31mwill not\n"),
             std::string::npos)
       << screen;
-  EXPECT_NE(screen.find("  [1] OK   [2] Cancel\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("== QVN Firmware Update ="), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  [1 o] OK   [2 c] Cancel\n"), std::string::npos) << screen;
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
 }
 
@@ -166,7 +176,7 @@ TEST(TerminalPromptTest, TheHostsPromptOffersAllowAndCancel) {
   for (const auto& [typed, allowed] : {std::pair{"1\n", true}, {"2\n", false}, {"", false}}) {
     TerminalRig rig(typed);
     EXPECT_EQ(rig.recorded->PromptForRight("Type your password.", ""), allowed) << typed;
-    EXPECT_NE(rig.Screen().find("[1] Allow   [2] Cancel"), std::string::npos);
+    EXPECT_NE(rig.Screen().find("[1 a] Allow   [2 c] Cancel"), std::string::npos);
     EXPECT_TRUE(rig.Events().empty());
   }
 }
@@ -181,7 +191,8 @@ TEST(TerminalMenuTest, TheMenuSendsTheActionsAndTheEndOfInputAsksToTerminate) {
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2], (nlohmann::json{{"ev", "terminate"}, {"answer", 0}}));
   EXPECT_EQ(events.back()["ev"], "idle");
-  EXPECT_NE(rig.Screen().find("[1] Restart   [2] Print   [3] About   [4] Quit"), std::string::npos);
+  EXPECT_NE(rig.Screen().find("[1 r] Restart   [2 p] Print   [3 a] About   [4 q] Quit"),
+            std::string::npos);
 }
 
 TEST(TerminalMenuTest, AutomatedActionsRunInOrderThenTheRunGoesIdle) {

@@ -80,15 +80,18 @@ class TerminalBundleTest(harness.JourneyTest):
 
         terminal.expect("== QVN Firmware Update 1.0 ==")
         terminal.expect("Current QVN version: 1.23f17")
-        terminal.expect("[1] Restart   [2] Print   [3] About   [4] Quit")
-        terminal.type("4")  # Quit: the confirmation
+        terminal.expect("[1 r] Restart   [2 p] Print   [3 a] About   [4 q] Quit")
+        terminal.type("x")  # no such key
+        terminal.expect("Not understood.")
+        terminal.type("Q")  # Quit, by its letter: the confirmation
+        terminal.expect("== QVN Firmware Update =")
         terminal.expect("Are you sure you want to quit?")
-        terminal.expect("[1] OK   [2] Cancel")
-        terminal.type("2")  # stay
-        terminal.expect("[4] Quit")
+        terminal.expect("[1 o] OK   [2 c] Cancel")
+        terminal.type("c")  # stay
+        terminal.expect("[4 q] Quit")
         terminal.type("1")  # Restart
-        terminal.expect("[1] Allow   [2] Cancel")  # the host's prompt for the administrator right
-        terminal.type("1")
+        terminal.expect("[1 a] Allow   [2 c] Cancel")  # the host's prompt for the administrator right
+        terminal.type("a")
 
         stdout, stderr = process.communicate(timeout=60)
         self.assertEqual(process.returncode, 0, stderr)

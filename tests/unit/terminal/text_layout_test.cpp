@@ -60,10 +60,26 @@ TEST(TerminalScreenTest, TheWindowShowsItsTitleVisibleLabelsAndInstructions) {
   EXPECT_NE(drawn.find("  Step one.\n\n  Step two.\n"), std::string::npos) << drawn;
 }
 
-TEST(TerminalScreenTest, ChoicesAreNumberedAndWrapped) {
-  EXPECT_EQ(DrawChoices({"OK", "Cancel"}, 80), "  [1] OK   [2] Cancel\n");
-  EXPECT_EQ(DrawChoices({"Restart", "Print", "About"}, 24),
-            "  [1] Restart\n  [2] Print   [3] About\n");
+TEST(TerminalScreenTest, ChoicesAreNumberedLetteredAndWrapped) {
+  EXPECT_EQ(DrawChoices({"OK", "Cancel"}, 80), "  [1 o] OK   [2 c] Cancel\n");
+  EXPECT_EQ(DrawChoices({"Restart", "Print", "About"}, 28),
+            "  [1 r] Restart\n  [2 p] Print   [3 a] About\n");
+}
+
+TEST(TerminalScreenTest, EachChoiceGetsALetterNoOtherChoiceOnTheScreenHas) {
+  struct Case {
+    std::vector<std::string> titles;
+    std::vector<char> letters;
+  } cases[] = {
+      {{"Restart", "Print", "About", "Quit"}, {'r', 'p', 'a', 'q'}},
+      {{"Allow", "Cancel"}, {'a', 'c'}},
+      {{"Open URL", "OK"}, {'o', 'k'}},             // the second takes its next unused letter
+      {{"Save", "Skip", "Stop"}, {'s', 'k', 't'}},  // and the third its own
+      {{"Über", "Übernehmen"}, {'b', 'e'}},         // letters beyond ASCII are passed over
+      {{"OK", "ok", "42"}, {'o', 'k', '\0'}},       // no free letter: the number alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChoiceLetters(c.titles), c.letters) << c.titles[0];
+  EXPECT_EQ(DrawChoices({"OK", "ok", "42"}, 80), "  [1 o] OK   [2 k] ok   [3] 42\n");
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// How the Qt toolkit looks around the system's texts: the application's icon in the alerts, the
+// prompt and the about panel; addresses kept whole when a text wraps; buttons as wide as their
+// titles; the about panel's texts clear of its edges.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextLayout>
+
+#include "platform/qt/button_width.h"
+#include "platform/qt/qt_interface.h"
+#include "platform/qt/unbroken_urls.h"
+#include "tests/unit/qt/qt_test_support.h"
+
+namespace qvn::qt::testing {
+namespace {
+
+const QColor kIconColour(200, 30, 40);
+
+// Gives the rig's bundle a solid-coloured icon, then loads the interface, which takes it up.
+void LoadWithIcon(ToolkitRig& rig) {
+  QImage image(128, 128, QImage::Format_ARGB32);
+  image.fill(kIconColour);
+  const auto path = rig.dir / "app-icon.png";
+  ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "png"));
+  rig.host.plainInfo->icon = "app-icon.png";
+  rig.host.resources["app-icon.png"] = path.string();
+  rig.LoadInterface();
+}
+
+bool ShowsIconColour(const QPixmap& pixmap) {
+  if (pixmap.isNull()) return false;
+  const QImage image = pixmap.toImage();
+  return image.pixelColor(image.width() / 2, image.height() / 2) == kIconColour;
+}
+
+TEST(QtIconTest, AlertsAndThePromptShowTheBundlesIconAndTheGenericOneWithoutIt) {
+  for (const bool withIcon : {true, false}) {
+    SCOPED_TRACE(withIcon ? "bundle with an icon" : "bundle without an icon");
+    ToolkitRig rig;
+    if (withIcon)
+      LoadWithIcon(rig);
+    else
+      rig.LoadInterface();
+    EXPECT_EQ(QApplication::windowIcon().isNull(), !withIcon);
+    for (const bool prompt : {false, true}) {
+      QMessageBox::Icon standard = QMessageBox::NoIcon;
+      bool custom = false;
+      WhenMessageBoxShown([&](QMessageBox& box) {
+        standard = box.icon();
+        custom = ShowsIconColour(box.iconPixmap());
+        return box.buttons().front();
+      });
+      if (prompt)
+        rig.toolkit->PromptForRight("Type your password", "");
+      else
+        rig.toolkit->RunAlertPanel("Message", "", std::nullopt, std::nullopt, std::nullopt);
+      EXPECT_EQ(custom, withIcon) << (prompt ? "prompt" : "alert");
+      EXPECT_EQ(standard, withIcon ? QMessageBox::NoIcon : QMessageBox::Information);
+    }
+  }
+}
+
+QDialog* AboutPanel() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == "aboutPanel" && widget->isVisible())
+      return qobject_cast<QDialog*>(widget);
+  return nullptr;
+}
+
+TEST(QtAboutPanelTest, ShowsIconNameVersionCopyrightAndSupportLinkClearOfItsEdges) {
+  struct Case {
+    const char* name;
+    std::string displayName, copyright;
+  } cases[] = {
+      {"short texts", "QVN Firmware Update", "Copyright © 2024 Vorlix Inc."},
+      {"long texts wrap inside the panel", "QVN-Firmware-Aktualisierungsprogramm für Corvallent",
+       "Copyright © 2024 Vorlix Inc. Alle Rechte vorbehalten. Tous droits réservés. "
+       "Todos los derechos reservados."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolkitRig rig;
+    rig.host.localizedInfo->displayName = c.displayName;
+    rig.host.plainInfo->copyright = c.copyright;
+    rig.host.plainInfo->supportSite = "https://support.vorlix.example/";
+    LoadWithIcon(rig);
+    rig.toolkit->ShowAboutPanel();
+    QDialog* panel = AboutPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->adjustSize();
+
+    QStringList texts;
+    bool iconShown = false;
+    for (const QLabel* label : panel->findChildren<QLabel*>()) {
+      if (label->pixmap().isNull())
+        texts << WithoutJoiners(label->text());
+      else
+        iconShown = ShowsIconColour(label->pixmap());
+      // Every text and the icon keep a margin to each edge of the panel.
+      const QRect area = label->geometry();
+      EXPECT_GE(area.left(), 16) << label->text().toStdString();
+      EXPECT_GE(area.top(), 16) << label->text().toStdString();
+      EXPECT_LE(area.right(), panel->width() - 16) << label->text().toStdString();
+      // A wrapped text gets the height of all its lines.
+      if (label->wordWrap()) {
+        EXPECT_GE(area.height(), label->heightForWidth(area.width()));
+      }
+    }
+    EXPECT_TRUE(iconShown);
+    EXPECT_TRUE(texts.contains(QString::fromStdString(c.displayName)));
+    EXPECT_TRUE(texts.contains("Version 1.0"));
+    EXPECT_TRUE(texts.contains(QString::fromStdString(c.copyright)));
+    // The address is the link's target and, kept whole, its text.
+    EXPECT_TRUE(texts.contains(
+        "<a href=\"https://support.vorlix.example/\">https://support.vorlix.example/</a>"));
+    panel->close();
+  }
+}
+
+TEST(QtUrlTest, AddressesAreFoundWithoutTheSentencesPunctuationAndJoinedWhole) {
+  struct Case {
+    QString text;
+    QStringList urls;
+  } cases[] = {
+      {"See https://support.vorlix.example/ for more.", {"https://support.vorlix.example/"}},
+      {"See 'https://a.example/x-y/z' for more", {"https://a.example/x-y/z"}},
+      {"Open http://a.example/p, then https://b.example/q.",
+       {"http://a.example/p", "https://b.example/q"}},
+      {"\u201Ehttps://a.example/de\u201C", {"https://a.example/de\u201C"}},
+      {"No address here: https:// alone", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindUrls(c.text), c.urls) << c.text.toStdString();
+    const QString joined = WithUnbrokenUrls(c.text);
+    EXPECT_EQ(WithoutJoiners(joined), c.text);
+    for (const QString& url : c.urls)
+      EXPECT_FALSE(joined.contains(url)) << "not joined: " << url.toStdString();
+  }
+}
+
+// The line of a laid-out text that holds the character at position.
+int LineOf(const QTextLayout& layout, int position) {
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    if (position >= line.textStart() && position < line.textStart() + line.textLength()) return i;
+  }
+  return -1;
+}
+
+TEST(QtUrlTest, AnAlertsAddressIsNeverBrokenWhenItsTextWraps) {
+  const std::string url = "https://support.vorlix.example/articles/partition-schemes-and-raid";
+  const std::string informative = "Weitere Informationen finden Sie unter \u201E" + url +
+                                  "\u201C (interner Fehler 26 : 0). Und etwas mehr Text.";
+  ToolkitRig rig;
+  int urlStartLine = -1, urlEndLine = -2, lines = 0;
+  QString shown;
+  WhenMessageBoxShown([&](QMessageBox& box) {
+    const auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel");
+    shown = label->text();
+    QTextLayout layout(shown, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+      line.setLineWidth(label->contentsRect().width());
+    layout.endLayout();
+    lines = layout.lineCount();
+    const QString joined = WithUnbrokenUrls(QString::fromStdString(url));
+    const auto start = static_cast<int>(shown.indexOf(joined));
+    const auto end = start + static_cast<int>(joined.size()) - 1;
+    EXPECT_GE(start, 0);
+    urlStartLine = LineOf(layout, start);
+    urlEndLine = LineOf(layout, end);
+    return box.buttons().front();
+  });
+  rig.toolkit->RunAlertPanel("Message", informative, std::nullopt, "URL öffnen", std::nullopt);
+  EXPECT_GT(lines, 1);  // the text does wrap
+  EXPECT_EQ(urlStartLine, urlEndLine);
+  EXPECT_EQ(WithoutJoiners(shown).toStdString(), informative);
+}
+
+TEST(QtButtonTest, TranslatedButtonTitlesGetThePaddingOnBothSides) {
+  ToolkitRig rig;
+  std::vector<std::pair<QString, int>> widths;
+  WhenMessageBoxShown([&](QMessageBox& box) {
+    for (const QAbstractButton* button : box.buttons())
+      widths.emplace_back(button->text(), button->width() - button->fontMetrics().horizontalAdvance(
+                                                                button->text()));
+    return box.buttons().front();
+  });
+  rig.toolkit->RunAlertPanel("Message", "", "Ignorer et continuer", "Abbrechen",
+                             "Weitere Informationen anzeigen");
+  ASSERT_EQ(widths.size(), 3u);
+  for (const auto& [title, room] : widths)
+    EXPECT_GE(room, 2 * kButtonTitlePadding) << title.toStdString();
+
+  rig.LoadInterface();
+  for (const QPushButton* button : {rig.toolkit->interface().window.restartButton(),
+                                    rig.toolkit->interface().window.quitButton()})
+    EXPECT_GE(button->minimumWidth(),
+              button->fontMetrics().horizontalAdvance(button->text()) + 2 * kButtonTitlePadding);
+}
+
+}  // namespace
+}  // namespace qvn::qt::testing
