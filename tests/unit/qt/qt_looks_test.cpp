@@ -25,10 +25,13 @@ const QColor kIconColour(200, 30, 40);
 void LoadWithIcon(ToolkitRig& rig) {
   QImage image(128, 128, QImage::Format_ARGB32);
   image.fill(kIconColour);
-  const auto path = rig.dir / "app-icon.png";
+  rig.host.bundlePath = (rig.dir / "Icon.bnd").string();
+  const auto resources = rig.dir / "Icon.bnd" / "Contents" / "Resources";
+  std::filesystem::create_directories(resources);
+  const auto path = resources / "app-icon.png";
   ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "png"));
   rig.host.plainInfo->icon = "app-icon.png";
-  rig.host.resources["app-icon.png"] = path.string();
+  rig.host.files[path.string()] = {};
   rig.LoadInterface();
 }
 
