@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "app/toolkit_choice.h"
+#include "platform/automation/message_line.h"
 #include "platform/automation/recording_toolkit.h"
 #include "platform/sim/sim_host.h"
 #include "qvn/qvn_updater_controller.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunUpdater(int argc, char** argv) {
   qvn::Transcript transcript;
   std::string error;
   const auto host =
@@ -33,4 +36,17 @@ int main(int argc, char** argv) {
   return toolkit.ApplicationMain(argc, argv, [&](const qvn::InterfaceRefs& refs) {
     return std::make_unique<qvn::QVNUpdaterController>(*host, toolkit, refs);
   });
+}
+
+}  // namespace
+
+// The host reports its failures as statuses; an exception that still reaches this point comes
+// from the machine's state (a JSON document, a path) and ends the program with one line.
+int main(int argc, char** argv) {
+  try {
+    return RunUpdater(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "qvn-updater: " << qvn::MessageLine(error.what()) << std::endl;
+    return qvn::kExitUnusableMachine;
+  }
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/sim/own_executable.h"
+
 namespace qvn {
 namespace {
 
@@ -18,9 +20,9 @@ bool Set(const char* name) {
 
 // The Qt module beside the running executable, found by its full path, never by a search.
 std::filesystem::path QtModulePath() {
-  std::error_code failure;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", failure);
-  return executable.parent_path() / kQtToolkitModuleName;
+  std::string error;
+  const auto executable = sim::OwnExecutable(error);
+  return executable.value_or(std::filesystem::path()).parent_path() / kQtToolkitModuleName;
 }
 
 // Loads the module and asks it for a toolkit; nullptr with a message when that fails.

@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "platform/sim/lossless_text.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
@@ -55,21 +56,22 @@ BootTarget ParseBootmarkArguments(const std::vector<std::string>& args) {
   return target;
 }
 
+// Paths are bytes: a value that is not UTF-8 is kept exactly beside its readable form.
 nlohmann::ordered_json BootTargetToJson(const BootTarget& target) {
-  return {{"mount", target.mount},
-          {"firmware", target.firmware},
-          {"payload", target.payload},
-          {"options", target.options},
-          {"verbose", target.verbose}};
+  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  for (const auto& option : kValueOptions)
+    sim::PutLosslessText(document, option.flag + 1, target.*(option.field));
+  document["verbose"] = target.verbose;
+  return document;
 }
 
 std::optional<BootTarget> BootTargetFromJson(const nlohmann::ordered_json& document) {
   if (!document.is_object()) return std::nullopt;
   BootTarget target;
   for (const auto& option : kValueOptions) {
-    const auto it = document.find(option.flag + 1);  // the key is the flag without its dash
-    if (it == document.end() || !it->is_string()) return std::nullopt;
-    target.*(option.field) = it->get<std::string>();
+    auto value = sim::GetLosslessText(document, option.flag + 1);  // the flag without its dash
+    if (!value) return std::nullopt;
+    target.*(option.field) = std::move(*value);
   }
   const auto verbose = document.find("verbose");
   if (verbose != document.end()) {

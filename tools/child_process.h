@@ -12,9 +12,9 @@ struct ChildEnd {
   int status = 0;       // the exit status, or the signal's number
 };
 
-// Runs executable with args (argv[0] is the executable's path) and this process's environment
-// with QVN_MACHINE set to machineDir; standard streams are shared. Throws ToolError when it
-// cannot be started.
+// Runs executable (sim::LaunchChild) with args (argv[0] is the executable's path) and this
+// process's environment with QVN_MACHINE set to machineDir; standard streams are shared. Throws
+// ToolError when it cannot be started.
 ChildEnd RunWithMachine(const std::filesystem::path& executable,
                         const std::vector<std::string>& args,
                         const std::filesystem::path& machineDir);

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sim/machine_directory.h"
 #include "qvn/qvn_updater_result.h"
 
 namespace qvn::tools {
 
-// The line the updater reports as missing or damaged resources.
-inline constexpr std::uint16_t kResourcesLine = 411;
-// The EFI status the flasher reports when it cannot load what was staged.
-inline constexpr std::uint64_t kEfiLoadError = 0x8000000000000001ull;
+using sim::kFlashAborted;
+using sim::kFlashLoadError;
+using sim::kResourcesLine;
 
 QVNUpdaterResult MakeFlasherRecord(std::uint16_t line, std::uint64_t error);
 

@@ -1,17 +1,14 @@
-// DIR/login-items.json, the login-item manager's list: [{"name": "...", "path": "..."}].
+// DIR/login-items.json as the tools read it (the format: platform/sim/login_item_list.h).
 #pragma once
 
-#include <string>
 #include <vector>
 
+#include "platform/sim/login_item_list.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
-struct LoginItem {
-  std::string name;
-  std::string path;  // the application bundle
-};
+using sim::LoginItem;
 
 // The list in order; empty when the file does not exist. Throws ToolError when it is damaged.
 std::vector<LoginItem> ReadLoginItems(const MachineDir& machine);

@@ -21,7 +21,7 @@ std::optional<BootTarget> ReadClaimedTarget(const MachineDir& machine) {
 
 FlashReport DamagedTargetOutcome() {
   FlashReport outcome;
-  outcome.record = MakeFlasherRecord(kResourcesLine, kEfiLoadError);
+  outcome.record = MakeFlasherRecord(kResourcesLine, kFlashLoadError);
   outcome.description = "the flasher could not start: the boot target is damaged; record line " +
                         std::to_string(kResourcesLine);
   return outcome;
@@ -29,8 +29,9 @@ FlashReport DamagedTargetOutcome() {
 
 void StoreFlashResult(nlohmann::ordered_json& document, const BootJournal& journal) {
   auto& services = document["registry"]["services"];
-  if (journal.flashedVersion) services["VorlixQVN"]["qvn-version"] = *journal.flashedVersion;
-  services["VorlixEFINVRAM"]["QvnFlasherResult"] = {{"data", journal.recordHex}};
+  if (journal.flashedVersion)
+    services[sim::kQvnService][sim::kQvnVersionProperty] = *journal.flashedVersion;
+  services[sim::kNvramService][sim::kFlasherResultProperty] = {{"data", journal.recordHex}};
 }
 
 // machine.json is the updater's input: what the firmware writes must keep it loadable.

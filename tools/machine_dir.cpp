@@ -1,26 +1,16 @@
 #include "tools/machine_dir.h"
 
 #include <cstdlib>
-#include <utility>
 
 #include "platform/sim/atomic_file.h"
-#include "platform/sim/file_text.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
-namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::optional<std::string> text = sim::ReadFileText(path);
-  if (!text) throw ToolError(path.string() + ": cannot be read");
-  return std::move(*text);
-}
-
-}  // namespace
 
 MachineDir MachineFromEnvironment() {
-  const char* dir = std::getenv("QVN_MACHINE");
-  if (dir == nullptr || *dir == '\0') throw ToolError("QVN_MACHINE does not name a machine");
+  const char* dir = std::getenv(sim::kMachineVariable);
+  if (dir == nullptr || *dir == '\0')
+    throw ToolError(std::string(sim::kMachineVariable) + " does not name a machine");
   return MachineDir(dir);
 }
 
@@ -28,24 +18,23 @@ LoadedMachine LoadMachine(const MachineDir& machine) {
   std::string error;
   auto config = sim::LoadMachineConfig(machine.dir(), error);
   if (!config) throw ToolError(error, kExitUnusableMachine);
-  auto document = nlohmann::ordered_json::parse(ReadText(machine.machineJson()), nullptr, false);
-  if (document.is_discarded())
+  auto document = sim::ReadStateJson(machine.machineJson(), error);
+  if (!document)
     throw ToolError(machine.machineJson().string() + ": changed while it was read",
                     kExitUnusableMachine);
-  return {std::move(*config), std::move(document)};
+  return {std::move(*config), std::move(*document)};
 }
 
 std::optional<nlohmann::ordered_json> ReadStateFile(const std::filesystem::path& path) {
-  std::error_code failure;
-  if (!std::filesystem::exists(path, failure)) return std::nullopt;
-  auto document = nlohmann::ordered_json::parse(ReadText(path), nullptr, false);
-  if (document.is_discarded()) throw ToolError(path.string() + ": not valid JSON");
+  std::string error;
+  auto document = sim::ReadStateJson(path, error);
+  if (!error.empty()) throw ToolError(error);
   return document;
 }
 
 void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_json& document) {
   std::string error;
-  if (!sim::WriteFileAtomically(path, document.dump(2) + "\n", error)) throw ToolError(error);
+  if (!sim::WriteStateJson(path, document, error)) throw ToolError(error);
 }
 
 void RemoveStateFile(const std::filesystem::path& path) {

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/sim/machine_config.h"
-#include "platform/sim/machine_setup.h"
+#include "platform/sim/machine_directory.h"
+#include "platform/sim/state_json.h"
 
 namespace qvn::tools {
 
@@ -16,15 +16,14 @@ class MachineDir {
   explicit MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
   const std::filesystem::path& dir() const { return dir_; }
-  std::filesystem::path machineJson() const { return dir_ / "machine.json"; }
-  std::filesystem::path bootTarget() const { return dir_ / "boot-target.json"; }
-  std::filesystem::path power() const { return dir_ / "power.json"; }
-  std::filesystem::path loginItems() const { return dir_ / "login-items.json"; }
+  std::filesystem::path machineJson() const { return dir_ / sim::kMachineFileName; }
+  std::filesystem::path bootTarget() const { return dir_ / sim::kBootTargetFileName; }
+  std::filesystem::path power() const { return dir_ / sim::kPowerFileName; }
+  std::filesystem::path loginItems() const { return dir_ / sim::kLoginItemsFileName; }
   std::filesystem::path flasherBoots() const { return dir_ / sim::kFlasherBootsFileName; }
   std::filesystem::path booting() const { return dir_ / sim::kBootingFileName; }
   std::filesystem::path bootJournal() const { return dir_ / sim::kBootJournalFileName; }
-  std::filesystem::path root() const { return dir_ / "root"; }
-  std::filesystem::path releaseRecord() const { return root() / "etc" / "halcyra-release"; }
+  std::filesystem::path root() const { return dir_ / sim::kRootDirName; }
 
  private:
   std::filesystem::path dir_;
@@ -43,7 +42,7 @@ struct LoadedMachine {
 LoadedMachine LoadMachine(const MachineDir& machine);
 
 // A JSON state file, or nullopt when it does not exist. Throws ToolError naming the file when it
-// cannot be read or is not JSON.
+// cannot be read, is not JSON or is nested too deeply.
 std::optional<nlohmann::ordered_json> ReadStateFile(const std::filesystem::path& path);
 void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_json& document);
 void RemoveStateFile(const std::filesystem::path& path);  // a missing file is fine

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 
+#include "platform/automation/message_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_tools.h"
 #include "tools/tool_error.h"
@@ -29,7 +31,7 @@ int Dispatch(const std::string& name, std::vector<std::string> args) {
   if (command == kCommands.end()) {
     const bool help = !args.empty() && (args.front() == "-h" || args.front() == "--help");
     (help ? std::cout : std::cerr) << kUsage;
-    return help ? qvn::tools::kExitOk : qvn::tools::kExitFailed;
+    return help ? qvn::kExitOk : qvn::kExitFailed;
   }
   args.erase(args.begin());
   return command->second(args);
@@ -42,10 +44,14 @@ int main(int argc, char** argv) {
   try {
     return Dispatch(name, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   } catch (const qvn::tools::ToolError& error) {
-    std::cerr << name << ": " << error.what() << "\n";
+    std::cerr << name << ": " << qvn::MessageLine(error.what()) << "\n";
     return error.exitStatus();
+  } catch (const nlohmann::json::exception& error) {
+    // A state file's contents that the readers let through: the machine cannot be used as it is.
+    std::cerr << name << ": " << qvn::MessageLine(error.what()) << "\n";
+    return qvn::kExitUnusableMachine;
   } catch (const std::exception& error) {
-    std::cerr << name << ": " << error.what() << "\n";
-    return qvn::tools::kExitFailed;
+    std::cerr << name << ": " << qvn::MessageLine(error.what()) << "\n";
+    return qvn::kExitFailed;
   }
 }

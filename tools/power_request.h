@@ -1,17 +1,14 @@
-// DIR/power.json: a restart or shut-down that the machine carries out when the updater has ended.
+// DIR/power.json as the tools read and write it (the format: platform/sim/power_request.h).
 #pragma once
 
 #include <optional>
-#include <string>
 
+#include "platform/sim/power_request.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
-struct PowerRequest {
-  std::string requested;  // "restart" or "shutdown"
-  std::string by;         // "event" (the system event) or "shutdown" (the shutdown tool)
-};
+using sim::PowerRequest;
 
 // nullopt when nothing is requested. Throws ToolError when the file is not a power request.
 std::optional<PowerRequest> ReadPowerRequest(const MachineDir& machine);

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "platform/sim/machine_setup.h"
 #include "tools/child_process.h"
 #include "tools/login_item_list.h"
 #include "tools/machine_boot.h"

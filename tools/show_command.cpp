@@ -1,8 +1,8 @@
 #include <iostream>
 #include <optional>
-#include <sstream>
 
-#include "platform/sim/file_text.h"
+#include "platform/automation/message_line.h"
+#include "platform/sim/system_version_record.h"
 #include "tools/boot_target.h"
 #include "tools/flasher_boots.h"
 #include "tools/flasher_record.h"
@@ -42,32 +42,28 @@ std::string ValueText(const RegistryValue* value) {
   }
 }
 
-std::string RecordMeaning(const QVNUpdaterResult& record) {
-  if (record.error() == 0) return "successful";
-  if (record.line() == kResourcesLine) return "missing or damaged resources";
-  if (record.error() == kEfiAborted) return "interrupted";
-  return "failed";
-}
-
 std::string LastFlashText(const RegistryValue* value) {
   if (value == nullptr) return "none";
   if (value->kind != kRegistryKindData || value->data.size() < QVNUpdaterResult::kSize)
     return "unreadable record (" + ValueText(value) + ")";
   QVNUpdaterResult record;
   std::copy_n(value->data.begin(), QVNUpdaterResult::kSize, record.bytes.begin());
-  return DescribeRecord(record) + ": " + RecordMeaning(record);
+  return DescribeRecord(record) + ": " + sim::FlashRecordMeaning(record.line(), record.error());
 }
 
 std::string OsText(const MachineDir& machine) {
-  const std::optional<std::string> record = sim::ReadFileText(machine.releaseRecord());
+  const auto record = sim::ReadSystemVersionRecord(machine.dir());
   if (!record) return "unknown (no system-version record)";
-  std::istringstream in(*record);
-  std::string line, version = "?", build;
-  while (std::getline(in, line)) {
-    if (line.starts_with("ProductVersion=")) version = line.substr(15);
-    if (line.starts_with("ProductBuildVersion=")) build = line.substr(20);
-  }
-  return build.empty() ? version : version + " (" + build + ")";
+  const auto version = record->find("ProductVersion");
+  const auto build = record->find("ProductBuildVersion");
+  const std::string versionText = version == record->end() ? "?" : version->second;
+  return build == record->end() || build->second.empty() ? versionText
+                                                         : versionText + " (" + build->second + ")";
+}
+
+// A state file that cannot be read is shown as damaged, with why, and the rest is still shown.
+std::string Damaged(const ToolError& error) {
+  return "damaged (" + MessageLine(error.what()) + ")";
 }
 
 std::string FlasherPlanText(const std::vector<sim::FlasherOutcome>& plan) {
@@ -89,14 +85,16 @@ std::string FlasherPlanText(const std::vector<sim::FlasherOutcome>& plan) {
   return text.empty() ? "success" : text;
 }
 
-void PrintLoginItems(const MachineDir& machine) {
+void PrintLoginItems(const MachineDir& machine) try {
   const auto items = ReadLoginItems(machine);
   if (items.empty()) std::cout << "Login items:   none\n";
   for (const auto& item : items)
     std::cout << "Login item:    " << item.name << " (" << item.path << ")\n";
+} catch (const ToolError& error) {
+  std::cout << "Login items:   " << Damaged(error) << "\n";
 }
 
-void PrintBootTarget(const MachineDir& machine) {
+void PrintBootTarget(const MachineDir& machine) try {
   const auto document = ReadStateFile(machine.bootTarget());
   const auto target = document ? BootTargetFromJson(*document) : std::nullopt;
   if (!document)
@@ -107,6 +105,21 @@ void PrintBootTarget(const MachineDir& machine) {
     std::cout << "Boot target:   " << target->firmware << "\n"
               << "  payload:     " << target->payload << "\n"
               << "  options:     " << target->options << "\n";
+} catch (const ToolError& error) {
+  std::cout << "Boot target:   " << Damaged(error) << "\n";
+}
+
+std::string PowerRequestText(const MachineDir& machine) try {
+  const auto request = ReadPowerRequest(machine);
+  return request ? request->requested + " (by " + request->by + ")" : std::string("none");
+} catch (const ToolError& error) {
+  return Damaged(error);
+}
+
+std::string FlasherBootsText(const MachineDir& machine) try {
+  return std::to_string(ReadFlasherBoots(machine)) + " flasher boot(s) so far";
+} catch (const ToolError& error) {
+  return "flasher boots " + Damaged(error);
 }
 
 }  // namespace
@@ -116,23 +129,23 @@ int ShowCommand(const std::vector<std::string>& args) {
   const MachineDir machine(args[0]);
   const LoadedMachine loaded = LoadMachine(machine);
   const auto& registry = loaded.config.registry;
-  const auto request = ReadPowerRequest(machine);
   std::cout << "Machine:       " << machine.dir().string() << "\n"
-            << "Model:         " << ValueText(Property(registry.entries, "DeviceTree:/", "model"))
+            << "Model:         "
+            << ValueText(Property(registry.entries, sim::kDeviceTreeRoot, sim::kModelProperty))
             << "\n"
             << "OS:            " << OsText(machine) << "\n"
             << "QVN version:   "
-            << ValueText(Property(registry.services, "VorlixQVN", "qvn-version")) << "\n"
+            << ValueText(Property(registry.services, sim::kQvnService, sim::kQvnVersionProperty))
+            << "\n"
             << "Last flash:    "
-            << LastFlashText(Property(registry.services, "VorlixEFINVRAM", "QvnFlasherResult"))
+            << LastFlashText(
+                   Property(registry.services, sim::kNvramService, sim::kFlasherResultProperty))
             << "\n";
   PrintLoginItems(machine);
   PrintBootTarget(machine);
-  std::cout << "Power request: "
-            << (request ? request->requested + " (by " + request->by + ")" : std::string("none"))
-            << "\n"
+  std::cout << "Power request: " << PowerRequestText(machine) << "\n"
             << "Flasher plan:  " << FlasherPlanText(loaded.config.flasher) << "; "
-            << ReadFlasherBoots(machine) << " flasher boot(s) so far\n";
+            << FlasherBootsText(machine) << "\n";
   return kExitOk;
 }
 

@@ -3,14 +3,13 @@
 #include <filesystem>
 
 #include "platform/sim/file_text.h"
+#include "platform/sim/machine_directory.h"
 #include "support/last_repeats.h"
 #include "tools/flasher_record.h"
 #include "tools/payload_header.h"
 
 namespace qvn::tools {
 namespace {
-
-constexpr std::string_view kPayloadVariable = "efi-vorlix-payload0-data";
 
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
@@ -23,7 +22,7 @@ bool OptionsNamePayloadVariable(const std::string& options) {
   while (start < options.size()) {
     const std::size_t end = options.find_first_of(" \t\"", start);
     const std::size_t length = (end == std::string::npos ? options.size() : end) - start;
-    if (std::string_view(options).substr(start, length) == kPayloadVariable) return true;
+    if (std::string_view(options).substr(start, length) == sim::kPayloadVariable) return true;
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -45,7 +44,7 @@ StagedPayload CheckStagedTarget(const BootTarget& target) {
   auto version = PayloadVersion(*payload);
   if (!version) return {{}, "the payload " + target.payload + " has no version header"};
   if (!OptionsNamePayloadVariable(target.options))
-    return {{}, "the options do not name " + std::string(kPayloadVariable)};
+    return {{}, "the options do not name " + std::string(sim::kPayloadVariable)};
   return {std::move(version), {}};
 }
 
@@ -53,7 +52,7 @@ FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entr
   FlashReport outcome;
   const StagedPayload staged = CheckStagedTarget(target);
   if (!staged.version) {
-    outcome.record = MakeFlasherRecord(kResourcesLine, kEfiLoadError);
+    outcome.record = MakeFlasherRecord(kResourcesLine, kFlashLoadError);
     outcome.description = "the flasher could not start: " + staged.problem + "; record " +
                           DescribeRecord(outcome.record);
     return outcome;
@@ -65,7 +64,7 @@ FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entr
       outcome.description = "the flasher wrote QVN firmware " + *outcome.flashedVersion;
       break;
     case sim::FlasherResult::kAborted:
-      outcome.record = MakeFlasherRecord(entry.line, kEfiAborted);
+      outcome.record = MakeFlasherRecord(entry.line, kFlashAborted);
       outcome.description = "the flash was aborted; record " + DescribeRecord(outcome.record);
       break;
     case sim::FlasherResult::kError:

@@ -4,12 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace qvn::tools {
+#include "platform/exit_status.h"
 
-// Exit statuses shared by every command and tool.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;           // a wrong argument, a missing file, a failed step
-inline constexpr int kExitUnusableMachine = 2;  // machine.json cannot be used
+namespace qvn::tools {
 
 class ToolError : public std::runtime_error {
  public:

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <utility>
 
+#include "platform/automation/message_line.h"
 #include "platform/automation/transcript.h"
 
 namespace qvn {
@@ -226,7 +227,7 @@ void Automation::GoIdle() {
 }
 
 void Automation::Fail(const std::string& message) {
-  std::cerr << "qvn-updater: " << message << std::endl;
+  std::cerr << "qvn-updater: " << MessageLine(message) << std::endl;
   EndProcess(kExitUnusableAutomation);
 }
 

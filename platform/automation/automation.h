@@ -15,14 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "platform/gui_toolkit.h"
 
 namespace qvn {
 
 class Transcript;
-
-inline constexpr int kExitUnusableMachine = 2;
-inline constexpr int kExitUnusableAutomation = 3;
 
 enum class UserAction { kStartUpdate, kCancel, kPrint, kAbout, kQuit };
 

@@ -3,14 +3,14 @@
 #include <libintl.h>
 
 #include <clocale>
-#include <nlohmann/json.hpp>
 
 #include "platform/sim/file_text.h"
+#include "platform/sim/state_json.h"
 
 namespace qvn::sim {
 namespace {
 
-std::optional<std::string> TextEntry(const nlohmann::json& table, const char* key) {
+std::optional<std::string> TextEntry(const Json& table, const char* key) {
   const auto found = table.find(key);
   if (found == table.end() || !found->is_string()) return std::nullopt;
   return found->get<std::string>();
@@ -21,11 +21,12 @@ std::optional<std::string> TextEntry(const nlohmann::json& table, const char* ke
 std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundle) {
   const auto text = ReadFileText(bundle / "Contents" / "bundle-info.json");
   if (!text) return std::nullopt;
-  const auto table = nlohmann::json::parse(*text, nullptr, false);
-  if (!table.is_object()) return std::nullopt;
-  return BundleInfoTable{TextEntry(table, "name"),      TextEntry(table, "displayName"),
-                         TextEntry(table, "version"),   TextEntry(table, "icon"),
-                         TextEntry(table, "copyright"), TextEntry(table, "supportSite")};
+  std::string error;
+  const auto table = ParseStateJson(*text, error);
+  if (!table || !table->is_object()) return std::nullopt;
+  return BundleInfoTable{TextEntry(*table, "name"),      TextEntry(*table, "displayName"),
+                         TextEntry(*table, "version"),   TextEntry(*table, "icon"),
+                         TextEntry(*table, "copyright"), TextEntry(*table, "supportSite")};
 }
 
 std::optional<std::string> FindResource(const std::filesystem::path& bundle,

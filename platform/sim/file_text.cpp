@@ -9,9 +9,11 @@
 
 namespace qvn::sim {
 
-// Plain reads: a folder, a device or a read error is "cannot be read", never an exception.
+// Plain reads: a folder, a FIFO, a device or a read error is "cannot be read", never an exception.
+// The file is opened without blocking, so that a FIFO with no writer does not hold the program, and
+// checked before anything is read from it.
 std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::optional<std::string> text;

@@ -1,15 +1,13 @@
 #include "platform/sim/loginkeeper.h"
 
 #include <iostream>
-#include <nlohmann/json.hpp>
 
-#include "platform/sim/atomic_file.h"
-#include "platform/sim/file_text.h"
+#include "platform/automation/message_line.h"
+#include "platform/sim/login_item_list.h"
+#include "platform/sim/lossless_text.h"
 
 namespace qvn::sim {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kTellPrefix = "tell application ";
 constexpr std::string_view kApplication = "Loginkeeper";
@@ -46,26 +44,21 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
 }
 
 std::optional<Json> ReadList(const std::filesystem::path& file) {
-  std::error_code failure;
-  if (!std::filesystem::exists(file, failure)) return Json::array();  // no list yet: no items
-  const auto text = ReadFileText(file);
-  Json list = text ? Json::parse(*text, nullptr, false) : Json();
-  if (!list.is_array()) {
-    std::cerr << "qvn-updater: " << file.string() << ": not a list of login items\n";
-    return std::nullopt;
-  }
+  std::string error;
+  auto list = ReadLoginItemList(file, error);
+  if (!list) std::cerr << "qvn-updater: " << MessageLine(error) << "\n";
   return list;
 }
 
 bool WriteList(const std::filesystem::path& file, const Json& list) {
   std::string error;
-  if (WriteFileAtomically(file, list.dump(2) + "\n", error)) return true;
-  std::cerr << "qvn-updater: " << error << "\n";
+  if (WriteLoginItemList(file, list, error)) return true;
+  std::cerr << "qvn-updater: " << MessageLine(error) << "\n";
   return false;
 }
 
-bool HasName(const Json& item, const std::string& name) {
-  return item.is_object() && item.contains("name") && item["name"] == name;
+bool HasName(const Json& element, const std::string& name) {
+  return GetLosslessText(element, "name") == name;
 }
 
 }  // namespace
@@ -115,7 +108,7 @@ ScriptResult Loginkeeper::Run(std::string_view text) {
       list->erase(found);
       return WriteList(listFile_, *list) ? ScriptResult::kTrue : ScriptResult::kNone;
     case LoginkeeperCommand::kRegister:
-      list->push_back({{"name", LoginItemName(script->argument)}, {"path", script->argument}});
+      list->push_back(LoginItemJson({LoginItemName(script->argument), script->argument}));
       return WriteList(listFile_, *list) ? ScriptResult::kObject : ScriptResult::kNone;
   }
   return ScriptResult::kNone;

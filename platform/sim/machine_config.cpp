@@ -1,15 +1,15 @@
 #include "platform/sim/machine_config.h"
 
+#include <charconv>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/automation/message_line.h"
 #include "platform/sim/file_text.h"
+#include "platform/sim/state_json.h"
 
 namespace qvn::sim {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // A problem at one key path; caught at the top and turned into the error line.
 struct Problem {
@@ -104,11 +104,14 @@ std::string Choice(const Json& value, const std::string& path, std::set<std::str
   return text;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// Hex digits, either case, as one unsigned number; nullopt when text holds anything else.
+template <typename Number>
+std::optional<Number> HexNumber(std::string_view text) {
+  Number number = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, number, 16);
+  if (text.empty() || failure != std::errc() || stop != end) return std::nullopt;
+  return number;
 }
 
 std::vector<std::uint8_t> HexBytes(const Json& value, const std::string& path) {
@@ -117,9 +120,9 @@ std::vector<std::uint8_t> HexBytes(const Json& value, const std::string& path) {
   if (text.size() % 2 != 0) throw Problem{path, "a hex text needs two digits per byte"};
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) throw Problem{path, "not a hex digit in \"" + text + "\""};
-    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    const auto byte = HexNumber<std::uint8_t>(std::string_view(text).substr(i, 2));
+    if (!byte) throw Problem{path, "not a hex digit in \"" + text + "\""};
+    bytes.push_back(*byte);
   }
   return bytes;
 }
@@ -250,16 +253,12 @@ MachineConfig::Auth AuthFrom(const Json& value, const std::string& path) {
 
 std::uint64_t ErrorCode(const Json& value, const std::string& path) {
   if (!value.is_string()) WrongKind(path, "a hex text", value);
-  std::string text = value.get<std::string>();
-  if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) text.erase(0, 2);
+  std::string_view text = value.get_ref<const std::string&>();
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
   if (text.empty() || text.size() > 16) throw Problem{path, "expected 1 to 16 hex digits"};
-  std::uint64_t code = 0;
-  for (const char c : text) {
-    const int digit = HexDigit(c);
-    if (digit < 0) throw Problem{path, "not a hex digit in \"" + value.get<std::string>() + "\""};
-    code = code * 16 + static_cast<std::uint64_t>(digit);
-  }
-  return code;
+  const auto code = HexNumber<std::uint64_t>(text);
+  if (!code) throw Problem{path, "not a hex digit in \"" + value.get<std::string>() + "\""};
+  return *code;
 }
 
 FlasherOutcome FlasherOutcomeFrom(const Json& value, const std::string& path) {
@@ -304,29 +303,20 @@ MachineConfig ConfigFrom(const Json& root) {
   return config;
 }
 
-// nlohmann's parse message without its "[json.exception...] " prefix.
-std::string ParseMessage(const std::exception& failure) {
-  std::string text = failure.what();
-  const auto end = text.find("] ");
-  return end == std::string::npos ? text : text.substr(end + 2);
-}
-
 }  // namespace
 
 std::optional<MachineConfig> ParseMachineConfig(std::string_view text, const std::string& fileName,
                                                 std::string& error) {
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& failure) {
-    error = fileName + ": not valid JSON: " + ParseMessage(failure);
+  const auto root = ParseStateJson(text, error);
+  if (!root) {
+    error = MessageLine(fileName + ": " + error);
     return std::nullopt;
   }
   try {
-    return ConfigFrom(root);
+    return ConfigFrom(*root);
   } catch (const Problem& problem) {
-    error = fileName + ": " + (problem.path.empty() ? "(top level)" : problem.path) + ": " +
-            problem.what;
+    error = MessageLine(fileName + ": " + (problem.path.empty() ? "(top level)" : problem.path) +
+                        ": " + problem.what);
     return std::nullopt;
   }
 }
@@ -336,7 +326,7 @@ std::optional<MachineConfig> LoadMachineConfig(const std::filesystem::path& mach
   const std::filesystem::path file = machineDir / kMachineFileName;
   const auto text = ReadFileText(file);
   if (!text) {
-    error = file.string() + ": cannot be read";
+    error = MessageLine(file.string() + ": cannot be read");
     return std::nullopt;
   }
   return ParseMachineConfig(*text, file.string(), error);

@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "platform/host_services.h"
+#include "platform/sim/machine_directory.h"
 #include "support/last_repeats.h"
 
 namespace qvn::sim {
-
-inline constexpr const char* kMachineFileName = "machine.json";
 
 enum class FlasherResult { kSuccess, kAborted, kError };
 
@@ -55,7 +54,8 @@ struct MachineConfig {
   std::vector<FlasherOutcome> flasher{FlasherOutcome{}};  // one per boot, the last repeated
 };
 
-// Parses the text of a machine file; fileName names it in the error line.
+// Parses the text of a machine file; fileName names it in the error line, which is one line of
+// bounded length whatever the file holds.
 std::optional<MachineConfig> ParseMachineConfig(std::string_view text, const std::string& fileName,
                                                 std::string& error);
 // Reads and parses DIR/machine.json.

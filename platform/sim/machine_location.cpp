@@ -5,6 +5,7 @@
 
 #include "platform/sim/machine_config.h"
 #include "platform/sim/machine_setup.h"
+#include "platform/sim/own_executable.h"
 
 namespace qvn::sim {
 namespace {
@@ -24,19 +25,15 @@ std::optional<std::filesystem::path> DefaultMachine(std::string& error) {
 }  // namespace
 
 std::optional<std::filesystem::path> BundleOfRunningExecutable(std::string& error) {
-  std::error_code failure;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", failure);
-  if (failure) {
-    error = "cannot find the running executable: " + failure.message();
-    return std::nullopt;
-  }
-  return executable.parent_path().parent_path().parent_path();
+  const auto executable = OwnExecutable(error);
+  if (!executable) return std::nullopt;
+  return executable->parent_path().parent_path().parent_path();
 }
 
 std::optional<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable,
                                                    std::string& error) {
   std::error_code failure;
-  if (const char* named = std::getenv("QVN_MACHINE")) {
+  if (const char* named = std::getenv(kMachineVariable)) {
     const std::filesystem::path dir(named);
     if (dir.empty() || !std::filesystem::is_directory(dir, failure)) {
       error = "QVN_MACHINE: " + dir.string() + ": no such machine directory";
@@ -47,7 +44,7 @@ std::optional<std::filesystem::path> LocateMachine(const std::filesystem::path& 
   auto dir = DefaultMachine(error);
   if (!dir) return std::nullopt;
   if (!std::filesystem::exists(*dir / kMachineFileName, failure) &&
-      !InitMachine(*dir, MachineSpec{}, toolExecutable, error))
+      !InitMachine(*dir, NewMachineSettings{}, toolExecutable, error))
     return std::nullopt;
   return std::filesystem::absolute(*dir, failure);
 }

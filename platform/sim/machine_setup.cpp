@@ -9,10 +9,6 @@
 namespace qvn::sim {
 namespace {
 
-std::filesystem::path UnderRoot(const std::filesystem::path& dir, const char* systemPath) {
-  return dir / kRootDirName / std::filesystem::path(systemPath).relative_path();
-}
-
 bool MakeFolders(const std::filesystem::path& dir, std::string& error) {
   for (const char* folder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
     std::error_code failure;
@@ -27,13 +23,13 @@ bool MakeFolders(const std::filesystem::path& dir, std::string& error) {
 
 }  // namespace
 
-std::string NewMachineJson(const MachineSpec& spec) {
+std::string NewMachineJson(const NewMachineSettings& settings) {
   const nlohmann::ordered_json machine = {
       {"registry",
-       {{"entries", {{"DeviceTree:/", {{"model", {{"data-string", spec.model}}}}}}},
+       {{"entries", {{kDeviceTreeRoot, {{kModelProperty, {{"data-string", settings.model}}}}}}},
         {"services",
-         {{"VorlixQVN", {{"qvn-version", spec.qvnVersion}}},
-          {"VorlixEFINVRAM", nlohmann::ordered_json::object()}}}}},
+         {{kQvnService, {{kQvnVersionProperty, settings.qvnVersion}}},
+          {kNvramService, nlohmann::ordered_json::object()}}}}},
       {"power",
        {{"battery_info", nlohmann::ordered_json::array({{{"Flags", 7}}})},
         {"active_battery", true},
@@ -52,18 +48,19 @@ void RemoveInterruptedWrites(const std::filesystem::path& dir) {
   RemoveAbandonedTemporaries(files);
 }
 
-bool InitMachine(const std::filesystem::path& dir, const MachineSpec& spec,
+bool InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
                  const std::filesystem::path& toolExecutable, std::string& error) {
   if (!MakeFolders(dir, error)) return false;
   RemoveInterruptedWrites(dir);
-  const std::string record = "ProductVersion=" + spec.osVersion + "\nProductBuildVersion=9L31a\n";
+  const std::string record =
+      "ProductVersion=" + settings.osVersion + "\nProductBuildVersion=9L31a\n";
   // machine.json comes last: a machine is there once it exists, so a setup that fails half-way
   // is made again at the next attempt.
   return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, error) &&
          WriteFileAtomically(dir / kLoginItemsFileName, "[]\n", error) &&
          CopyFileAtomically(toolExecutable, UnderRoot(dir, kBootmarkToolPath), error) &&
          CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath), error) &&
-         WriteFileAtomically(dir / kMachineFileName, NewMachineJson(spec), error);
+         WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings), error);
 }
 
 }  // namespace qvn::sim

@@ -1,5 +1,5 @@
-// Starting one of the machine's tools as a real child process: fork and exec, no shell, exactly the
-// given arguments, and a clean environment.
+// Starting one of the machine's tools as a real child process (child_launch.h): no shell, exactly
+// the given arguments, and a clean environment.
 #pragma once
 
 #include <cstdint>

@@ -9,15 +9,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <sstream>
 
+#include "platform/automation/message_line.h"
 #include "platform/sim/atomic_file.h"
 #include "platform/sim/bundle_resources.h"
 #include "platform/sim/console_line.h"
 #include "platform/sim/file_text.h"
 #include "platform/sim/machine_location.h"
-#include "platform/sim/machine_setup.h"
+#include "platform/sim/power_request.h"
 #include "platform/sim/privileged_launch.h"
+#include "platform/sim/system_version_record.h"
 #include "platform/toolkit_factory.h"
 
 namespace qvn::sim {
@@ -25,18 +26,6 @@ namespace {
 
 // A battery handle that never collides with a counted handle.
 constexpr PowerSource kActiveBattery = 0x80000001u;
-
-std::map<std::string, std::string> KeyValueLines(const std::string& text) {
-  std::map<std::string, std::string> record;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto equals = line.find('=');
-    if (equals != std::string::npos) record[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return record;
-}
 
 // "2024-05-01T10:00:00.123Z"
 std::string Iso8601Now() {
@@ -225,10 +214,8 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   std::int16_t status = config_.systemEventStatus.At(eventCalls_++);
   if (status == 0) {
     std::string error;
-    const std::string request =
-        std::string("{\"requested\": \"") + name + "\", \"by\": \"event\"}\n";
-    if (!WriteFileAtomically(machineDir_ / kPowerFileName, request, error)) {
-      std::cerr << "qvn-updater: " << error << std::endl;
+    if (!WritePowerRequest(machineDir_, {name, "event"}, error)) {
+      std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
       status = -1;  // the request was not delivered
     }
   }
@@ -261,9 +248,7 @@ std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
 }
 
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  const auto text = ReadFileText(Resolve(kSystemVersionRecordPath));
-  if (!text) return std::nullopt;
-  return KeyValueLines(*text);
+  return ReadSystemVersionRecord(machineDir_);
 }
 
 // Files.

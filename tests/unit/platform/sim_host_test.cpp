@@ -120,11 +120,12 @@ TEST_F(SimHostTest, SystemEventsRequestPowerChanges) {
   EXPECT_EQ(host.SendSystemEvent(SystemEvent::kRestart), -600);
   EXPECT_FALSE(std::filesystem::exists(machine.dir / "power.json"));
   EXPECT_EQ(host.SendSystemEvent(SystemEvent::kShutDown), 0);
+  // The request is written as the machine's tools write it.
   EXPECT_EQ(ReadFile(machine.dir / "power.json"),
-            "{\"requested\": \"shutdown\", \"by\": \"event\"}\n");
+            "{\n  \"requested\": \"shutdown\",\n  \"by\": \"event\"\n}\n");
   EXPECT_EQ(host.SendSystemEvent(SystemEvent::kRestart), 0);
   EXPECT_EQ(ReadFile(machine.dir / "power.json"),
-            "{\"requested\": \"restart\", \"by\": \"event\"}\n");
+            "{\n  \"requested\": \"restart\",\n  \"by\": \"event\"\n}\n");
   EXPECT_EQ(machine.Events().at(0), R"({"ev":"event","name":"restart","status":-600})");
 }
 

@@ -25,6 +25,15 @@ TEST(BootmarkArgumentsTest, ReadsTheUpdatersVectorAndRoundTripsThroughJson) {
   EXPECT_EQ(BootTargetFromJson(BootTargetToJson(target)), target);
 }
 
+TEST(BootmarkArgumentsTest, PathsThatAreNotUtf8RoundTripExactlyAndUtf8FilesStayAsToday) {
+  BootTarget target = ParseBootmarkArguments(kUpdaterArgs);
+  target.payload = "/Caf\xe9/r41.qvn";
+  const auto document = BootTargetToJson(target);
+  EXPECT_EQ(document.at("payload_hex"), "2f436166e92f7234312e71766e");
+  EXPECT_FALSE(document.contains("firmware_hex"));
+  EXPECT_EQ(BootTargetFromJson(nlohmann::ordered_json::parse(document.dump())), target);
+}
+
 TEST(BootmarkArgumentsTest, TakesOptionsInAnyOrderAndVerboseIsOptional) {
   const BootTarget target =
       ParseBootmarkArguments({"-options", "o", "-payload", "p", "-firmware", "f", "-mount", "/m"});

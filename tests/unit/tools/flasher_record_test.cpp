@@ -13,8 +13,8 @@ TEST(FlasherRecordTest, StoresEveryFieldLeastSignificantByteFirst) {
   };
   const Case cases[] = {
       {0, 0, "00000000000000000000000000000000"},
-      {0, kEfiAborted, "00000000000000001500000000000080"},
-      {kResourcesLine, kEfiLoadError, "9b010000000000000100000000000080"},
+      {0, kFlashAborted, "00000000000000001500000000000080"},
+      {kResourcesLine, kFlashLoadError, "9b010000000000000100000000000080"},
       {300, 0x8000000000000007ull, "2c010000000000000700000000000080"},
       {0xffff, 0x0123456789abcdefull, "ffff000000000000efcdab8967452301"},
   };

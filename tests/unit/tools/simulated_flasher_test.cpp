@@ -60,7 +60,7 @@ TEST_F(SimulatedFlasherRunTest, DoesWhatThePlanEntrySays) {
   };
   const Case cases[] = {
       {{sim::FlasherResult::kSuccess, 0x99, 12}, "1.23f20", 0, 0},
-      {{sim::FlasherResult::kAborted, 0, 12}, std::nullopt, 12, kEfiAborted},
+      {{sim::FlasherResult::kAborted, 0, 12}, std::nullopt, 12, kFlashAborted},
       {{sim::FlasherResult::kError, 0x800000000000000eull, 300},
        std::nullopt,
        300,
@@ -89,7 +89,7 @@ TEST_F(SimulatedFlasherRunTest, AnUnusableTargetLeavesALoadErrorAtTheResourcesLi
     const FlashReport report = RunFlasher(*target, {sim::FlasherResult::kSuccess, 0, 0});
     EXPECT_EQ(report.flashedVersion, std::nullopt) << report.description;
     EXPECT_EQ(report.record.line(), kResourcesLine);
-    EXPECT_EQ(report.record.error(), kEfiLoadError);
+    EXPECT_EQ(report.record.error(), kFlashLoadError);
   }
 }
 

@@ -1,0 +1,137 @@
+"""Input from outside that must not break the programs: deeply nested JSON, paths that are not
+UTF-8, FIFOs in place of files, and values that would break a message's line."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import unittest
+
+from harness import MACHINE_TOOL, JourneyTest, updater_of
+
+FIFO_TIMEOUT = 30
+
+
+def nested_arrays(depth):
+    return "[" * depth + "]" * depth
+
+
+class HostileInputTest(JourneyTest):
+
+    def assertOneLineFailure(self, result, status, *texts):
+        self.assertEqual(result.returncode, status, result)
+        lines = result.stderr.strip().splitlines()
+        self.assertEqual(len(lines), 1, result.stderr[:2000])
+        for text in texts:
+            self.assertIn(text, lines[0])
+        return lines[0]
+
+    def test_deeply_nested_machine_json_is_refused_in_one_line(self):
+        machine = self.new_machine()
+        with open(machine.file("machine.json"), "w") as f:
+            f.write('{"registry": {"entries": {"DeviceTree:/": {"model": %s}}}}'
+                    % nested_arrays(12000))
+        for result in (machine.run_updater(), machine.show(), machine.reboot()):
+            self.assertOneLineFailure(result, 2, "machine.json", "nested too deeply")
+
+    def test_a_deeply_nested_login_item_list_fails_the_scripts_and_is_left_as_it_is(self):
+        machine = self.new_machine()
+        deep = nested_arrays(100000)
+        with open(machine.file("login-items.json"), "w") as f:
+            f.write(deep)
+        result = machine.run_updater(actions="startUpdate")
+        self.assertSucceeded(result)
+        self.assertIn("nested too deeply", result.stderr)
+        self.assertTrue(all(e["result"] is None for e in result.transcript.of("script")))
+        with open(machine.file("login-items.json")) as f:
+            self.assertEqual(f.read(), deep)
+        shown = machine.show()
+        self.assertSucceeded(shown)
+        self.assertIn("Login items:   damaged (", shown.stdout)
+
+    def test_a_bundle_in_a_folder_named_in_latin_1_completes_the_journey(self):
+        machine = self.new_machine()
+        folder = os.path.join(os.fsencode(self.workdir), b"Caf\xe9 \xc0 la carte")
+        os.mkdir(folder)
+        bundle = os.fsdecode(os.path.join(folder, b"QVN Firmware Update.bnd"))
+        shutil.copytree(machine.copy_bundle(), bundle, symlinks=True)
+        transcript = os.path.join(self.workdir, "latin-1.jsonl")
+        result = subprocess.run([MACHINE_TOOL, "run", machine.path, "--bundle", bundle],
+                                capture_output=True, timeout=120,
+                                env=machine.env(transcript, actions="startUpdate"))
+        self.assertEqual(result.returncode, 0, result)
+        self.assertIn(b"[machine] boot 1: the flasher wrote QVN firmware 1.23f20", result.stdout)
+        self.assertIn(b"[machine] the journey ends", result.stdout)
+        self.assertEqual(machine.qvn_version(), "1.23f20")
+        self.assertEqual(machine.login_items(), [])
+
+    def test_a_fifo_in_place_of_a_file_is_a_file_that_cannot_be_read(self):
+        # (machine file or bundle file, path inside it)
+        cases = [("machine", "machine.json"), ("machine", "root/etc/halcyra-release"),
+                 ("bundle", "Contents/Resources/r41.qvn"), ("bundle", "Contents/bundle-info.json")]
+        for where, path in cases:
+            with self.subTest(path=path):
+                outcomes = [self.outcome_with(where, path, replace) for replace in
+                            (os.mkdir, os.mkfifo)]
+                self.assertEqual(outcomes[1], outcomes[0])
+
+    def outcome_with(self, where, path, replace):
+        """The run with path replaced by a folder or a FIFO, without the names that differ."""
+        name = f"{os.path.basename(path)}-{replace.__name__}"
+        machine = self.new_machine(name=name)
+        base = machine.path if where == "machine" else machine.copy_bundle(
+            os.path.join(name, "QVN Firmware Update.bnd"))
+        os.remove(os.path.join(base, path))
+        replace(os.path.join(base, path))
+        bundle = base if where == "bundle" else None
+        command = [updater_of(bundle)] if bundle else [updater_of(os.path.join(
+            os.path.dirname(MACHINE_TOOL), "..", "QVN Firmware Update.bnd"))]
+        env = machine.env(os.path.join(self.workdir, name + ".jsonl"), actions="startUpdate")
+        completed = subprocess.run(command, capture_output=True, text=True, env=env,
+                                   timeout=FIFO_TIMEOUT)
+        with open(env["QVN_TRANSCRIPT"]) if os.path.exists(env["QVN_TRANSCRIPT"]) else \
+                open(os.devnull) as f:
+            events = [json.loads(line) for line in f if line.strip()]
+        def normal(text):
+            text = text.replace(machine.path, "M").replace(base, "B")
+            return re.sub(r"pid 0x[0-9a-f]+", "pid P", text)
+
+        return (completed.returncode, normal(completed.stderr),
+                [normal(json.dumps(e)) for e in events if e["ev"] not in ("wait",)])
+
+    def test_automation_values_with_a_line_feed_stay_on_one_line(self):
+        machine = self.new_machine()
+        cases = [("QVN_ALERT_ANSWERS", "1\n0x"), ("QVN_ACTIONS", "startUpdate\nnope"),
+                 ("QVN_TOOLKIT", "qt\nextra")]
+        for name, value in cases:
+            with self.subTest(variable=name):
+                result = machine.run_updater(env={name: value})
+                line = self.assertOneLineFailure(result, 3, name)
+                self.assertIn("\\n", line)
+
+    def test_a_huge_unknown_key_is_named_in_a_short_line(self):
+        machine = self.new_machine()
+        key = "k" * (10 * 1024 * 1024) + "END"
+        machine.set(key, 1)
+        for result in (machine.run_updater(), machine.show()):
+            line = self.assertOneLineFailure(result, 2, "machine.json", "unknown key", "kkk")
+            self.assertLessEqual(len(line), 400)
+            self.assertIn("kEND", line)
+
+    def test_show_names_a_damaged_state_file_and_shows_the_rest(self):
+        machine = self.new_machine()
+        damaged = {"power.json": "{", "flasher-boots.json": '{"boots": -1}',
+                   "boot-target.json": nested_arrays(200), "login-items.json": "{}"}
+        for name, text in damaged.items():
+            with open(machine.file(name), "w") as f:
+                f.write(text)
+        result = machine.show()
+        self.assertSucceeded(result)
+        self.assertIn("QVN version:   1.23f17", result.stdout)
+        for name in damaged:
+            self.assertIn(name, result.stdout)
+        self.assertEqual(result.stdout.count("damaged ("), len(damaged), result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
