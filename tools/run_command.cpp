@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/sim/restart_hint.h"
 #include "tools/child_process.h"
 #include "tools/flash_presentation.h"
 #include "tools/login_item_list.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kMaxBoots = 10;
 const char kUsage[] = "usage: qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]";
-// Tells the updater that this command runs it, so it gives no hint on how to boot the machine.
-const char kRunVariable[] = "QVN_MACHINE_RUN";
 
 struct Launch {
   std::string what;  // "the updater", "login item NAME"
@@ -96,7 +95,7 @@ int RunCommand(const std::vector<std::string>& args) {
   // A boot cut short is finished before anything runs, as the machine would at its next power-on.
   if (const auto finished = FinishInterruptedBoot(run.machine)) Step("boot: " + *finished);
   const FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
-  setenv(kRunVariable, "1", 1);
+  setenv(sim::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
   AdoptOrphans();
   std::vector<Launch> launches{run.first};
   for (int boots = 0;; ++boots) {

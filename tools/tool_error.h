@@ -10,6 +10,7 @@ namespace qvn::tools {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;           // a wrong argument, a missing file, a failed step
 inline constexpr int kExitUnusableMachine = 2;  // machine.json cannot be used
+inline constexpr int kExitUsage = 2;            // qvn-machine was given an unknown command
 
 class ToolError : public std::runtime_error {
  public:

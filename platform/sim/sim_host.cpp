@@ -18,6 +18,7 @@
 #include "platform/sim/machine_location.h"
 #include "platform/sim/machine_setup.h"
 #include "platform/sim/privileged_launch.h"
+#include "platform/sim/restart_hint.h"
 #include "platform/toolkit_factory.h"
 
 namespace qvn::sim {
@@ -207,6 +208,7 @@ std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std
   if (found != authorizations_.end() && found->second) {
     status = config_.auth.execute.At(executeCalls_++);
     if (status == kAuthSuccess) status = LaunchTool(Resolve(toolPath), args, machineDir_);
+    if (status == kAuthSuccess && IsRestartByTool(toolPath, args)) HintHowToRestart(machineDir_);
   }
   transcript_.Exec(toolPath, args, status);
   return status;
@@ -230,6 +232,8 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
     if (!WriteFileAtomically(machineDir_ / kPowerFileName, request, error)) {
       std::cerr << "qvn-updater: " << error << std::endl;
       status = -1;  // the request was not delivered
+    } else if (event == SystemEvent::kRestart) {
+      HintHowToRestart(machineDir_);
     }
   }
   transcript_.Event(name, status);
