@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 
@@ -16,6 +17,17 @@ namespace {
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+// "DISPLAY=:0, WAYLAND_DISPLAY unset": where the toolkit looked for a display.
+std::string DisplayNames() {
+  std::string names;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!names.empty()) names += ", ";
+    names += name;
+    names += Set(name) ? "=" + std::string(std::getenv(name)) : " unset";
+  }
+  return names;
 }
 
 // The Qt module beside the running executable, found by its full path, never by a search.
@@ -39,18 +51,25 @@ std::unique_ptr<PlatformToolkit> LoadQtToolkit(const ToolkitContext& context, st
     return nullptr;
   }
   std::unique_ptr<PlatformToolkit> toolkit(factory(&context));
-  if (!toolkit) error = "the Qt toolkit cannot start";
+  if (!toolkit) error = "no display can be reached (" + DisplayNames() + ")";
   return toolkit;
 }
 
+// With a display the Qt toolkit is tried; when it cannot start, standard error says why before
+// the fallback is used.
 std::unique_ptr<PlatformToolkit> DefaultToolkit(const ToolkitContext& context) {
-  std::error_code failure;
-  if ((Set("DISPLAY") || Set("WAYLAND_DISPLAY")) &&
-      std::filesystem::exists(QtModulePath(), failure)) {
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (Set("DISPLAY") || Set("WAYLAND_DISPLAY")) {
+    std::error_code failure;
     std::string error;
-    if (auto toolkit = LoadQtToolkit(context, error)) return toolkit;
+    if (!std::filesystem::exists(QtModulePath(), failure))
+      error = QtModulePath().string() + " is missing";
+    else if (auto toolkit = LoadQtToolkit(context, error))
+      return toolkit;
+    std::cerr << "qvn-updater: the Qt toolkit cannot start: " << error << "; using the "
+              << (terminal ? "terminal" : "scripted") << " toolkit" << std::endl;
   }
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return CreateTerminalToolkit(context);
+  if (terminal) return CreateTerminalToolkit(context);
   return CreateScriptedToolkit(context);
 }
 

@@ -27,6 +27,13 @@ FlashReport DamagedTargetOutcome() {
   return outcome;
 }
 
+// The QVN's version as machine.json holds it before the flash.
+std::optional<std::string> CurrentQvnVersion(const nlohmann::ordered_json& document) {
+  const nlohmann::ordered_json::json_pointer at("/registry/services/VorlixQVN/qvn-version");
+  if (!document.contains(at) || !document.at(at).is_string()) return std::nullopt;
+  return document.at(at).get<std::string>();
+}
+
 void StoreFlashResult(nlohmann::ordered_json& document, const BootJournal& journal) {
   auto& services = document["registry"]["services"];
   if (journal.flashedVersion)
@@ -60,9 +67,9 @@ std::string CompleteBoot(const MachineDir& machine, const BootJournal& journal) 
   return journal.description;
 }
 
-// Runs the flasher on the target this boot has claimed; its outcome is in the journal before any
-// of it is stored.
-std::string FlashClaimedTarget(const MachineDir& machine) {
+// Runs the flasher on the target this boot has claimed and shows it on show's screen; its outcome
+// is in the journal before any of it is stored.
+std::string FlashClaimedTarget(const MachineDir& machine, const FlashShow& show) {
   const LoadedMachine loaded = LoadMachine(machine);
   const auto target = ReadClaimedTarget(machine);
   const std::size_t boots = ReadFlasherBoots(machine);
@@ -72,6 +79,7 @@ std::string FlashClaimedTarget(const MachineDir& machine) {
   BootJournal journal{outcome.flashedVersion, RecordToHex(outcome.record),
                       target ? std::optional<std::size_t>(boots + 1) : std::nullopt,
                       outcome.description};
+  PlayFlash(MakeFlashPlan(target, CurrentQvnVersion(loaded.document), outcome), show);
   CrashPointForTests("write-journal");
   WriteBootJournal(machine, journal);
   return CompleteBoot(machine, journal);
@@ -83,11 +91,11 @@ std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine) {
   if (const auto journal = ReadBootJournal(machine))
     return "an interrupted boot finished: " + CompleteBoot(machine, *journal);
   if (std::filesystem::exists(machine.booting()))
-    return "an interrupted boot finished: " + FlashClaimedTarget(machine);
+    return "an interrupted boot finished: " + FlashClaimedTarget(machine, {});
   return std::nullopt;
 }
 
-std::string BootMachine(const MachineDir& machine) {
+std::string BootMachine(const MachineDir& machine, const FlashShow& show) {
   LoadMachine(machine);
   std::optional<std::string> description = FinishInterruptedBoot(machine);
   if (std::filesystem::exists(machine.bootTarget())) {
@@ -95,7 +103,7 @@ std::string BootMachine(const MachineDir& machine) {
     // is the next one.
     CrashPointForTests("claim-target");
     RenameStateFile(machine.bootTarget(), machine.booting());
-    description = (description ? *description + "; then " : "") + FlashClaimedTarget(machine);
+    description = (description ? *description + "; then " : "") + FlashClaimedTarget(machine, show);
   }
   RemoveStateFile(machine.power());
   return description.value_or("nothing staged, the flasher did not run");

@@ -7,13 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "tools/flash_plan.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
-// Boots once and answers one readable line saying what happened. Throws ToolError when the
-// machine cannot be used. It starts no login items.
-std::string BootMachine(const MachineDir& machine);
+// Boots once and answers one readable line saying what happened; a flash is shown on show's
+// screen before its result is stored. Throws ToolError when the machine cannot be used. It starts
+// no login items.
+std::string BootMachine(const MachineDir& machine, const FlashShow& show = {});
 
 // Finishes a boot that was cut short, if there is one, and answers what it did.
 std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine);

@@ -15,6 +15,12 @@ MachineDir MachineFromEnvironment() {
 }
 
 LoadedMachine LoadMachine(const MachineDir& machine) {
+  std::error_code failure;
+  if (!std::filesystem::exists(machine.machineJson(), failure))
+    throw ToolError("there is no machine in " + machine.dir().string() +
+                        " (no machine.json); create one with: qvn-machine init " +
+                        machine.dir().string(),
+                    kExitUnusableMachine);
   std::string error;
   auto config = sim::LoadMachineConfig(machine.dir(), error);
   if (!config) throw ToolError(error, kExitUnusableMachine);

@@ -17,8 +17,8 @@ using Command = int (*)(const std::vector<std::string>&);
 const char kUsage[] =
     "usage: qvn-machine init DIR [--model M] [--qvn-version V] [--os V]\n"
     "       qvn-machine show DIR\n"
-    "       qvn-machine reboot DIR\n"
-    "       qvn-machine run DIR [--bundle PATH] [ARGS...]\n";
+    "       qvn-machine reboot DIR [--flash-seconds N]\n"
+    "       qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]\n";
 
 int Dispatch(const std::string& name, std::vector<std::string> args) {
   if (name == "bootmark") return qvn::tools::RunBootmark(args);
@@ -30,8 +30,18 @@ int Dispatch(const std::string& name, std::vector<std::string> args) {
   const auto command = args.empty() ? kCommands.end() : kCommands.find(args.front());
   if (command == kCommands.end()) {
     const bool help = !args.empty() && (args.front() == "-h" || args.front() == "--help");
-    (help ? std::cout : std::cerr) << kUsage;
-    return help ? qvn::kExitOk : qvn::kExitFailed;
+    if (help) {
+      std::cout << kUsage;
+      return qvn::kExitOk;
+    }
+    if (args.empty()) {
+      std::cerr << kUsage;
+      return qvn::kExitFailed;
+    }
+    std::cerr << "qvn-machine: " << qvn::MessageLine("unknown command \"" + args.front() + "\"")
+              << "\n"
+              << kUsage;
+    return qvn::kExitUsage;
   }
   args.erase(args.begin());
   return command->second(args);

@@ -1,7 +1,11 @@
+#include <stdlib.h>
+
 #include <iostream>
 
 #include "platform/sim/machine_setup.h"
+#include "platform/sim/restart_hint.h"
 #include "tools/child_process.h"
+#include "tools/flash_presentation.h"
 #include "tools/login_item_list.h"
 #include "tools/machine_boot.h"
 #include "tools/machine_commands.h"
@@ -13,7 +17,7 @@ namespace qvn::tools {
 namespace {
 
 constexpr int kMaxBoots = 10;
-const char kUsage[] = "usage: qvn-machine run DIR [--bundle PATH] [ARGS...]";
+const char kUsage[] = "usage: qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]";
 
 struct Launch {
   std::string what;  // "the updater", "login item NAME"
@@ -24,25 +28,39 @@ struct Launch {
 struct RunRequest {
   MachineDir machine;
   Launch first;
+  std::optional<int> flashSeconds;
 };
 
 std::filesystem::path DefaultBundle() {
   return (OwnExecutable().parent_path() / ".." / "QVN Firmware Update.bnd").lexically_normal();
 }
 
+// The value of the option at args[next], which must be there.
+const std::string& OptionValue(const std::vector<std::string>& args, std::size_t next,
+                               const std::string& what) {
+  if (next + 1 >= args.size())
+    throw ToolError(args[next] + " needs " + what + "; " + std::string(kUsage));
+  return args[next + 1];
+}
+
 RunRequest ParseRun(const std::vector<std::string>& args) {
   if (args.empty()) throw ToolError(kUsage);
   std::size_t next = 1;
   std::filesystem::path bundle;
-  if (next < args.size() && args[next] == "--bundle") {
-    if (next + 1 >= args.size()) throw ToolError("--bundle needs a path; " + std::string(kUsage));
-    bundle = args[next + 1];
-    next += 2;
+  std::optional<int> flashSeconds;
+  for (; next < args.size(); next += 2) {
+    if (args[next] == "--bundle")
+      bundle = OptionValue(args, next, "a path");
+    else if (args[next] == "--flash-seconds")
+      flashSeconds = ParseFlashSeconds(OptionValue(args, next, "a number"));
+    else
+      break;
   }
   if (next < args.size() && args[next] == "--") ++next;  // what follows goes to the updater
   if (bundle.empty()) bundle = DefaultBundle();
   return {MachineDir(std::filesystem::absolute(args[0])),
-          {"the updater", bundle, {args.begin() + static_cast<std::ptrdiff_t>(next), args.end()}}};
+          {"the updater", bundle, {args.begin() + static_cast<std::ptrdiff_t>(next), args.end()}},
+          flashSeconds};
 }
 
 void Step(const std::string& text) { std::cout << "[machine] " << text << std::endl; }
@@ -77,6 +95,8 @@ int RunCommand(const std::vector<std::string>& args) {
   sim::RemoveInterruptedWrites(run.machine.dir());
   // A boot cut short is finished before anything runs, as the machine would at its next power-on.
   if (const auto finished = FinishInterruptedBoot(run.machine)) Step("boot: " + *finished);
+  const FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
+  setenv(sim::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
   AdoptOrphans();
   std::vector<Launch> launches{run.first};
   for (int boots = 0;; ++boots) {
@@ -90,7 +110,8 @@ int RunCommand(const std::vector<std::string>& args) {
     if (boots == kMaxBoots)
       throw ToolError("the machine has booted " + std::to_string(kMaxBoots) +
                       " times without the journey ending; stopping");
-    Step("boot " + std::to_string(boots + 1) + ": " + BootMachine(run.machine));
+    Step("boot " + std::to_string(boots + 1) + ": " +
+         BootMachine(run.machine, presentation.show()));
     launches = LoginItemLaunches(run.machine);
   }
 }

@@ -18,6 +18,7 @@
 #include "platform/sim/machine_location.h"
 #include "platform/sim/power_request.h"
 #include "platform/sim/privileged_launch.h"
+#include "platform/sim/restart_hint.h"
 #include "platform/sim/system_version_record.h"
 #include "platform/toolkit_factory.h"
 
@@ -196,6 +197,7 @@ std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std
   if (found != authorizations_.end() && found->second) {
     status = config_.auth.execute.At(executeCalls_++);
     if (status == kAuthSuccess) status = LaunchTool(Resolve(toolPath), args, machineDir_);
+    if (status == kAuthSuccess && IsRestartByTool(toolPath, args)) HintHowToRestart(machineDir_);
   }
   transcript_.Exec(toolPath, args, status);
   return status;
@@ -217,6 +219,8 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
     if (!WritePowerRequest(machineDir_, {name, "event"}, error)) {
       std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
       status = -1;  // the request was not delivered
+    } else if (event == SystemEvent::kRestart) {
+      HintHowToRestart(machineDir_);
     }
   }
   transcript_.Event(name, status);

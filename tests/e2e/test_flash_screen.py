@@ -1,0 +1,167 @@
+"""The flasher's screen at boot: the progress bar on a terminal (through a pseudo-terminal), the
+window on the offscreen platform (its screenshots), and the plain lines without a terminal; and
+qvn-machine's messages that say what to do."""
+import os
+import pty
+import struct
+import subprocess
+import unittest
+import zlib
+
+from harness import BUILD_DIR, MACHINE_TOOL, TIMEOUT, JourneyTest
+
+WINDOW_MODULE = os.path.join(BUILD_DIR, "bin", "libqvn-flash-window-qt.so")
+STAGES = ["Checking the payload", "Writing the firmware", "Verifying", "Restarting"]
+# machine.json's flasher plan, the stages the screen reaches, its ending, the plain line.
+OUTCOMES = {
+    "success": ({"result": "success"}, STAGES, ["Update complete",
+                "The QVN firmware 1.23f20 was written."],
+                "[machine] boot: the flasher wrote QVN firmware 1.23f20\n"),
+    "aborted": ({"result": "aborted", "line": 7}, STAGES[:2], ["Update aborted",
+                "The flash was aborted at line 7 (0x8000000000000015).",
+                "The QVN firmware was not changed."],
+                "[machine] boot: the flash was aborted; record line 7, error 0x8000000000000015\n"),
+    "error": ({"result": "error", "error": "0x800000000000000E", "line": 300}, STAGES[:2],
+              ["Update failed", "Error 0x800000000000000e at line 300.",
+               "The QVN firmware was not changed."],
+              "[machine] boot: the flash failed; record line 300, error 0x800000000000000e\n"),
+}
+
+
+def run_in_terminal(args, env):
+    """Runs args with a pseudo-terminal as its standard streams; answers (exit status, output)."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(args[0], args, env)
+    output = b""
+    while True:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:  # the child has gone and closed the terminal
+            break
+        if not chunk:
+            break
+        output += chunk
+    os.close(fd)
+    _, status = os.waitpid(pid, 0)
+    return os.waitstatus_to_exitcode(status), output.decode()
+
+
+def png_is_blank(path):
+    """True when every decoded byte of the PNG's image data is the same (a blank image)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    chunks, at = b"", 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            chunks += data[at + 8:at + 8 + length]
+        at += 12 + length
+    pixels = zlib.decompress(chunks)
+    return len(set(pixels[1:])) <= 2  # the filter byte of each row aside
+
+
+class FlashScreenTest(JourneyTest):
+
+    def staged_machine(self, plan, name="machine"):
+        machine = self.new_machine(name=name)
+        machine.set("flasher", plan)
+        staged = machine.run_updater(actions="startUpdate")
+        self.assertIsNotNone(machine.boot_target(), staged)
+        return machine
+
+    def boot_env(self, machine, extra=None):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.workdir,
+               "LC_ALL": "C.UTF-8", "QVN_ACTIONS": ""}
+        env.update(extra or {})
+        return env
+
+    def test_the_terminal_shows_the_stages_and_the_outcome(self):
+        for name, (plan, stages, ending, _) in OUTCOMES.items():
+            with self.subTest(name):
+                machine = self.staged_machine(plan, name)
+                status, output = run_in_terminal([MACHINE_TOOL, "reboot", machine.path],
+                                                 self.boot_env(machine))
+                self.assertEqual(status, 0, output)
+                self.assertIn("QVN Flasher: QVN firmware r41.qvn, 1.23f17 \u2192 1.23f20", output)
+                self.assertIn("Do not power off the machine", output)
+                for stage in STAGES:
+                    (self.assertIn if stage in stages else self.assertNotIn)(stage, output)
+                self.assertIn("\r\x1b[K", output)  # the bar is redrawn in place
+                shown = [line.strip() for line in output.splitlines()]
+                index = shown.index(ending[0])
+                self.assertEqual(shown[index:index + len(ending)], ending)
+                self.assertIn(OUTCOMES[name][3].strip(), output)
+
+    def test_without_a_terminal_only_the_plain_lines_are_written(self):
+        for name, (plan, _, _, line) in OUTCOMES.items():
+            with self.subTest(name):
+                machine = self.staged_machine(plan, name)
+                result = subprocess.run([MACHINE_TOOL, "reboot", machine.path], text=True,
+                                        capture_output=True, env=self.boot_env(machine),
+                                        timeout=TIMEOUT)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, line, ""))
+
+    @unittest.skipUnless(os.path.exists(WINDOW_MODULE), "the Qt flash window is not built")
+    def test_the_window_offscreen_leaves_nonblank_screenshots(self):
+        for name, (plan, _, _, line) in OUTCOMES.items():
+            with self.subTest(name):
+                machine = self.staged_machine(plan, name)
+                shots = os.path.join(self.workdir, "shots-" + name)
+                result = subprocess.run(
+                    [MACHINE_TOOL, "reboot", machine.path], text=True, capture_output=True,
+                    env=self.boot_env(machine, {"QT_QPA_PLATFORM": "offscreen",
+                                                "QVN_SCREENSHOTS": shots}), timeout=TIMEOUT)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, line, ""))
+                files = sorted(os.listdir(shots))
+                self.assertEqual(files, ["001-flash.png", "002-flash-result.png"])
+                for file in files:
+                    self.assertFalse(png_is_blank(os.path.join(shots, file)), file)
+
+    def test_flash_seconds_is_checked_and_sets_the_length(self):
+        machine = self.staged_machine({"result": "success"})
+        for bad in ["x", "-1", "601", "1.5"]:
+            result = subprocess.run([MACHINE_TOOL, "reboot", machine.path, "--flash-seconds", bad],
+                                    text=True, capture_output=True, timeout=TIMEOUT)
+            self.assertEqual(result.returncode, 1, result)
+            self.assertIn("--flash-seconds takes a whole number", result.stderr)
+        self.assertIsNotNone(machine.boot_target())  # nothing was booted
+        result = subprocess.run([MACHINE_TOOL, "reboot", machine.path, "--flash-seconds", "1"],
+                                text=True, capture_output=True, env=self.boot_env(machine),
+                                timeout=TIMEOUT)
+        self.assertEqual(result.stdout, OUTCOMES["success"][3])
+
+
+class MachineMessagesTest(JourneyTest):
+
+    def test_a_folder_without_a_machine_names_init(self):
+        empty = os.path.join(self.workdir, "empty")
+        os.mkdir(empty)
+        for command in ["show", "reboot", "run"]:
+            result = subprocess.run([MACHINE_TOOL, command, empty], text=True,
+                                    capture_output=True, timeout=TIMEOUT)
+            self.assertEqual(result.returncode, 2, result)
+            self.assertIn("there is no machine in " + empty, result.stderr)
+            self.assertIn("qvn-machine init " + empty, result.stderr)
+
+    def test_an_unknown_command_says_so_before_the_usage(self):
+        result = subprocess.run([MACHINE_TOOL, "boot"], text=True, capture_output=True,
+                                timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 2)
+        self.assertTrue(result.stderr.startswith('qvn-machine: unknown command "boot"\nusage:'),
+                        result.stderr)
+
+    def test_a_restart_outside_run_says_how_to_go_on(self):
+        machine = self.new_machine()
+        alone = machine.run_updater(actions="startUpdate")
+        self.assertIn("qvn-machine reboot " + machine.path, alone.stderr)
+        self.assertIn("qvn-machine run " + machine.path, alone.stderr)
+        run = self.new_machine(name="run").run(actions="startUpdate")
+        self.assertEqual(run.stderr, "", run)
+        self.assertEqual(run.stdout.count("[machine] boot 1: the flasher wrote"), 1, run)
+
+
+if __name__ == "__main__":
+    unittest.main()

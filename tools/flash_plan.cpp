@@ -1,0 +1,95 @@
+#include "tools/flash_plan.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/flasher_record.h"
+
+namespace qvn::tools {
+namespace {
+
+// Where each stage ends on the whole flash's scale, and where a failing run stops.
+constexpr int kCheckedAt = 10;
+constexpr int kWrittenAt = 75;
+constexpr int kVerifiedAt = 95;
+constexpr int kLoadFailureAt = 5;
+constexpr int kAbortAt = 40;
+constexpr int kErrorAt = 55;
+constexpr int kDone = 100;
+constexpr std::chrono::milliseconds::rep kHoldShare = 5;  // the ending holds 1/5 of the time
+
+FlashStage StageAt(int percent) {
+  if (percent < kCheckedAt) return FlashStage::kChecking;
+  if (percent < kWrittenAt) return FlashStage::kWriting;
+  if (percent < kVerifiedAt) return FlashStage::kVerifying;
+  return FlashStage::kRestarting;
+}
+
+std::vector<FlashFrame> FramesUpTo(int last) {
+  std::vector<FlashFrame> frames;
+  for (int percent = 0; percent <= last; ++percent) frames.push_back({StageAt(percent), percent});
+  return frames;
+}
+
+FlashHeading HeadingOf(const std::optional<BootTarget>& target,
+                       const std::optional<std::string>& fromVersion,
+                       const std::optional<std::string>& toVersion) {
+  const std::string payload =
+      target ? std::filesystem::path(target->payload).filename().string() : "";
+  return {payload.empty() ? "QVN firmware" : "QVN firmware " + payload,
+          fromVersion.value_or("unknown"), toVersion.value_or("unknown")};
+}
+
+// "0x800000000000000e": the record's error as the updater's log shows it.
+std::string ErrorHex(const QVNUpdaterResult& record) {
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(record.error()));
+  return hex;
+}
+
+}  // namespace
+
+FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
+                        const std::optional<std::string>& fromVersion, const FlashReport& report) {
+  const StagedPayload staged =
+      target ? CheckStagedTarget(*target) : StagedPayload{{}, "the boot target is damaged"};
+  FlashPlan plan{HeadingOf(target, fromVersion, staged.version), {}, {}};
+  const std::string failure =
+      "Error " + ErrorHex(report.record) + " at line " + std::to_string(report.record.line()) + ".";
+  const std::string unchanged = "\nThe QVN firmware was not changed.";
+  if (!staged.version) {
+    plan.frames = FramesUpTo(kLoadFailureAt);
+    plan.ending = {FlashVerdict::kError,
+                   "The flasher could not start: " + staged.problem + ".\n" + failure + unchanged};
+  } else if (report.flashedVersion) {
+    plan.frames = FramesUpTo(kDone);
+    plan.ending = {FlashVerdict::kWritten,
+                   "The QVN firmware " + *report.flashedVersion + " was written."};
+  } else if (report.record.error() == kEfiAborted) {
+    plan.frames = FramesUpTo(kAbortAt);
+    plan.ending = {FlashVerdict::kAborted, "The flash was aborted at line " +
+                                               std::to_string(report.record.line()) + " (" +
+                                               ErrorHex(report.record) + ")." + unchanged};
+  } else {
+    plan.frames = FramesUpTo(kErrorAt);
+    plan.ending = {FlashVerdict::kError, failure + unchanged};
+  }
+  return plan;
+}
+
+void PlayFlash(const FlashPlan& plan, const FlashShow& show) {
+  if (show.screen == nullptr) return;
+  const auto hold = show.duration / kHoldShare;
+  const auto frames = static_cast<std::chrono::milliseconds::rep>(plan.frames.size());
+  const auto step = frames > 0 ? (show.duration - hold) / frames : std::chrono::milliseconds(0);
+  show.screen->Begin(plan.heading);
+  for (const FlashFrame& frame : plan.frames) {
+    show.screen->Progress(frame.stage, frame.percent);
+    show.screen->Wait(step);
+  }
+  show.screen->End(plan.ending);
+  show.screen->Wait(hold);
+  show.screen->Dismiss();
+}
+
+}  // namespace qvn::tools

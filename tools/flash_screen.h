@@ -1,0 +1,48 @@
+// What the simulated flasher shows while it runs at boot, and the one interface of the ways of
+// showing it (a window, a progress bar on the terminal, or nothing beyond the plain lines).
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace qvn::tools {
+
+enum class FlashStage { kChecking, kWriting, kVerifying, kRestarting };
+
+// The stage's own words, as every screen shows them ("Writing the firmware").
+const char* StageTitle(FlashStage stage);
+
+struct FlashHeading {
+  std::string firmware;     // "QVN firmware r41.qvn"
+  std::string fromVersion;  // the QVN's version before the flash ("unknown" when unreadable)
+  std::string toVersion;    // the payload's version ("unknown" when its header is damaged)
+};
+
+enum class FlashVerdict { kWritten, kAborted, kError };
+
+// "Update complete", "Update aborted", "Update failed".
+const char* VerdictTitle(FlashVerdict verdict);
+
+struct FlashEnding {
+  FlashVerdict verdict = FlashVerdict::kWritten;
+  std::string text;  // what was written, or why nothing was; lines apart by '\n'
+};
+
+inline constexpr const char* kFlashScreenTitle = "QVN Flasher";
+inline constexpr const char* kFlashWarning =
+    "Do not power off the machine until the flasher has finished.";
+
+class FlashScreen {
+ public:
+  virtual ~FlashScreen() = default;
+  virtual void Begin(const FlashHeading& heading) = 0;
+  // percent is the whole flash's progress, 0 to 100.
+  virtual void Progress(FlashStage stage, int percent) = 0;
+  virtual void End(const FlashEnding& ending) = 0;
+  // Lets time pass with the screen kept alive (a window keeps drawing meanwhile).
+  virtual void Wait(std::chrono::milliseconds time);
+  // The ending has been shown long enough: the machine goes on booting.
+  virtual void Dismiss() {}
+};
+
+}  // namespace qvn::tools
