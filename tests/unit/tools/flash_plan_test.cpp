@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A boot target that cannot be read: the ending names the problem and the load-error record.
 TEST(FlashPlan, AnUnusableTargetSaysWhyTheFlasherCouldNotStart) {
   FlashReport report;
-  report.record = MakeFlasherRecord(kResourcesLine, kEfiLoadError);
+  report.record = MakeFlasherRecord(kResourcesLine, kFlashLoadError);
   const FlashPlan unreadable = MakeFlashPlan(std::nullopt, std::nullopt, report);
   EXPECT_EQ(unreadable.heading.firmware, "QVN firmware");
   EXPECT_EQ(unreadable.heading.fromVersion, "unknown");
