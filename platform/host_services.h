@@ -131,6 +131,8 @@ class HostServices {
   virtual ServiceLookup RegistryServiceByName(const std::string& name, RegistryEntry& service) = 0;
   virtual std::optional<RegistryValue> RegistryCopyProperty(RegistryEntry entry,
                                                             const std::string& property) = 0;
+  // The names of an entry's properties, in the registry's order; none for an unknown entry.
+  virtual std::vector<std::string> RegistryPropertyNames(RegistryEntry entry) = 0;
   virtual void RegistryRelease(RegistryEntry entry) = 0;
 
   // Power information.

@@ -139,6 +139,14 @@ std::optional<RegistryValue> SimHost::RegistryCopyProperty(RegistryEntry entry,
   return *value;
 }
 
+std::vector<std::string> SimHost::RegistryPropertyNames(RegistryEntry entry) {
+  std::vector<std::string> names;
+  const auto found = registryObjects_.find(entry);
+  if (found == registryObjects_.end()) return names;
+  for (const auto& property : found->second->dictionary) names.push_back(property.key);
+  return names;
+}
+
 void SimHost::RegistryRelease(RegistryEntry entry) { registryObjects_.erase(entry); }
 
 // Power information.

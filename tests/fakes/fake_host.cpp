@@ -113,6 +113,15 @@ std::optional<RegistryValue> FakeHost::RegistryCopyProperty(RegistryEntry entry,
   return *value;
 }
 
+std::vector<std::string> FakeHost::RegistryPropertyNames(RegistryEntry entry) {
+  journal_.Add("RegistryPropertyNames");
+  std::vector<std::string> names;
+  const RegistryValue* object = Object(entry);
+  if (object == nullptr) return names;
+  for (const auto& property : object->dictionary) names.push_back(property.key);
+  return names;
+}
+
 void FakeHost::RegistryRelease(RegistryEntry entry) {
   journal_.Add("release: " + std::to_string(entry));
   openHandles.erase(entry);

@@ -96,6 +96,7 @@ class FakeHost : public HostServices {
   ServiceLookup RegistryServiceByName(const std::string& name, RegistryEntry& service) override;
   std::optional<RegistryValue> RegistryCopyProperty(RegistryEntry entry,
                                                     const std::string& property) override;
+  std::vector<std::string> RegistryPropertyNames(RegistryEntry entry) override;
   void RegistryRelease(RegistryEntry entry) override;
 
   BatteryInfo CopyBatteryInfo(RegistryPort port) override;
