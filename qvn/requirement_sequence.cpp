@@ -27,9 +27,9 @@ bool BeginsWithPrefix(std::span<const std::uint8_t> data) {
 bool QVNUpdaterController::InitialRequirementsAreMet() {
   getQvnUtilResult();
   if (!CommonUpdaterController::InitialRequirementsAreMet()) return false;
-  if (!GetCurrentVersions()) FailRequirement(12);
+  if (!GetCurrentVersions()) FailRequirement(dialog::kVersionsUnreadable);
   if (!fFirmwareFileName) {
-    FailRequirement(21);
+    FailRequirement(dialog::kNoFirmwareFile);
     return true;  // nothing below can run without the file
   }
   CheckFirmwareHeader();
@@ -46,17 +46,17 @@ void QVNUpdaterController::CheckFirmwareHeader() {
   const std::optional<std::vector<std::uint8_t>> data = host_.ReadWholeFile(*fFirmwareFileName);
   if (!data) {
     Log("Your firmware file could not be read");
-    return FailRequirement(19);
+    return FailRequirement(dialog::kFirmwareUnreadable);
   }
   if (!BeginsWithPrefix(*data)) {
     Log("No version prefix");
-    return FailRequirement(17);
+    return FailRequirement(dialog::kNoVersionPrefix);
   }
   const std::string text = TextBeforeZero(std::span(*data).subspan(kVersionPrefix.size()));
   if (!parseFileVersion(text, gFileMajVersion, gFileMinVersion, gFileBuildVersion,
                         gFileReleaseVersion)) {
     Log("invalid version");
-    return FailRequirement(18);
+    return FailRequirement(dialog::kInvalidFileVersion);
   }
   // Only the line feed ends the version text; bytes that are not UTF-8 are kept as they stand.
   fFileVersionString = text.substr(0, text.find('\n'));
@@ -68,7 +68,7 @@ void QVNUpdaterController::CheckFirmwareFileName() {
   const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
   if (!name.ends_with(kFirmwareExtension)) {
     Log("doesn't seem to be an QVN file");
-    return FailRequirement(20);
+    return FailRequirement(dialog::kNotQvnFile);
   }
   fProductName = std::string(name.substr(0, name.size() - kFirmwareExtension.size()));
 }
