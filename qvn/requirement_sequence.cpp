@@ -1,6 +1,7 @@
 // The launch's requirement sequence: the last-flash report, the shared chain (OS version, model,
 // board), the current controller versions, and the firmware file with its version header.
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -14,6 +15,13 @@ namespace {
 // Every firmware file begins with this header prefix; its version text runs to the line feed.
 constexpr std::string_view kVersionPrefix = "# Version: ";
 constexpr std::string_view kFirmwareExtension = ".qvn";
+// How much of the firmware file the header check reads. The check looks at the text after the
+// prefix up to the first zero byte: the label takes it to the line feed, the parser a version of a
+// few characters, and a rejected text is quoted in the log. A header is one short line, so 64 KiB
+// holds any header a flasher writes many times over, and a file whose text fits gets exactly the
+// results of reading it whole; a longer text is taken as ending here. The payload behind the
+// header, hundreds of megabytes, is never read into memory.
+constexpr std::size_t kHeaderReadLimit = 64 * 1024;
 
 bool BeginsWithPrefix(std::span<const std::uint8_t> data) {
   return data.size() >= kVersionPrefix.size() &&
@@ -43,7 +51,8 @@ void QVNUpdaterController::FailRequirement(DialogCode code) {
 }
 
 void QVNUpdaterController::CheckFirmwareHeader() {
-  const std::optional<std::vector<std::uint8_t>> data = host_.ReadWholeFile(*fFirmwareFileName);
+  const std::optional<std::vector<std::uint8_t>> data =
+      host_.ReadFileStart(*fFirmwareFileName, kHeaderReadLimit);
   if (!data) {
     Log("Your firmware file could not be read");
     return FailRequirement(dialog::kFirmwareUnreadable);

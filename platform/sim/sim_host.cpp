@@ -293,8 +293,9 @@ void SimHost::RemoveFile(const std::string& path) {
   RemoveFileDurably(Resolve(path), ignored);
 }
 
-std::optional<std::vector<std::uint8_t>> SimHost::ReadWholeFile(const std::string& path) {
-  const auto text = ReadFileText(Resolve(path));
+std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
+                                                                std::size_t maxLength) {
+  const auto text = sim::ReadFileStart(Resolve(path), maxLength);
   if (!text) return std::nullopt;
   return std::vector<std::uint8_t>(text->begin(), text->end());
 }

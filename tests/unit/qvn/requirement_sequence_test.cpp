@@ -84,6 +84,20 @@ struct FailureCase {
   DialogCode dialog;
 };
 
+// Only the file's first 64 KiB are read: a longer text is checked as if the file ended there.
+TEST(RequirementSequence, ReadsNoMoreOfTheFileThanTheHeaderCheckNeeds) {
+  const std::string contents = "# Version: 1.23fx" + std::string(100000, 'y');
+  QvnRig rig;
+  rig.host.files[kPayload41].contents = Bytes(contents);
+  QVNUpdaterController& c = rig.MakeLaunched();
+  c.fFirmwareFileName = kPayload41;
+  EXPECT_TRUE(rig.Ends([&] { c.InitialRequirementsAreMet(); }));
+  const std::string quoted = contents.substr(11, 64 * 1024 - 11);
+  EXPECT_EQ(SequenceLog(rig),
+            (std::vector<std::string>{"Error parsing file version '" + quoted + "'.\n",
+                                      "invalid version"}));
+}
+
 // Each step after the shared chain that fails shows its dialog and ends the launch.
 TEST(RequirementSequence, FailingStepsEndTheLaunch) {
   const FailureCase cases[] = {
