@@ -1,6 +1,6 @@
 // The numbered dialogs of the shared controller. A code without an entry of its own, and every code
 // outside 0 to 45, shows the generic error dialog with the code and fGeneralError as internal error
-// numbers. Code 22 shows nothing.
+// numbers. dialog::kNoAlert shows nothing.
 #include <array>
 #include <optional>
 #include <string>
@@ -11,9 +11,10 @@
 namespace qvn {
 namespace {
 
-constexpr DialogCode kNoAlertCode = 22;
-constexpr DialogCode kShutDownFailedCode = 7;
-constexpr DialogCode kLastCatalogueCode = 45;
+// The table holds codes 0 to this one; every code beyond shows the generic dialog.
+constexpr DialogCode kLastCatalogueCode = dialog::kUpdateInterrupted;
+// The generic dialog stands for every code; its entry names none.
+constexpr DialogCode kAnyOtherCode = -1;
 
 // The values an entry fills into its looked-up text, in this order.
 enum class Values {
@@ -63,7 +64,7 @@ static_assert(IsKeyAround(kGenericInformative, "See ", kSupportSiteAddress,
                           " for more information (internal error %d : %d)."));
 
 constexpr Dialog kGenericDialog{
-    -1,
+    kAnyOtherCode,
     TextKey("An unexpected error occurred. Your firmware can not be updated."),
     Values::kNone,
     kGenericInformative,
@@ -71,9 +72,9 @@ constexpr Dialog kGenericDialog{
     nullptr,
     Action::kFollowWithNoAlertCode};
 
-// Dialog 7 when the machine is to be shut down rather than restarted.
+// The restart-failed dialog when the machine is to be shut down rather than restarted.
 constexpr Dialog kShutDownWording{
-    kShutDownFailedCode,
+    dialog::kRestartFailed,
     TextKey("An error occurred preventing your computer from shutting down automatically."),
     Values::kNone,
     TextKey("Please shut down your computer manually."),
@@ -82,40 +83,43 @@ constexpr Dialog kShutDownWording{
     Action::kNone};
 
 constexpr std::array kCatalogue{
-    Dialog{1, TextKey("Are you sure you want to quit?"), Values::kNone, kNotUpdated, Values::kNone,
-           TextKey("Cancel"), Action::kNone},
-    Dialog{2,
+    Dialog{dialog::kQuitConfirmation, TextKey("Are you sure you want to quit?"), Values::kNone,
+           kNotUpdated, Values::kNone, TextKey("Cancel"), Action::kNone},
+    Dialog{dialog::kNoACPower,
            TextKey("Ensure that your computer is plugged into an AC power source before you start "
                    "the update process."),
            Values::kNone, "", Values::kNone, nullptr, Action::kNone},
-    Dialog{6,
+    Dialog{dialog::kOSTooOld,
            TextKey("You must first install Halcyra with a minimum of Halcyra %d.%d.%d before the "
                    "%@ can be run."),
            Values::kMinOSVersionAndAppName, kNotUpdated, Values::kNone, nullptr, Action::kNone},
-    Dialog{kShutDownFailedCode,
+    Dialog{dialog::kRestartFailed,
            TextKey("An error occurred preventing your computer from restarting automatically."),
            Values::kNone, TextKey("Please restart your computer manually."), Values::kNone, nullptr,
            Action::kNone},
-    Dialog{8, TextKey("Your firmware doesn't require this update."), Values::kNone, "",
-           Values::kNone, nullptr, Action::kNone},
-    Dialog{9,
+    Dialog{dialog::kNoUpdate, TextKey("Your firmware doesn't require this update."), Values::kNone,
+           "", Values::kNone, nullptr, Action::kNone},
+    Dialog{dialog::kWrongModel,
            TextKey("This version of the %@ is for use with specific computer models only and will "
                    "not run on this computer."),
            Values::kAppName,
            TextKey("Run Patchwell to check for any firmware updates for this computer."),
            Values::kNone, nullptr, Action::kNone},
-    Dialog{26, kPartitionSchemeMessage, Values::kNone, kPartitionSchemeInformative,
-           Values::kCodeAndGeneralError, TextKey("Open URL"), Action::kOpenPartitionArticle},
-    Dialog{28, kPartitionSchemeMessage, Values::kNone, kPartitionSchemeInformative,
-           Values::kCodeAndGeneralError, TextKey("Open URL"), Action::kOpenPartitionArticle},
-    Dialog{29,
+    Dialog{dialog::kPartitionScheme, kPartitionSchemeMessage, Values::kNone,
+           kPartitionSchemeInformative, Values::kCodeAndGeneralError, TextKey("Open URL"),
+           Action::kOpenPartitionArticle},
+    Dialog{dialog::kBootmarkFailed, kPartitionSchemeMessage, Values::kNone,
+           kPartitionSchemeInformative, Values::kCodeAndGeneralError, TextKey("Open URL"),
+           Action::kOpenPartitionArticle},
+    Dialog{dialog::kMissingResources,
            TextKey("The update can not continue because necessary resources are missing, corrupt, "
                    "or do not have the correct permissions.  Delete the %@ application, "
                    "re-install it and run it again."),
            Values::kAppName,
            TextKey("The %@ is located in the Applications/Utilities folder (internal error:%d)."),
            Values::kAppNameAndGeneralError, nullptr, Action::kNone},
-    Dialog{45, TextKey("Your firmware update was interrupted and needs to be tried again."),
+    Dialog{dialog::kUpdateInterrupted,
+           TextKey("Your firmware update was interrupted and needs to be tried again."),
            Values::kNone, "", Values::kNone, nullptr, Action::kNone},
 };
 
@@ -130,10 +134,11 @@ const Dialog& CatalogueEntry(DialogCode code) {
 
 std::int32_t CommonUpdaterController::showDialog(DialogCode code) {
   Log("CommonUpdaterController::showDialog:%d", {code});
-  if (code == kNoAlertCode) return kAlertDefault;
+  if (code == dialog::kNoAlert) return kAlertDefault;
 
-  const Dialog& dialog =
-      (code == kShutDownFailedCode && IsShutDownNeeded()) ? kShutDownWording : CatalogueEntry(code);
+  const Dialog& dialog = (code == dialog::kRestartFailed && IsShutDownNeeded())
+                             ? kShutDownWording
+                             : CatalogueEntry(code);
   const std::string appName = fAppNameString.value_or("updater");
   const auto text = [&](const char* key, Values values) -> std::string {
     switch (values) {
@@ -160,7 +165,7 @@ std::int32_t CommonUpdaterController::showDialog(DialogCode code) {
       MyRunAlertPanel(message, informative, std::nullopt, alternate, std::nullopt);
   if (dialog.action == Action::kOpenPartitionArticle && result == kAlertAlternate)
     openURL(kPartitionSchemeArticleURL);
-  if (dialog.action == Action::kFollowWithNoAlertCode) showDialog(kNoAlertCode);
+  if (dialog.action == Action::kFollowWithNoAlertCode) showDialog(dialog::kNoAlert);
   return result;
 }
 

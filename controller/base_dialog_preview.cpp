@@ -4,13 +4,16 @@
 namespace qvn {
 
 void CommonUpdaterController::showAllDialogs() {
-  for (const DialogCode code : {22, 2, 4, 1, 8, 7, 6, 9, 26}) {
+  for (const DialogCode code :
+       {dialog::kNoAlert, dialog::kNoACPower, dialog::kUnassigned4, dialog::kQuitConfirmation,
+        dialog::kNoUpdate, dialog::kRestartFailed, dialog::kOSTooOld, dialog::kWrongModel,
+        dialog::kPartitionScheme}) {
     showDialog(code);
     fGeneralError = 0;
   }
-  // No reset after 45: the detail code is still the 0 set after 26.
-  showDialog(45);
-  showDialog(0);
+  // No reset after it: the detail code is still the 0 set after the partition-scheme dialog.
+  showDialog(dialog::kUpdateInterrupted);
+  showDialog(dialog::kRegistryLookupFailed);
   fGeneralError = 0;
 }
 

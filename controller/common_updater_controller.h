@@ -12,13 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "controller/dialog_codes.h"
 #include "platform/gui_toolkit.h"
 #include "platform/host_services.h"
 #include "support/text_format.h"
 
 namespace qvn {
-
-using DialogCode = std::int32_t;
 
 // Settings: web addresses of the support articles and site.
 inline constexpr const char* kPartitionSchemeArticleURL =
@@ -86,6 +85,11 @@ class CommonUpdaterController : public ApplicationDelegate {
   // The login items of the relaunch: removal at launch, registration at update start.
   void RemoveLoginItems();
   void AddLoginItem();
+
+  // Takes back what the update start staged for the next restart: the boot target and the login
+  // item. Answers whether the boot target is cleared.
+  bool WithdrawStaging();
+  bool ClearBootTarget();
 
   HostServices& host_;
   GuiToolkit& toolkit_;

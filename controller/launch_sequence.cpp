@@ -67,7 +67,7 @@ void CommonUpdaterController::applicationDidFinishLaunching(const Notification&)
 void CommonUpdaterController::loadFirmwareFile() {}
 
 bool CommonUpdaterController::isUpdateNeeded() {
-  showDialog(8);
+  showDialog(dialog::kNoUpdate);
   RequestTerminate();
   return false;
 }
@@ -75,7 +75,7 @@ bool CommonUpdaterController::isUpdateNeeded() {
 void CommonUpdaterController::DoSetUp() {
   if (fFirmwareFileName && host_.FileExists(*fFirmwareFileName)) return;
   Log("No firmware file at path %@", {fFirmwareFileName.value_or("")});
-  showDialog(21);
+  showDialog(dialog::kNoFirmwareFile);
   RequestTerminate();
 }
 

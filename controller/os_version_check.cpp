@@ -18,7 +18,6 @@ namespace {
 constexpr std::int32_t kMinOSMajor = 10;
 constexpr std::int32_t kMinOSMinor = 5;
 constexpr std::int32_t kMinOSRelease = 7;
-constexpr DialogCode kOSTooOldCode = 6;
 
 struct RunningVersion {
   std::int32_t major = 0;
@@ -89,12 +88,12 @@ bool CommonUpdaterController::HasMinOSVersionOf(std::int32_t major, std::int32_t
 }
 
 bool CommonUpdaterController::HasMinOSVersion() {
-  // Dialog 6 prints the minimum from these fields.
+  // The OS-too-old dialog prints the minimum from these fields.
   fMinOSMaj = kMinOSMajor;
   fMinOSMin = kMinOSMinor;
   fMinOSRelease = kMinOSRelease;
   const bool met = HasMinOSVersionOf(kMinOSMajor, kMinOSMinor, kMinOSRelease);
-  if (!met) showDialog(kOSTooOldCode);
+  if (!met) showDialog(dialog::kOSTooOld);
   return met;
 }
 

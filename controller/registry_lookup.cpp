@@ -18,8 +18,6 @@ namespace {
 constexpr std::int32_t kNoEntryError = 46;
 constexpr std::int32_t kNoPropertyError = 47;
 constexpr std::int32_t kNoRegistryError = 48;
-constexpr DialogCode kLookupFailedCode = 0;
-constexpr DialogCode kWrongModelCode = 9;
 
 constexpr std::array<const char*, 2> kSupportedModels{"Corvallent1,1", "Corvallent2,1"};
 
@@ -35,7 +33,7 @@ bool CommonUpdaterController::GetPropertyFromPathNode(std::optional<RegistryValu
                            std::initializer_list<FormatArg> values) {
     fGeneralError = detail;
     Log(format, values);
-    showDialog(kLookupFailedCode);
+    showDialog(dialog::kRegistryLookupFailed);
     fGeneralError = 0;
   };
 
@@ -74,7 +72,7 @@ bool CommonUpdaterController::IsCorrectMachine() {
   model.reset();
   const bool supported =
       std::find(kSupportedModels.begin(), kSupportedModels.end(), text) != kSupportedModels.end();
-  if (!supported) showDialog(kWrongModelCode);
+  if (!supported) showDialog(dialog::kWrongModel);
   return supported;
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kShutdownToolPath = "/sbin/shutdown";
 constexpr std::size_t kMaxAnswerLength = 255;
-constexpr DialogCode kShutDownFailedCode = 7;
 
 constexpr const char* kShutDownPrompt =
     "\nType 'y' when you are ready to shut down your computer and start\n"
@@ -29,6 +28,8 @@ constexpr const char* kShutdownToolFailed =
     "An error occurred attempting to shut down your computer.\n"
     "Please shut down your computer manually.\n";
 constexpr const char* kCancelled = "\nQuiting, your firmware will not be updated\n";
+constexpr const char* kNotWithdrawn =
+    "The staged update could not be withdrawn: it will run at the next restart.\n";
 
 bool IsYes(const std::string& answer) {
   return !answer.empty() && (answer.front() == 'y' || answer.front() == 'Y');
@@ -49,7 +50,7 @@ void CommonUpdaterController::DoVEShutDown() {
   }
   if (status != 0) {
     Log("Got error 0x%x shutting down.", {static_cast<std::int32_t>(status)});
-    showDialog(kShutDownFailedCode);
+    showDialog(dialog::kRestartFailed);
   }
 }
 
@@ -65,8 +66,16 @@ void CommonUpdaterController::DoHardShutDown() {
       host_.WriteStandardOutput(kShutdownToolFailed);
   } else {
     host_.WriteStandardOutput(kCancelled);
+    if (!WithdrawStaging()) host_.WriteStandardOutput(kNotWithdrawn);
   }
   RequestTerminate();
+}
+
+// A refused restart must not leave the flash to the next restart the user makes for other reasons.
+bool CommonUpdaterController::WithdrawStaging() {
+  const bool cleared = ClearBootTarget();
+  RemoveLoginItems();
+  return cleared;
 }
 
 bool CommonUpdaterController::IsShutDownNeeded() { return false; }

@@ -4,7 +4,9 @@
 
 namespace qvn {
 
-bool CommonUpdaterController::reallyQuit() { return showDialog(1) == kAlertDefault; }
+bool CommonUpdaterController::reallyQuit() {
+  return showDialog(dialog::kQuitConfirmation) == kAlertDefault;
+}
 
 unsigned CommonUpdaterController::applicationShouldTerminate(Application&) {
   if (!fbNeedsUpdate || fbStartedUpdate) return kTerminateNow;

@@ -6,7 +6,7 @@ namespace qvn {
 
 void CommonUpdaterController::startUpdate(Sender) {
   if (!VerifyPluggedIn()) {
-    showDialog(2);
+    showDialog(dialog::kNoACPower);
     return;
   }
   if (!GetRootAccess()) return;

@@ -131,6 +131,8 @@ class HostServices {
   virtual ServiceLookup RegistryServiceByName(const std::string& name, RegistryEntry& service) = 0;
   virtual std::optional<RegistryValue> RegistryCopyProperty(RegistryEntry entry,
                                                             const std::string& property) = 0;
+  // The names of an entry's properties, in the registry's order; none for an unknown entry.
+  virtual std::vector<std::string> RegistryPropertyNames(RegistryEntry entry) = 0;
   virtual void RegistryRelease(RegistryEntry entry) = 0;
 
   // Power information.
@@ -166,7 +168,10 @@ class HostServices {
   virtual bool FileExists(const std::string& path) = 0;
   virtual bool FileIsExecutable(const std::string& path) = 0;
   virtual void RemoveFile(const std::string& path) = 0;  // the outcome is not reported
-  virtual std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) = 0;
+  // The file's first maxLength bytes (all of it when it is shorter); nothing when it cannot be
+  // read.
+  virtual std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
+                                                                 std::size_t maxLength) = 0;
   virtual std::string FileSystemRepresentation(const std::string& path) = 0;
 
   // Process, environment and standard streams.

@@ -39,7 +39,7 @@ void QVNUpdaterController::loadFirmwareFile() {
   if (board == nullptr) {
     Log("kNotSupportedMachine error machineType is NULL");
     fGeneralError = 49;
-    showDialog(9);
+    showDialog(dialog::kWrongModel);
     RequestTerminate();
     return;  // no board, so no payload to look for
   }
@@ -50,12 +50,12 @@ void QVNUpdaterController::loadFirmwareFile() {
 void QVNUpdaterController::DoSetUp() {
   CommonUpdaterController::DoSetUp();
   if (!fFirmwareFileName || !fFirmwareFileName->ends_with(kPayloadType)) {
-    showDialog(11);
+    showDialog(dialog::kFirmwareNameNotQvn);
     RequestTerminate();
   }
   fQvnUtilFile = host_.ResourcePath(kFlasherName, kFlasherType);
   if (!fQvnUtilFile || !host_.FileExists(*fQvnUtilFile)) {
-    showDialog(14);
+    showDialog(dialog::kFlasherMissing);
     fQvnUtilFile.reset();
     RequestTerminate();
   }

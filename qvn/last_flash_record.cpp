@@ -52,11 +52,11 @@ void QVNUpdaterController::ReportLastFlash() {
     Log("Last QvnUtil execution was successful!");
   } else if (fUpdaterResult.line() == kMissingResourcesLine) {
     fGeneralError = kMissingResourcesLine;
-    showDialog(29);
+    showDialog(dialog::kMissingResources);
   } else if (fUpdaterResult.error() == kEfiAborted) {
-    showDialog(45);
+    showDialog(dialog::kUpdateInterrupted);
   } else {
-    showDialog(10);
+    showDialog(dialog::kLastFlashError);
   }
 }
 

@@ -1,6 +1,6 @@
-// The QVN controller's own dialogs: 10, the last flash ended in an error; 31, the QVN may need a
-// reset; 8, the updater will not update over the current version; and the up-to-date message.
-// Every other code goes on to the shared catalogue.
+// The QVN controller's own dialogs: the last flash ended in an error, the QVN may need a reset, the
+// updater will not update over the current version; and the up-to-date message. Every other code
+// goes on to the shared catalogue.
 #include <optional>
 
 #include "qvn/qvn_updater_controller.h"
@@ -10,11 +10,11 @@ namespace qvn {
 std::int32_t QVNUpdaterController::showDialog(DialogCode code) {
   Log("QVNUpdaterController::showDialog:%d", {code});
   switch (code) {
-    case 10:
+    case dialog::kLastFlashError:
       return ShowLastFlashError();
-    case 31:
+    case dialog::kResetNeeded:
       return ShowResetAdvice();
-    case 8:
+    case dialog::kNoUpdate:
       return ShowWillNotUpdate();
     default:
       return CommonUpdaterController::showDialog(code);

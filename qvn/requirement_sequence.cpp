@@ -1,6 +1,7 @@
 // The launch's requirement sequence: the last-flash report, the shared chain (OS version, model,
 // board), the current controller versions, and the firmware file with its version header.
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -14,6 +15,13 @@ namespace {
 // Every firmware file begins with this header prefix; its version text runs to the line feed.
 constexpr std::string_view kVersionPrefix = "# Version: ";
 constexpr std::string_view kFirmwareExtension = ".qvn";
+// How much of the firmware file the header check reads. The check looks at the text after the
+// prefix up to the first zero byte: the label takes it to the line feed, the parser a version of a
+// few characters, and a rejected text is quoted in the log. A header is one short line, so 64 KiB
+// holds any header a flasher writes many times over, and a file whose text fits gets exactly the
+// results of reading it whole; a longer text is taken as ending here. The payload behind the
+// header, hundreds of megabytes, is never read into memory.
+constexpr std::size_t kHeaderReadLimit = 64 * 1024;
 
 bool BeginsWithPrefix(std::span<const std::uint8_t> data) {
   return data.size() >= kVersionPrefix.size() &&
@@ -27,9 +35,9 @@ bool BeginsWithPrefix(std::span<const std::uint8_t> data) {
 bool QVNUpdaterController::InitialRequirementsAreMet() {
   getQvnUtilResult();
   if (!CommonUpdaterController::InitialRequirementsAreMet()) return false;
-  if (!GetCurrentVersions()) FailRequirement(12);
+  if (!GetCurrentVersions()) FailRequirement(dialog::kVersionsUnreadable);
   if (!fFirmwareFileName) {
-    FailRequirement(21);
+    FailRequirement(dialog::kNoFirmwareFile);
     return true;  // nothing below can run without the file
   }
   CheckFirmwareHeader();
@@ -43,20 +51,21 @@ void QVNUpdaterController::FailRequirement(DialogCode code) {
 }
 
 void QVNUpdaterController::CheckFirmwareHeader() {
-  const std::optional<std::vector<std::uint8_t>> data = host_.ReadWholeFile(*fFirmwareFileName);
+  const std::optional<std::vector<std::uint8_t>> data =
+      host_.ReadFileStart(*fFirmwareFileName, kHeaderReadLimit);
   if (!data) {
     Log("Your firmware file could not be read");
-    return FailRequirement(19);
+    return FailRequirement(dialog::kFirmwareUnreadable);
   }
   if (!BeginsWithPrefix(*data)) {
     Log("No version prefix");
-    return FailRequirement(17);
+    return FailRequirement(dialog::kNoVersionPrefix);
   }
   const std::string text = TextBeforeZero(std::span(*data).subspan(kVersionPrefix.size()));
   if (!parseFileVersion(text, gFileMajVersion, gFileMinVersion, gFileBuildVersion,
                         gFileReleaseVersion)) {
     Log("invalid version");
-    return FailRequirement(18);
+    return FailRequirement(dialog::kInvalidFileVersion);
   }
   // Only the line feed ends the version text; bytes that are not UTF-8 are kept as they stand.
   fFileVersionString = text.substr(0, text.find('\n'));
@@ -68,7 +77,7 @@ void QVNUpdaterController::CheckFirmwareFileName() {
   const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
   if (!name.ends_with(kFirmwareExtension)) {
     Log("doesn't seem to be an QVN file");
-    return FailRequirement(20);
+    return FailRequirement(dialog::kNotQvnFile);
   }
   fProductName = std::string(name.substr(0, name.size() - kFirmwareExtension.size()));
 }

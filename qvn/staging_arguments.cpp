@@ -20,7 +20,7 @@ bool QVNUpdaterController::callBootmark(const ArgumentVector*) {
     // Staging without both files would hand the tool an incomplete vector; fail as staging does.
     Log("Can't stage the update: no %@ path for bootmark", {fQvnUtilFile ? "firmware" : "flasher"});
     fGeneralError = 0;
-    showDialog(28);
+    showDialog(dialog::kBootmarkFailed);
     fbNeedsUpdate = false;
     RequestTerminate();
     return false;

@@ -1,6 +1,7 @@
 // Whether this machine gets the update: a controller without a real version always does, after
 // the reset advice; otherwise the board's table of version texts decides.
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace qvn {
 namespace {
 
 // Board 41: releases of "1.23f" below this value, read as hexadecimal, get the update.
-constexpr std::uint16_t kBoard41ReleaseBound = 0x17;
+constexpr std::uint32_t kBoard41ReleaseBound = 0x17;
 constexpr std::string_view kBoard41Prefix = "1.23f";
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -36,11 +37,12 @@ unsigned HexValue(char c) {
   return static_cast<unsigned>(AsciiLower(c) - 'a' + 10);
 }
 
-// Reads text as the formatted-input pattern "1.23f%hx" does on the host: the prefix exactly, then
+// Reads text as the formatted-input pattern "1.23f%x" does on the host: the prefix exactly, then
 // white space, an optional sign, an optional 0x, and hexadecimal digits, converted as an unsigned
-// 32-bit number (saturating on overflow, negated after a minus sign) of which the low 16 bits
-// count. Nothing when the prefix or the digits are missing.
-std::optional<std::uint16_t> ScanBoard41Release(std::string_view text) {
+// 32-bit number (saturating on overflow, negated after a minus sign). The whole number counts: a
+// value beyond 16 bits is no release of this board, and cutting it to its low bits would make
+// 1.23f10016 look older than 1.23f17. Nothing when the prefix or the digits are missing.
+std::optional<std::uint32_t> ScanBoard41Release(std::string_view text) {
   if (!text.starts_with(kBoard41Prefix)) return std::nullopt;
   std::size_t pos = kBoard41Prefix.size();
   const auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
@@ -61,14 +63,14 @@ std::optional<std::uint16_t> ScanBoard41Release(std::string_view text) {
     }
   }
   if (negative && !overflow) value = (0x100000000ull - value) & 0xFFFFFFFFull;
-  return static_cast<std::uint16_t>(value & 0xFFFFu);
+  return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
 
 bool QVNUpdaterController::isQVNResetNeeded() {
   if (!fCurrentVersionString || !IsAnyOf(*fCurrentVersionString, {"0", "0.000"})) return false;
-  showDialog(31);
+  showDialog(dialog::kResetNeeded);
   return true;
 }
 
@@ -80,7 +82,7 @@ bool QVNUpdaterController::isUpdateNeeded() {
     if (fMachineType == kMachine41) {
       if (SameVersion(version, "1.23f20")) return NotUpdating(true);
       if (SameVersion(version, "1.23f17")) return true;
-      const std::optional<std::uint16_t> release = ScanBoard41Release(version);
+      const std::optional<std::uint32_t> release = ScanBoard41Release(version);
       if (release && *release < kBoard41ReleaseBound) return true;
     } else if (fMachineType == kMachine57) {
       if (SameVersion(version, "1.34f8")) return NotUpdating(true);
@@ -94,7 +96,7 @@ bool QVNUpdaterController::NotUpdating(bool upToDate) {
   if (upToDate)
     showUpToDate();
   else
-    showDialog(8);
+    showDialog(dialog::kNoUpdate);
   return false;
 }
 

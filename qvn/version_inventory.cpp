@@ -1,8 +1,11 @@
 // The controller's current firmware versions, read from the QVN driver's registry service: the
 // main controller's version for the window and the decision, and the first secondary controller's
 // version for the second pair of labels.
+#include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "qvn/qvn_updater_controller.h"
 #include "support/byte_text.h"
@@ -11,6 +14,7 @@ namespace qvn {
 namespace {
 
 constexpr const char* kQvnService = "VorlixQVN";
+constexpr std::string_view kSlaveVersionPrefix = "qvn-version-";
 // The main version is handed on through a buffer of this size, its terminating zero included.
 constexpr std::size_t kVersionBufferSize = 128;
 
@@ -31,6 +35,31 @@ std::optional<std::string> ToLatin1(const std::string& utf8) {
     out.push_back(static_cast<char>(((lead & 0x03) << 6) | (trail & 0x3F)));
   }
   return out;
+}
+
+// n when name is "qvn-version-%d" filled with a number n of 1 or more, exactly as the format
+// writes it: no sign, no leading zero.
+std::optional<std::int32_t> SlaveNumber(std::string_view name) {
+  if (!name.starts_with(kSlaveVersionPrefix)) return std::nullopt;
+  const std::string_view digits = name.substr(kSlaveVersionPrefix.size());
+  if (digits.empty() || digits.front() < '1' || digits.front() > '9') return std::nullopt;
+  std::int32_t n = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return n;
+}
+
+// The numbers from 1 up to the count minus one that name a property of the service, in increasing
+// order: a lookup of every number would find nothing more, and a count of billions would take
+// minutes.
+std::vector<std::int32_t> SlaveNumbers(const std::vector<std::string>& names, std::int32_t count) {
+  std::vector<std::int32_t> numbers;
+  for (const std::string& name : names)
+    if (const std::optional<std::int32_t> n = SlaveNumber(name); n && *n < count)
+      numbers.push_back(*n);
+  std::ranges::sort(numbers);
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
 }
 
 }  // namespace
@@ -90,7 +119,7 @@ void QVNUpdaterController::ReadQVNCount(RegistryEntry service) {
 
 void QVNUpdaterController::ReadSlaveVersions(RegistryEntry service) {
   std::vector<std::string> versions;
-  for (std::int32_t n = 1; n < fQVNCount; ++n) {
+  for (const std::int32_t n : SlaveNumbers(host_.RegistryPropertyNames(service), fQVNCount)) {
     const std::optional<RegistryValue> value =
         host_.RegistryCopyProperty(service, FormatText("qvn-version-%d", {n}));
     if (!value) continue;

@@ -8,7 +8,8 @@
 namespace qvn::tools {
 
 // bootmark -mount PATH -firmware FILE -payload FILE -options TEXT [--verbose]: stages the next
-// boot in DIR/boot-target.json.
+// boot in DIR/boot-target.json. bootmark -clear: removes it, so the next boot starts nothing
+// staged.
 int RunBootmark(const std::vector<std::string>& args);
 
 // shutdown -r now | -h now: asks the machine to restart or shut down (DIR/power.json).

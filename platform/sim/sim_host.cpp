@@ -129,6 +129,14 @@ std::optional<RegistryValue> SimHost::RegistryCopyProperty(RegistryEntry entry,
   return *value;
 }
 
+std::vector<std::string> SimHost::RegistryPropertyNames(RegistryEntry entry) {
+  std::vector<std::string> names;
+  const auto found = registryObjects_.find(entry);
+  if (found == registryObjects_.end()) return names;
+  for (const auto& property : found->second->dictionary) names.push_back(property.key);
+  return names;
+}
+
 void SimHost::RegistryRelease(RegistryEntry entry) { registryObjects_.erase(entry); }
 
 // Power information.
@@ -274,8 +282,9 @@ void SimHost::RemoveFile(const std::string& path) {
   RemoveFileDurably(Resolve(path), ignored);
 }
 
-std::optional<std::vector<std::uint8_t>> SimHost::ReadWholeFile(const std::string& path) {
-  const auto text = ReadFileText(Resolve(path));
+std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
+                                                                std::size_t maxLength) {
+  const auto text = sim::ReadFileStart(Resolve(path), maxLength);
   if (!text) return std::nullopt;
   return std::vector<std::uint8_t>(text->begin(), text->end());
 }

@@ -287,6 +287,9 @@ class VersionInventoryTest(AcceptanceTest):
              ["qvn-count 3", "qvn-version-1 not a string type"], "1.34f8"),
             ("count held as a text", {"qvn-count": "2", "qvn-version-1": "1.23f17"},
              ["qvn-count Not a number"], None),
+            ("the largest count",
+             {"qvn-count": 2**31 - 1, "qvn-version-7": 5, "qvn-version-2147483646": "1.34f8"},
+             ["qvn-count 2147483647", "qvn-version-7 not a string type"], "1.34f8"),
             ("count beyond 32 bits", {"qvn-count": 2**40 + 2, "qvn-version-1": "1.23f17"},
              ["Can't get number value of qvn-count"], OPEN),
         ]

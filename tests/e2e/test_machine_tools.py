@@ -97,6 +97,26 @@ class MachineToolsTest(JourneyTest):
             self.assertNotEqual(refused.returncode, 0, args)
             self.assertTrue(refused.stderr.strip(), args)
 
+    def test_bootmark_clear_removes_the_boot_target(self):
+        machine = self.new_machine()
+        payload = os.path.join(self.workdir, "r41.qvn")
+        with open(payload, "w") as f:
+            f.write("# Version: 1.23f20\n")
+        args = ["-mount", "/", "-firmware", payload, "-payload", payload, "-options", '"x"']
+        self.assertEqual(self.tool(machine, "/usr/sbin/bootmark", *args).returncode, 0)
+        for attempt in ("staged", "nothing staged"):
+            with self.subTest(attempt):
+                cleared = self.tool(machine, "/usr/sbin/bootmark", "-clear")
+                self.assertEqual(cleared.returncode, 0, cleared.stderr)
+                self.assertIsNone(machine.boot_target())
+        self.assertEqual(self.tool(machine, "/usr/sbin/bootmark", *args).returncode, 0)
+        for wrong in (["-clear", "--verbose"], args + ["-clear"], ["-clear", "-clear"]):
+            with self.subTest(wrong=wrong):
+                refused = self.tool(machine, "/usr/sbin/bootmark", *wrong)
+                self.assertNotEqual(refused.returncode, 0)
+                self.assertIn("-clear", refused.stderr)
+                self.assertIsNotNone(machine.boot_target())
+
     def test_init_and_show(self):
         machine = self.new_machine("--model", "Corvallent2,1", "--qvn-version", "1.34f2",
                                    "--os", "10.5.7")

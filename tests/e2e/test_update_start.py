@@ -21,6 +21,7 @@ RESTART_PROMPT = (
     "to restart your computer).  Any other input will cancel the\n"
     "update.\n\nRestart and update your computer's firmware? (y):")
 QUITING = "\nQuiting, your firmware will not be updated\n"
+NOT_WITHDRAWN = "The staged update could not be withdrawn: it will run at the next restart.\n"
 SHUTDOWN_FAILED = ("An error occurred attempting to shut down your computer.\n"
                    "Please shut down your computer manually.\n")
 
@@ -255,13 +256,40 @@ class RestartFallbackTest(StagingTest):
                     self.assertEqual(len(t.of("wait")), 1)  # bootmark's; shutdown runs on
                     self.assertEqual(eventually(machine.power),
                                      {"requested": "restart", "by": "shutdown"})
+                    self.assertStaged(machine, result)
                 else:
                     self.assertEqual(result.stdout, prompt + QUITING)
                     self.assertEqual(shutdowns, [])
                     self.assertIsNone(machine.power())
+                    self.assertWithdrawn(machine, result)
                 self.assertEqual(t.alerts(), [])
                 self.assertExitedCleanly(result)
-                self.assertStaged(machine, result)
+
+    def assertWithdrawn(self, machine, result):
+        """The boot target is cleared through bootmark and the login item removed again."""
+        self.assertEqual([(e["args"], e["status"]) for e in execs_of(result.transcript, BOOTMARK)],
+                         [(bootmark_args(BUNDLE), 0), (["-clear"], 0)])
+        self.assertIsNone(machine.boot_target(), result)
+        self.assertEqual(machine.login_items(), [])
+
+    def test_a_refused_restart_leaves_nothing_for_the_next_boot(self):
+        machine, result = self.run_fallback("no\n")
+        self.assertEqual(result.stdout, HINT_LINE + "\n" + RESTART_PROMPT + QUITING)
+        self.assertWithdrawn(machine, result)
+        rebooted = machine.reboot()
+        self.assertEqual(rebooted.returncode, 0, rebooted.stderr)
+        self.assertEqual(machine.qvn_version(), "1.23f17")
+        self.assertIsNone(machine.flash_record())
+
+    def test_a_withdrawal_that_fails_says_the_update_stays_staged(self):
+        machine = self.new_machine()
+        machine.set("auth", {"execute_status": [0, -60031]})
+        _, result = self.run_fallback("n\n", machine=machine)
+        self.assertEqual(result.stdout, HINT_LINE + "\n" + RESTART_PROMPT + QUITING + NOT_WITHDRAWN)
+        self.assertLogs(result, f"Status {hex32(-60031)} returned from CallAEWP bootmark -clear")
+        self.assertExitedCleanly(result)
+        self.assertIsNotNone(machine.boot_target())
+        self.assertEqual(machine.login_items(), [])
 
     def test_with_y_the_restart_is_not_asked(self):
         machine, result = self.run_fallback("n\n", args=["-y"])

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 
 #include "platform/sim/loginkeeper.h"
 
@@ -111,6 +112,15 @@ std::optional<RegistryValue> FakeHost::RegistryCopyProperty(RegistryEntry entry,
   const RegistryValue* value = object->Find(property);
   if (value == nullptr) return std::nullopt;
   return *value;
+}
+
+std::vector<std::string> FakeHost::RegistryPropertyNames(RegistryEntry entry) {
+  journal_.Add("RegistryPropertyNames");
+  std::vector<std::string> names;
+  const RegistryValue* object = Object(entry);
+  if (object == nullptr) return names;
+  for (const auto& property : object->dictionary) names.push_back(property.key);
+  return names;
 }
 
 void FakeHost::RegistryRelease(RegistryEntry entry) {
@@ -261,10 +271,14 @@ void FakeHost::RemoveFile(const std::string& path) {
   files.erase(path);
 }
 
-std::optional<std::vector<std::uint8_t>> FakeHost::ReadWholeFile(const std::string& path) {
+std::optional<std::vector<std::uint8_t>> FakeHost::ReadFileStart(const std::string& path,
+                                                                 std::size_t maxLength) {
   const auto found = files.find(path);
   if (found == files.end() || !found->second.readable) return std::nullopt;
-  return found->second.contents;
+  const std::vector<std::uint8_t>& contents = found->second.contents;
+  const std::size_t length = std::min(contents.size(), maxLength);
+  return std::vector<std::uint8_t>(contents.begin(),
+                                   contents.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
 std::optional<std::string> FakeHost::GetEnvironment(const std::string& name) {

@@ -96,6 +96,7 @@ class FakeHost : public HostServices {
   ServiceLookup RegistryServiceByName(const std::string& name, RegistryEntry& service) override;
   std::optional<RegistryValue> RegistryCopyProperty(RegistryEntry entry,
                                                     const std::string& property) override;
+  std::vector<std::string> RegistryPropertyNames(RegistryEntry entry) override;
   void RegistryRelease(RegistryEntry entry) override;
 
   BatteryInfo CopyBatteryInfo(RegistryPort port) override;
@@ -125,7 +126,8 @@ class FakeHost : public HostServices {
   bool FileExists(const std::string& path) override;
   bool FileIsExecutable(const std::string& path) override;
   void RemoveFile(const std::string& path) override;
-  std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) override;
+  std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
+                                                         std::size_t maxLength) override;
   std::string FileSystemRepresentation(const std::string& path) override { return path; }
 
   std::vector<std::string> Arguments() override { return arguments; }

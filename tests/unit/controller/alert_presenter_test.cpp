@@ -63,7 +63,7 @@ TEST(AlertPresenter, ShortFormShowsTheDefaultButtonAloneThroughTheFullForm) {
   EXPECT_FALSE(rig.toolkit.alerts[0].defaultButton || rig.toolkit.alerts[0].alternateButton ||
                rig.toolkit.alerts[0].otherButton);
 
-  c.showDialog(9);  // the catalogue, too, presents through the object
+  c.showDialog(dialog::kWrongModel);  // the catalogue, too, presents through the object
   EXPECT_EQ(c.fullFormCalls, 2);
 }
 

@@ -19,11 +19,14 @@ TEST(BaseDialogPreview, ShowsTenAlertsInOrderEachGenericOneEndingInZero) {
 
   ASSERT_FALSE(rig.Ends([&] { c.showAllDialogs(); }));
 
-  std::vector<std::string> codes;
+  std::vector<DialogCode> codes;
   for (const std::string& line : rig.journal.With("log: CommonUpdaterController::showDialog:"))
-    codes.push_back(line.substr(line.rfind(':') + 1));
-  EXPECT_EQ(codes, (std::vector<std::string>{"22", "2", "4", "22", "1", "8", "7", "6", "9", "26",
-                                             "45", "0", "22"}));
+    codes.push_back(std::stoi(line.substr(line.rfind(':') + 1)));
+  using namespace dialog;
+  EXPECT_EQ(codes, (std::vector<DialogCode>{kNoAlert, kNoACPower, kUnassigned4, kNoAlert,
+                                            kQuitConfirmation, kNoUpdate, kRestartFailed, kOSTooOld,
+                                            kWrongModel, kPartitionScheme, kUpdateInterrupted,
+                                            kRegistryLookupFailed, kNoAlert}));
 
   const std::string generic = "An unexpected error occurred. Your firmware can not be updated.";
   std::vector<std::string> messages;

@@ -2,6 +2,7 @@
 // cases: unit tests of the core may trust the fake only where it answers as the machine does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -104,7 +105,10 @@ TYPED_TEST(HostContract, RegistryAnswersNoneForWhatIsMissing) {
   EXPECT_EQ(service, kNoHandle);
   ASSERT_EQ(host.RegistryServiceByName("VorlixQVN", service), ServiceLookup::kFound);
   EXPECT_EQ(host.RegistryCopyProperty(service, "qvn-version")->text, "1.23f17");
+  const std::vector<std::string> names = host.RegistryPropertyNames(service);
+  EXPECT_NE(std::find(names.begin(), names.end(), "qvn-version"), names.end());
   host.RegistryRelease(service);
+  EXPECT_TRUE(host.RegistryPropertyNames(service).empty()) << "released";
 }
 
 TYPED_TEST(HostContract, ServiceLookupWithoutMatchCriteriaFindsNothing) {
@@ -183,11 +187,12 @@ TYPED_TEST(HostContract, FilesExistUntilRemovedAndRemovingNothingChangesNothing)
   EXPECT_TRUE(host.FileIsExecutable("/usr/sbin/tool"));
   EXPECT_TRUE(host.FileExists("/etc/note"));
   EXPECT_FALSE(host.FileIsExecutable("/etc/note"));
-  EXPECT_EQ(host.ReadWholeFile("/etc/note"), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+  EXPECT_EQ(host.ReadFileStart("/etc/note", 64), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+  EXPECT_EQ(host.ReadFileStart("/etc/note", 2), (std::vector<std::uint8_t>{'a', 'b'}));
 
   host.RemoveFile("/etc/note");
   EXPECT_FALSE(host.FileExists("/etc/note"));
-  EXPECT_FALSE(host.ReadWholeFile("/etc/note"));
+  EXPECT_FALSE(host.ReadFileStart("/etc/note", 64));
   host.RemoveFile("/etc/note");
   host.RemoveFile("/etc/never-there");
   EXPECT_FALSE(host.FileExists("/etc/never-there"));

@@ -79,7 +79,12 @@ TEST_F(SimHostTest, FixedPathsLieUnderTheMachinesRoot) {
   EXPECT_FALSE(host.FileExists("/usr/bin/env"));  // the real one is not the machine's
 
   WriteFile(machine.dir / "root" / agent.substr(1), "agent");
-  EXPECT_EQ(host.ReadWholeFile(agent), (std::vector<std::uint8_t>{'a', 'g', 'e', 'n', 't'}));
+  EXPECT_EQ(host.ReadFileStart(agent, 64), (std::vector<std::uint8_t>{'a', 'g', 'e', 'n', 't'}));
+  EXPECT_EQ(host.ReadFileStart(agent, 2), (std::vector<std::uint8_t>{'a', 'g'}));
+  EXPECT_EQ(host.ReadFileStart(agent, 0), std::vector<std::uint8_t>{});
+  EXPECT_FALSE(host.ReadFileStart("/etc", 64)) << "a folder cannot be read";
+  WriteFile(machine.dir / "root/big", std::string(200000, 'b'));
+  EXPECT_EQ(host.ReadFileStart("/big", 100001)->size(), 100001u);
   host.RemoveFile(agent);
   EXPECT_FALSE(host.FileExists(agent));
   host.RemoveFile(agent);  // nothing there: nothing happens

@@ -39,7 +39,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
        0,
        0x300,
        true,
-       {{28, 3}},
+       {{dialog::kBootmarkFailed, 3}},
        {"bResult 0x0 Status 0x3 returned from CallAEWP bootmark"},
        args,
        false},
@@ -51,7 +51,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
        0,
        0x9,
        true,
-       {{28, 0}},
+       {{dialog::kBootmarkFailed, 0}},
        {"bResult 0x0 Status 0x0 returned from CallAEWP bootmark"},
        args,
        false},
@@ -63,7 +63,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
        0,
        0,
        true,
-       {{28, 0}},
+       {{dialog::kBootmarkFailed, 0}},
        {"bResult 0x0 Status 0x0 returned from CallAEWP bootmark"},
        std::nullopt,
        false},
@@ -75,7 +75,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
        -60031,
        0,
        true,
-       {{28, -60031}},
+       {{dialog::kBootmarkFailed, -60031}},
        {"bResult 0x0 Status 0xffff1581 returned from CallAEWP bootmark"},
        std::nullopt,
        false},
@@ -87,7 +87,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
        0,
        0,
        true,
-       {{3, 5}},
+       {{dialog::kNoBootmarkArguments, 5}},
        {nullArgs},
        std::nullopt,
        false},
@@ -99,7 +99,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
        0,
        0,
        true,
-       {{3, 5}, {1, 5}},
+       {{dialog::kNoBootmarkArguments, 5}, {dialog::kQuitConfirmation, 5}},
        {nullArgs},
        std::nullopt,
        true},
@@ -111,7 +111,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
        0,
        0,
        false,
-       {{3, 5}, {1, 5}},
+       {{dialog::kNoBootmarkArguments, 5}, {dialog::kQuitConfirmation, 5}},
        {nullArgs},
        ArgumentVector{},
        true},
@@ -124,7 +124,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
     rig.host.childExits = {{100, row.exitWord}};
     RecordingController& c = rig.Make();
     ASSERT_TRUE(c.GetRootAccess());
-    c.answers[1] = row.quitAnswer;
+    c.answers[dialog::kQuitConfirmation] = row.quitAnswer;
     c.fbNeedsUpdate = row.updatePending;
     c.fGeneralError = 5;
     bool answer = false;
@@ -146,7 +146,7 @@ TEST(CallBootmark, StagesOrEndsTheApplication) {
       EXPECT_TRUE(rig.host.launches.empty());
     }
     EXPECT_EQ(c.fbNeedsUpdate, row.needsUpdateAfter) << "a failed staging leaves nothing pending";
-    if (row.dialogs.empty() || row.dialogs[0].code == 3) {
+    if (row.dialogs.empty() || row.dialogs[0].code == dialog::kNoBootmarkArguments) {
       EXPECT_EQ(c.fGeneralError, 5) << "only a failed run sets the detail code";
     }
   }
@@ -170,7 +170,7 @@ TEST(CallBootmark, AYesWithAStatusTakesTheFailurePath) {
   EXPECT_TRUE(rig.Ends([&] { c.callBootmark(&args); }));
   EXPECT_EQ(rig.host.consoleLog,
             std::vector<std::string>{"bResult 0x1 Status 0x4 returned from CallAEWP bootmark"});
-  EXPECT_EQ(c.dialogs, (std::vector<ShownDialog>{{28, 4}}));
+  EXPECT_EQ(c.dialogs, (std::vector<ShownDialog>{{dialog::kBootmarkFailed, 4}}));
 }
 
 }  // namespace

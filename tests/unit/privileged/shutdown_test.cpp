@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "controller/login_item_scripts.h"
 #include "tests/unit/requirements/recording_controller.h"
 
 namespace qvn::testing {
 namespace {
 
 constexpr const char* kShutdown = "/sbin/shutdown";
+constexpr const char* kBootmark = "/usr/sbin/bootmark";
 constexpr const char* kRestartPrompt =
     "\nType 'y' when you are ready to restart your computer and start\nthe update process (a "
     "'shutdown -r now' command will be issued\nto restart your computer).  Any other input will "
@@ -23,6 +25,8 @@ constexpr const char* kQuitText = "\nQuiting, your firmware will not be updated\
 constexpr const char* kToolFailedText =
     "An error occurred attempting to shut down your computer.\nPlease shut down your computer "
     "manually.\n";
+constexpr const char* kNotWithdrawnText =
+    "The staged update could not be withdrawn: it will run at the next restart.\n";
 
 // A controller that may ask for a shut-down instead of a restart.
 class ShutDownController : public RecordingController {
@@ -35,6 +39,8 @@ class ShutDownController : public RecordingController {
 struct Machine : RecordingRig<ShutDownController> {
   ShutDownController& Ready() {
     host.files[kShutdown] = {{}, true};
+    host.files[kBootmark] = {{}, true};
+    host.childExits = {{200, 0}};  // a clearing of the boot target exits with 0
     ShutDownController& c = Make();
     c.GetRootAccess();
     return c;
@@ -54,6 +60,14 @@ struct EventCase {
   bool shutdownRun;
 };
 
+// The privileged launches of one tool.
+std::vector<ArgumentVector> LaunchesOf(const FakeHost& host, const std::string& tool) {
+  std::vector<ArgumentVector> out;
+  for (const auto& [path, args] : host.launches)
+    if (path == tool) out.push_back(args);
+  return out;
+}
+
 TEST(DoVEShutDown, SendsTheRestartEventWithTheTextFallback) {
   const EventCase cases[] = {
       {"event sent", 0, false, false, "event: restart 0", {}, {}, "", false, false},
@@ -63,7 +77,7 @@ TEST(DoVEShutDown, SendsTheRestartEventWithTheTextFallback) {
        false,
        "event: restart 5",
        {"Got error 0x5 shutting down."},
-       {{7, 0}},
+       {{dialog::kRestartFailed, 0}},
        "",
        false,
        false},
@@ -73,7 +87,7 @@ TEST(DoVEShutDown, SendsTheRestartEventWithTheTextFallback) {
        false,
        "event: restart -1",
        {"Got error 0xffffffff shutting down."},
-       {{7, 0}},
+       {{dialog::kRestartFailed, 0}},
        "",
        false,
        false},
@@ -116,10 +130,10 @@ TEST(DoVEShutDown, SendsTheRestartEventWithTheTextFallback) {
     EXPECT_EQ(ownLog, row.ownLog);
     EXPECT_EQ(c.dialogs, row.dialogs);
     EXPECT_EQ(rig.host.standardOutput, row.output);
-    EXPECT_EQ(rig.host.launches.size(), row.shutdownRun ? 1u : 0u);
-    if (row.shutdownRun) {
-      EXPECT_EQ(rig.host.launches[0].second, (ArgumentVector{"-r", "now"}));
-    }
+    const std::vector<ArgumentVector> shutdowns = row.shutdownRun
+                                                      ? std::vector<ArgumentVector>{{"-r", "now"}}
+                                                      : std::vector<ArgumentVector>{};
+    EXPECT_EQ(LaunchesOf(rig.host, kShutdown), shutdowns);
   }
 }
 
@@ -166,12 +180,51 @@ TEST(DoHardShutDown, OnlyAnAnswerStartingWithYRestarts) {
     EXPECT_TRUE(rig.Ends([&] { c.DoHardShutDown(); }));
     EXPECT_EQ(rig.host.standardOutput,
               std::string(kRestartPrompt) + (row.accepts ? "" : kQuitText));
-    ASSERT_EQ(rig.host.launches.size(), row.accepts ? 1u : 0u);
+    using Launch = std::pair<std::string, ArgumentVector>;
+    const std::vector<Launch> launches{row.accepts ? Launch{kShutdown, {"-r", "now"}}
+                                                   : Launch{kBootmark, {"-clear"}}};
+    EXPECT_EQ(rig.host.launches, launches);
     if (row.accepts) {
-      EXPECT_EQ(rig.host.launches[0],
-                (std::pair<std::string, ArgumentVector>{kShutdown, {"-r", "now"}}));
       EXPECT_TRUE(rig.journal.With("wait: ").empty()) << "nothing waits for the shutdown tool";
     }
+    EXPECT_TRUE(c.dialogs.empty());
+  }
+}
+
+struct WithdrawalCase {
+  const char* name;
+  bool toolPresent;
+  std::int32_t exitWord;
+  bool withdrawn;
+};
+
+// The staging of the update start: the boot target and the login item of the bundle.
+TEST(DoHardShutDown, ARefusalWithdrawsTheStagingBeforeTheProcessEnds) {
+  const std::string item = "QVN Firmware Update.bnd";
+  const WithdrawalCase cases[] = {
+      {"cleared", true, 0, true},
+      {"the tool exits with 1", true, 0x100, false},
+      {"no tool", false, 0, false},
+  };
+  for (const WithdrawalCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    Machine rig;
+    rig.host.standardInput = "no";
+    rig.host.scriptResults[LoginItemExistsScript(item)] = ScriptResult::kTrue;
+    ShutDownController& c = rig.Ready();
+    rig.host.childExits = {{200, row.exitWord}};
+    if (!row.toolPresent) rig.host.files.erase(kBootmark);
+    EXPECT_TRUE(rig.Ends([&] { c.DoHardShutDown(); }));
+
+    const std::vector<ArgumentVector> clearings =
+        row.toolPresent ? std::vector<ArgumentVector>{{"-clear"}} : std::vector<ArgumentVector>{};
+    EXPECT_EQ(LaunchesOf(rig.host, kBootmark), clearings);
+    // The login item goes whatever became of the boot target, as at a launch.
+    EXPECT_EQ(rig.host.scripts.size(), 4u);
+    EXPECT_EQ(rig.journal.With("script: " + LoginItemDeleteScript(item)).size(), 1u);
+    EXPECT_EQ(rig.host.standardOutput,
+              std::string(kRestartPrompt) + kQuitText + (row.withdrawn ? "" : kNotWithdrawnText));
+    EXPECT_TRUE(c.fbRemovedAppFromLoginItems);
     EXPECT_TRUE(c.dialogs.empty());
   }
 }

@@ -14,7 +14,7 @@ struct ModelCase {
   bool payloadPresent;
   MachineType machine;
   std::optional<std::string> firmware;
-  std::vector<int> dialogs;  // empty: none, and the launch goes on
+  std::vector<DialogCode> dialogs;  // empty: none, and the launch goes on
 };
 
 TEST(FirmwareResources, PicksThePayloadByModel) {
@@ -23,9 +23,19 @@ TEST(FirmwareResources, PicksThePayloadByModel) {
       {"board 57", DataString("Corvallent2,1"), true, kMachine57, kPayload57, {}},
       {"model without a zero byte", Data(Bytes("Corvallent2,1")), true, kMachine57, kPayload57, {}},
       {"payload resource missing", DataString("Corvallent2,1"), false, kMachine57, {}, {}},
-      {"longer model", DataString("Corvallent1,10"), true, kMachineNone, {}, {9}},
-      {"other letter case", DataString("corvallent1,1"), true, kMachineNone, {}, {9}},
-      {"model property missing", std::nullopt, true, kMachineNone, {}, {0, 22, 9}},
+      {"longer model", DataString("Corvallent1,10"), true, kMachineNone, {}, {dialog::kWrongModel}},
+      {"other letter case",
+       DataString("corvallent1,1"),
+       true,
+       kMachineNone,
+       {},
+       {dialog::kWrongModel}},
+      {"model property missing",
+       std::nullopt,
+       true,
+       kMachineNone,
+       {},
+       {dialog::kRegistryLookupFailed, dialog::kNoAlert, dialog::kWrongModel}},
   };
   for (const ModelCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -53,8 +63,8 @@ TEST(FirmwareResources, PicksThePayloadByModel) {
 struct SetUpCase {
   std::string name;
   std::optional<std::string> firmware;  // fFirmwareFileName
-  bool flasherFile;          // the flasher resource is found when its file is in the bundle
-  std::vector<int> dialogs;  // each failure is followed by the quit confirmation
+  bool flasherFile;                 // the flasher resource is found when its file is in the bundle
+  std::vector<DialogCode> dialogs;  // each failure is followed by the quit confirmation
   bool flasherKept;
 };
 
@@ -62,10 +72,27 @@ struct SetUpCase {
 TEST(FirmwareResources, SetUpChecksThePayloadAndTheFlasher) {
   const SetUpCase cases[] = {
       {"everything in place", kPayload41, true, {}, true},
-      {"no payload file", "/Bundle/Resources/gone.qvn", true, {21, 22, 1}, true},
-      {"no payload name", std::nullopt, true, {21, 22, 1, 11, 22, 1}, true},
-      {"payload of another type", "/Bundle/Resources/r41.bin", true, {11, 22, 1}, true},
-      {"no flasher resource", kPayload41, false, {14, 22, 1}, false},
+      {"no payload file",
+       "/Bundle/Resources/gone.qvn",
+       true,
+       {dialog::kNoFirmwareFile, dialog::kNoAlert, dialog::kQuitConfirmation},
+       true},
+      {"no payload name",
+       std::nullopt,
+       true,
+       {dialog::kNoFirmwareFile, dialog::kNoAlert, dialog::kQuitConfirmation,
+        dialog::kFirmwareNameNotQvn, dialog::kNoAlert, dialog::kQuitConfirmation},
+       true},
+      {"payload of another type",
+       "/Bundle/Resources/r41.bin",
+       true,
+       {dialog::kFirmwareNameNotQvn, dialog::kNoAlert, dialog::kQuitConfirmation},
+       true},
+      {"no flasher resource",
+       kPayload41,
+       false,
+       {dialog::kFlasherMissing, dialog::kNoAlert, dialog::kQuitConfirmation},
+       false},
   };
   for (const SetUpCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -91,7 +118,8 @@ TEST(FirmwareResources, MissingFlasherEndsThePreviewAtOnce) {
   QVNUpdaterController& c = rig.MakeLaunched();
   c.fFirmwareFileName = kPayload41;
   EXPECT_TRUE(rig.Ends([&] { c.DoSetUp(); }));
-  EXPECT_EQ(rig.DialogCodes(), (std::vector<int>{14, 22}));
+  EXPECT_EQ(rig.DialogCodes(),
+            (std::vector<DialogCode>{dialog::kFlasherMissing, dialog::kNoAlert}));
   EXPECT_FALSE(c.fQvnUtilFile);
   EXPECT_TRUE(rig.toolkit.instructions.text.empty());
 }

@@ -26,7 +26,7 @@ struct RecordCase {
   std::string name;
   std::optional<RegistryValue> value;  // the QvnFlasherResult property; nothing: absent
   std::vector<std::string> log;
-  std::vector<int> dialogs;
+  std::vector<DialogCode> dialogs;
   std::int32_t generalError = 0;
   std::optional<std::vector<std::uint8_t>> stored;  // fUpdaterResult afterwards; nothing: unchanged
 };
@@ -52,31 +52,31 @@ TEST(LastFlashRecord, ReportsEachOutcome) {
       {"line 411 before aborted",
        Data(Record(411, kEfiAborted)),
        {ReportLine(411, "8000000000000015")},
-       {29},
+       {dialog::kMissingResources},
        411,
        Record(411, kEfiAborted)},
       {"aborted",
        Data(Record(12, kEfiAborted)),
        {ReportLine(12, "8000000000000015")},
-       {45},
+       {dialog::kUpdateInterrupted},
        0,
        Record(12, kEfiAborted)},
       {"error without the top bit",
        Data(Record(12, 0x15)),
        {ReportLine(12, "0000000000000015"), "line 12 0xc"},
-       {10},
+       {dialog::kLastFlashError},
        0,
        Record(12, 0x15)},
       {"line 300",
        Data(line300),
        {ReportLine(300, "8000000000000007"), "line 300 0x12c"},
-       {10},
+       {dialog::kLastFlashError},
        0,
        line300},
       {"twenty bytes",
        Data(twenty),
        {ReportLine(5, "0000000000000015"), "line 5 0x5"},
-       {10},
+       {dialog::kLastFlashError},
        0,
        Record(5, 0x15)},
       {"fifteen bytes",

@@ -12,16 +12,22 @@ TEST(QvnDialogPreview, ShowsEveryDialogInOrderThenTheWindow) {
   QVNUpdaterController& c = rig.MakeLaunched();
   EXPECT_FALSE(rig.Ends([&] { c.showAllDialogs(); }));
 
-  const std::vector<int> codes{10, 31, 21, 22, 11, 22, 13, 22, 14, 22, 15, 22, 16,
-                               22, 12, 22, 19, 22, 17, 22, 18, 22, 20, 22, 22, 2,
-                               4,  22, 1,  8,  7,  6,  9,  26, 45, 0,  22, 8};
+  using namespace dialog;
+  const DialogCode generic[] = {kNoFirmwareFile,     kFirmwareNameNotQvn, kUnassigned13,
+                                kFlasherMissing,     kUnassigned15,       kUnassigned16,
+                                kVersionsUnreadable, kFirmwareUnreadable, kNoVersionPrefix,
+                                kInvalidFileVersion, kNotQvnFile};
+  std::vector<DialogCode> codes{kLastFlashError, kResetNeeded};
+  for (const DialogCode code : generic) codes.insert(codes.end(), {code, kNoAlert});
+  codes.insert(codes.end(), {kNoAlert, kNoACPower, kUnassigned4, kNoAlert, kQuitConfirmation,
+                             kNoUpdate, kRestartFailed, kOSTooOld, kWrongModel, kPartitionScheme,
+                             kUpdateInterrupted, kRegistryLookupFailed, kNoAlert, kNoUpdate});
   EXPECT_EQ(rig.DialogCodes(), codes);
 
   const auto& alerts = rig.toolkit.alerts;
   ASSERT_EQ(alerts.size(), 25u);
   EXPECT_EQ(alerts[0].informative, "Internal Error Info:0x0000000000000000:0");
   EXPECT_EQ(alerts[1].message, "Your QVN may need to be reset before it can be updated.");
-  const int generic[] = {21, 11, 13, 14, 15, 16, 12, 19, 17, 18, 20};
   for (std::size_t i = 0; i < std::size(generic); ++i)
     EXPECT_TRUE(alerts[2 + i].informative.ends_with("(internal error " +
                                                     std::to_string(generic[i]) + " : 0)."))

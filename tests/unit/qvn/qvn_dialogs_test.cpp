@@ -29,7 +29,7 @@ TEST(QvnDialogs, LastFlashErrorPrintsTheRecord) {
     QvnRig rig;
     QVNUpdaterController& c = rig.MakeLaunched();
     std::copy(row.record.begin(), row.record.end(), c.fUpdaterResult.bytes.begin());
-    EXPECT_EQ(c.showDialog(10), kAlertDefault);
+    EXPECT_EQ(c.showDialog(dialog::kLastFlashError), kAlertDefault);
     ASSERT_EQ(rig.toolkit.alerts.size(), 1u);
     const FakeAlert& alert = rig.toolkit.alerts[0];
     EXPECT_EQ(alert.message,
@@ -49,7 +49,7 @@ TEST(QvnDialogs, ResetAdviceOpensTheArticleOnlyOnOpenURL) {
     QvnRig rig;
     rig.toolkit.answers = {answer};
     QVNUpdaterController& c = rig.MakeLaunched();
-    EXPECT_EQ(c.showDialog(31), answer);
+    EXPECT_EQ(c.showDialog(dialog::kResetNeeded), answer);
     ASSERT_EQ(rig.toolkit.alerts.size(), 1u);
     const FakeAlert& alert = rig.toolkit.alerts[0];
     EXPECT_EQ(alert.message, "Your QVN may need to be reset before it can be updated.");
@@ -71,7 +71,7 @@ TEST(QvnDialogs, ResetAdviceOpensTheSettingNotTheTranslation) {
   rig.host.translations["Open URL"] = "URL öffnen";
   rig.toolkit.answers = {kAlertAlternate};
   QVNUpdaterController& c = rig.MakeLaunched();
-  c.showDialog(31);
+  c.showDialog(dialog::kResetNeeded);
   EXPECT_EQ(rig.toolkit.alerts[0].informative,
             std::string("Siehe ") + kControllerResetArticleURL + " (übersetzt)");
   EXPECT_EQ(rig.toolkit.alerts[0].alternateButton, "URL öffnen");
@@ -87,7 +87,7 @@ TEST(QvnDialogs, WillNotUpdateNamesTheCurrentVersion) {
     QvnRig rig;
     QVNUpdaterController& c = rig.MakeLaunched();
     c.fCurrentVersionString = version;
-    EXPECT_EQ(c.showDialog(8), kAlertDefault);
+    EXPECT_EQ(c.showDialog(dialog::kNoUpdate), kAlertDefault);
     ASSERT_EQ(rig.toolkit.alerts.size(), 1u);
     EXPECT_EQ(rig.toolkit.alerts[0].message, message);
     EXPECT_EQ(rig.toolkit.alerts[0].informative,
@@ -134,7 +134,7 @@ TEST(QvnDialogs, UpToDateNamesTheUpdatersOwnVersion) {
 TEST(QvnDialogs, OtherCodesGoToTheSharedCatalogue) {
   QvnRig rig;
   QVNUpdaterController& c = rig.MakeLaunched();
-  c.showDialog(9);
+  c.showDialog(dialog::kWrongModel);
   ASSERT_GE(rig.host.consoleLog.size(), 2u);
   EXPECT_EQ(rig.host.consoleLog[0], "QVNUpdaterController::showDialog:9");
   EXPECT_EQ(rig.host.consoleLog[1], "CommonUpdaterController::showDialog:9");

@@ -40,9 +40,9 @@ struct QvnRig : ControllerRig<QVNUpdaterController> {
   }
 
   // The codes sent to showDialog through the object, in order.
-  std::vector<int> DialogCodes() const {
+  std::vector<DialogCode> DialogCodes() const {
     const std::string prefix = "QVNUpdaterController::showDialog:";
-    std::vector<int> codes;
+    std::vector<DialogCode> codes;
     for (const auto& line : host.consoleLog)
       if (line.starts_with(prefix)) codes.push_back(std::stoi(line.substr(prefix.size())));
     return codes;

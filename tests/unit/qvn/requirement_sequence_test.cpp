@@ -17,7 +17,7 @@ struct HeaderCase {
   std::string name;
   std::string contents;                // the payload file
   std::vector<std::string> log;        // besides the dialog lines
-  std::optional<int> dialog;           // the failing step's dialog; the launch then ends
+  std::optional<DialogCode> dialog;    // the failing step's dialog; the launch then ends
   std::optional<std::string> version;  // fFileVersionString and the new-version label
 };
 
@@ -31,17 +31,17 @@ TEST(RequirementSequence, ChecksTheFirmwareFileHeader) {
       {"no line feed", "# Version: 1.23f20 and more", {}, {}, "1.23f20 and more"},
       {"zero byte ends the text", "# Version: 1.23f20\0\nxx"s, {}, {}, "1.23f20"},
       {"bytes that are not UTF-8", "# Version: 1.23f20\xff\xfe\nxx", {}, {}, "1.23f20\xff\xfe"},
-      {"lower-case v", "# version: 1.23f20\n", {"No version prefix"}, 17, {}},
-      {"five bytes", "# Ver", {"No version prefix"}, 17, {}},
+      {"lower-case v", "# version: 1.23f20\n", {"No version prefix"}, dialog::kNoVersionPrefix, {}},
+      {"five bytes", "# Ver", {"No version prefix"}, dialog::kNoVersionPrefix, {}},
       {"prefix only",
        "# Version: ",
        {"Error parsing file version ''.\n", "invalid version"},
-       18,
+       dialog::kInvalidFileVersion,
        {}},
       {"release above 9999",
        "# Version: 1.23f2710\nrest\0more"s,
        {"Error parsing file version '1.23f2710\nrest'.\n", "invalid version"},
-       18,
+       dialog::kInvalidFileVersion,
        {}},
   };
   for (const HeaderCase& row : cases) {
@@ -54,8 +54,8 @@ TEST(RequirementSequence, ChecksTheFirmwareFileHeader) {
     const bool ended = rig.Ends([&] { answer = c.InitialRequirementsAreMet(); });
     EXPECT_EQ(ended, row.dialog.has_value());
     EXPECT_EQ(SequenceLog(rig), row.log);
-    std::vector<int> expectedDialogs;
-    if (row.dialog) expectedDialogs = {*row.dialog, 22};
+    std::vector<DialogCode> expectedDialogs;
+    if (row.dialog) expectedDialogs = {*row.dialog, dialog::kNoAlert};
     EXPECT_EQ(rig.DialogCodes(), expectedDialogs);
     if (row.dialog) continue;
     EXPECT_TRUE(answer);
@@ -81,29 +81,47 @@ TEST(RequirementSequence, KeepsTheFileNumbersAndTheCurrentVersion) {
 struct FailureCase {
   std::string name;
   std::vector<std::string> log;
-  int dialog;
+  DialogCode dialog;
 };
+
+// Only the file's first 64 KiB are read: a longer text is checked as if the file ended there.
+TEST(RequirementSequence, ReadsNoMoreOfTheFileThanTheHeaderCheckNeeds) {
+  const std::string contents = "# Version: 1.23fx" + std::string(100000, 'y');
+  QvnRig rig;
+  rig.host.files[kPayload41].contents = Bytes(contents);
+  QVNUpdaterController& c = rig.MakeLaunched();
+  c.fFirmwareFileName = kPayload41;
+  EXPECT_TRUE(rig.Ends([&] { c.InitialRequirementsAreMet(); }));
+  const std::string quoted = contents.substr(11, 64 * 1024 - 11);
+  EXPECT_EQ(SequenceLog(rig),
+            (std::vector<std::string>{"Error parsing file version '" + quoted + "'.\n",
+                                      "invalid version"}));
+}
 
 // Each step after the shared chain that fails shows its dialog and ends the launch.
 TEST(RequirementSequence, FailingStepsEndTheLaunch) {
   const FailureCase cases[] = {
-      {"no current version", {"No entry"}, 12},
-      {"no firmware file name", {}, 21},
-      {"unreadable firmware file", {"Your firmware file could not be read"}, 19},
-      {"not a firmware file name", {"doesn't seem to be an QVN file"}, 20},
+      {"no current version", {"No entry"}, dialog::kVersionsUnreadable},
+      {"no firmware file name", {}, dialog::kNoFirmwareFile},
+      {"unreadable firmware file",
+       {"Your firmware file could not be read"},
+       dialog::kFirmwareUnreadable},
+      {"not a firmware file name", {"doesn't seem to be an QVN file"}, dialog::kNotQvnFile},
   };
   for (const FailureCase& row : cases) {
     SCOPED_TRACE(row.name);
     QvnRig rig;
-    if (row.dialog == 12) rig.host.services.erase("VorlixQVN");
-    if (row.dialog == 19) rig.host.files[kPayload41].readable = false;
-    if (row.dialog == 20) rig.host.files["/Bundle/Resources/r41.bin"] = rig.host.files[kPayload41];
+    if (row.dialog == dialog::kVersionsUnreadable) rig.host.services.erase("VorlixQVN");
+    if (row.dialog == dialog::kFirmwareUnreadable) rig.host.files[kPayload41].readable = false;
+    if (row.dialog == dialog::kNotQvnFile)
+      rig.host.files["/Bundle/Resources/r41.bin"] = rig.host.files[kPayload41];
     QVNUpdaterController& c = rig.MakeLaunched();
-    if (row.dialog != 21)
-      c.fFirmwareFileName = row.dialog == 20 ? "/Bundle/Resources/r41.bin" : kPayload41;
+    if (row.dialog != dialog::kNoFirmwareFile)
+      c.fFirmwareFileName =
+          row.dialog == dialog::kNotQvnFile ? "/Bundle/Resources/r41.bin" : kPayload41;
     EXPECT_TRUE(rig.Ends([&] { c.InitialRequirementsAreMet(); }));
     EXPECT_EQ(SequenceLog(rig), row.log);
-    EXPECT_EQ(rig.DialogCodes(), (std::vector<int>{row.dialog, 22}));
+    EXPECT_EQ(rig.DialogCodes(), (std::vector<DialogCode>{row.dialog, dialog::kNoAlert}));
     EXPECT_EQ(rig.toolkit.alerts.size(), 1u);
   }
 }
@@ -119,7 +137,8 @@ TEST(RequirementSequence, ReportsTheLastFlashBeforeTheSharedChain) {
   QVNUpdaterController& c = rig.MakeLaunched();
   c.fFirmwareFileName = kPayload41;
   EXPECT_FALSE(c.InitialRequirementsAreMet());
-  EXPECT_EQ(rig.DialogCodes(), (std::vector<int>{45, 6}));
+  EXPECT_EQ(rig.DialogCodes(),
+            (std::vector<DialogCode>{dialog::kUpdateInterrupted, dialog::kOSTooOld}));
   EXPECT_TRUE(rig.journal.With("RegistryCopyProperty: qvn-version").empty());
   EXPECT_FALSE(c.fFileVersionString);
 }

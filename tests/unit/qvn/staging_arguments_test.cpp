@@ -55,7 +55,8 @@ TEST(StagingArguments, MissingPathFailsLikeAFailedStaging) {
     EXPECT_EQ(rig.OwnLog(), std::vector<std::string>{std::string("Can't stage the update: no ") +
                                                      (flasherMissing ? "flasher" : "firmware") +
                                                      " path for bootmark"});
-    EXPECT_EQ(rig.DialogCodes(), std::vector<int>{28}) << "no quit confirmation";
+    EXPECT_EQ(rig.DialogCodes(), std::vector<DialogCode>{dialog::kBootmarkFailed})
+        << "no quit confirmation";
     ASSERT_EQ(rig.toolkit.alerts.size(), 1u);
     EXPECT_TRUE(rig.toolkit.alerts[0].informative.ends_with("(internal error 28 : 0)."));
     EXPECT_FALSE(c.fbNeedsUpdate);

@@ -5,7 +5,7 @@
 namespace qvn::testing {
 namespace {
 
-enum class Shown { kNothing, kUpToDate, kDialog8, kResetAdvice };
+enum class Shown { kNothing, kUpToDate, kWillNotUpdate, kResetAdvice };
 
 struct DecisionCase {
   MachineType board;
@@ -15,9 +15,9 @@ struct DecisionCase {
 };
 
 Shown WhatWasShown(const QvnRig& rig) {
-  const std::vector<int> codes = rig.DialogCodes();
-  if (codes == std::vector<int>{31}) return Shown::kResetAdvice;
-  if (codes == std::vector<int>{8}) return Shown::kDialog8;
+  const std::vector<DialogCode> codes = rig.DialogCodes();
+  if (codes == std::vector<DialogCode>{dialog::kResetNeeded}) return Shown::kResetAdvice;
+  if (codes == std::vector<DialogCode>{dialog::kNoUpdate}) return Shown::kWillNotUpdate;
   if (codes.empty() && rig.toolkit.alerts.size() == 1 &&
       rig.toolkit.alerts[0].message.starts_with("Your computer's QVN firmware is up-to-date"))
     return Shown::kUpToDate;
@@ -34,41 +34,50 @@ TEST(UpdateDecision, FollowsTheVersionTable) {
       {kMachine41, "1.23f16", true, Shown::kNothing},
       {kMachine41, "1.23f9", true, Shown::kNothing},
       {kMachine41, "1.23f10", true, Shown::kNothing},
-      {kMachine41, "1.23f18", false, Shown::kDialog8},
-      {kMachine41, "1.23f19", false, Shown::kDialog8},
-      {kMachine41, "1.23f21", false, Shown::kDialog8},
-      {kMachine41, "1.23f100", false, Shown::kDialog8},
-      {kMachine41, "1.23f1a", false, Shown::kDialog8},
-      // The scan's number syntax: blanks, a sign, a 0x prefix; only the low 16 bits count.
+      {kMachine41, "1.23f18", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f19", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f21", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f100", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f1a", false, Shown::kWillNotUpdate},
+      // The scan's number syntax: blanks, a sign, a 0x prefix.
       {kMachine41, "1.23f 16", true, Shown::kNothing},
       {kMachine41, "1.23f0x16", true, Shown::kNothing},
       {kMachine41, "1.23f0x", true, Shown::kNothing},
       {kMachine41, "1.23f+16", true, Shown::kNothing},
-      {kMachine41, "1.23f-1", false, Shown::kDialog8},
-      {kMachine41, "1.23f10016", true, Shown::kNothing},
-      {kMachine41, "1.23f123456789abcdef", false, Shown::kDialog8},
+      {kMachine41, "1.23f0", true, Shown::kNothing},
+      {kMachine41, "1.23f-0", true, Shown::kNothing},
+      {kMachine41, "1.23f-1", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23fffff", false, Shown::kWillNotUpdate},
+      // A number beyond 16 bits is never below the bound, whatever its low bits hold.
+      {kMachine41, "1.23f10016", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f10000", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f-10000", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f-65536", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f-ffff", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f0x7fff0010", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f123456789abcdef", false, Shown::kWillNotUpdate},
       // Versions the scan does not read.
-      {kMachine41, "1.23F16", false, Shown::kDialog8},
-      {kMachine41, "1.22f5", false, Shown::kDialog8},
-      {kMachine41, "1.30f1", false, Shown::kDialog8},
-      {kMachine41, "1.23f", false, Shown::kDialog8},
-      {kMachine41, "1.23fz", false, Shown::kDialog8},
+      {kMachine41, "1.23F16", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.22f5", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.30f1", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23fz", false, Shown::kWillNotUpdate},
       {kMachine57, "1.34f8", false, Shown::kUpToDate},
       {kMachine57, "1.34F8", false, Shown::kUpToDate},
       {kMachine57, "1.34f2", true, Shown::kNothing},
       {kMachine57, "1.34f3", true, Shown::kNothing},
       {kMachine57, "1.34F5", true, Shown::kNothing},
-      {kMachine57, "1.34f4", false, Shown::kDialog8},
-      {kMachine57, "1.34f9", false, Shown::kDialog8},
-      {kMachine57, "1.23f16", false, Shown::kDialog8},
-      {kMachine57, "1.34f8 ", false, Shown::kDialog8},
+      {kMachine57, "1.34f4", false, Shown::kWillNotUpdate},
+      {kMachine57, "1.34f9", false, Shown::kWillNotUpdate},
+      {kMachine57, "1.23f16", false, Shown::kWillNotUpdate},
+      {kMachine57, "1.34f8 ", false, Shown::kWillNotUpdate},
       {kMachine41, "0", true, Shown::kResetAdvice},
       {kMachine57, "0.000", true, Shown::kResetAdvice},
       {kMachineNone, "0.000", true, Shown::kResetAdvice},
-      {kMachineNone, "1.23f16", false, Shown::kDialog8},
-      {kMachineNone, "1.34f2", false, Shown::kDialog8},
-      {kMachine41, std::nullopt, false, Shown::kDialog8},
-      {kMachine57, std::nullopt, false, Shown::kDialog8},
+      {kMachineNone, "1.23f16", false, Shown::kWillNotUpdate},
+      {kMachineNone, "1.34f2", false, Shown::kWillNotUpdate},
+      {kMachine41, std::nullopt, false, Shown::kWillNotUpdate},
+      {kMachine57, std::nullopt, false, Shown::kWillNotUpdate},
   };
   for (const DecisionCase& row : cases) {
     SCOPED_TRACE("board " + std::to_string(row.board) + " version " +

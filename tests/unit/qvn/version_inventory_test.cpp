@@ -175,6 +175,32 @@ TEST(VersionInventory, ParsesTheMainVersionAndKeepsEverySecondary) {
   EXPECT_LT(filled, shown);
 }
 
+// Only the numbers "qvn-version-%d" writes, from 1 to below the count, are secondary versions;
+// the largest count is read as fast as any other.
+TEST(VersionInventory, TheLargestCountReadsOnlyThePropertiesThatExist) {
+  QvnRig rig;
+  rig.host.services["VorlixQVN"] = Dictionary({{"qvn-version", Text("1.23f17")},
+                                               {"qvn-count", Number(2147483647)},
+                                               {"qvn-version-2147483647", Text("beyond the count")},
+                                               {"qvn-version-2147483646", Text("1.23f15")},
+                                               {"qvn-version-10", Number(3)},
+                                               {"qvn-version-9", Text("1.23f9")},
+                                               {"qvn-version-0", Text("not a secondary")},
+                                               {"qvn-version-09", Text("not the format's")},
+                                               {"qvn-version-+8", Text("not the format's")},
+                                               {"qvn-version-8x", Text("not the format's")}});
+  QVNUpdaterController& c = rig.Make();
+  ASSERT_TRUE(c.GetCurrentVersions());
+  EXPECT_EQ(rig.host.consoleLog,
+            (std::vector<std::string>{"qvn-count 2147483647", "qvn-version-10 not a string type"}));
+  EXPECT_EQ(c.fSlaveQVNVersions, (std::vector<std::string>{"1.23f9", "1.23f15"}));
+  EXPECT_EQ(rig.toolkit.slaveQVNVersion.text, "1.23f9");
+  EXPECT_EQ(rig.journal.With("RegistryCopyProperty: qvn-version-"),
+            (std::vector<std::string>{"RegistryCopyProperty: qvn-version-9",
+                                      "RegistryCopyProperty: qvn-version-10",
+                                      "RegistryCopyProperty: qvn-version-2147483646"}));
+}
+
 TEST(VersionInventory, ServiceLookupFailures) {
   for (const bool matchingFails : {false, true}) {
     QvnRig rig;

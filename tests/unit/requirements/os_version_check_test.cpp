@@ -54,7 +54,7 @@ TEST(HasMinOSVersion, ComparesTheScannedVersionWithTheMinimum) {
     EXPECT_EQ(rig.host.consoleLog,
               std::vector<std::string>{std::string("OS version is ") + row.version + " build 9L."});
     std::vector<ShownDialog> expected;
-    if (!row.passes) expected.push_back({6, 0});
+    if (!row.passes) expected.push_back({dialog::kOSTooOld, 0});
     EXPECT_EQ(c.dialogs, expected);
     EXPECT_EQ(c.fMinOSMaj, 10);
     EXPECT_EQ(c.fMinOSMin, 5);
@@ -80,7 +80,7 @@ TEST(HasMinOSVersion, AnUnreadableOrIncompleteRecordFailsWithTheMinimumShown) {
     RecordingController& c = rig.Make();
     EXPECT_FALSE(c.HasMinOSVersion());
     EXPECT_EQ(rig.host.consoleLog, std::vector<std::string>{row.log});
-    EXPECT_EQ(c.dialogs, (std::vector<ShownDialog>{{6, 0}}));
+    EXPECT_EQ(c.dialogs, (std::vector<ShownDialog>{{dialog::kOSTooOld, 0}}));
     EXPECT_EQ(c.fMinOSMaj, 10);
     EXPECT_EQ(c.fMinOSMin, 5);
     EXPECT_EQ(c.fMinOSRelease, 7);
@@ -123,8 +123,8 @@ TEST(InitialRequirementsAreMet, StopsAtTheFirstCheckThatFails) {
   } const cases[] = {
       {"all met", "10.5.8", "Corvallent2,1", true, true, {}, true, 1},
       {"board refused", "10.5.8", "Corvallent2,1", false, false, {}, true, 1},
-      {"wrong model", "10.5.8", "Corvallent3,1", true, false, {{9, 0}}, true, 0},
-      {"old OS", "10.5.6", "Corvallent2,1", true, false, {{6, 0}}, false, 0},
+      {"wrong model", "10.5.8", "Corvallent3,1", true, false, {{dialog::kWrongModel, 0}}, true, 0},
+      {"old OS", "10.5.6", "Corvallent2,1", true, false, {{dialog::kOSTooOld, 0}}, false, 0},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
