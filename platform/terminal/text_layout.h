@@ -1,5 +1,5 @@
-// Plain-text layout for the terminal: word wrapping by display columns (one column per UTF-8
-// character) and framed blocks.
+// Plain-text layout for the terminal: word wrapping by display columns (a double-width character,
+// as in Japanese, takes two) and framed blocks.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,14 @@
 
 namespace qvn::terminal {
 
-// Characters in text, counting each UTF-8 sequence once.
+// The terminal columns text takes: each character's display width, by the C library's wcwidth in
+// a UTF-8 character type (C.UTF-8 when the environment's is not UTF-8). A byte that is no valid
+// UTF-8 and a character with no width of its own take one column each.
 std::size_t Columns(std::string_view text);
 
 // Breaks text into lines of at most width columns: at line feeds, then between words; a word
-// longer than the width is cut. Empty lines are kept.
+// longer than the width is cut between characters, filling the line it starts on. Empty lines are
+// kept.
 std::vector<std::string> Wrap(std::string_view text, std::size_t width);
 
 }  // namespace qvn::terminal

@@ -14,6 +14,10 @@ NOT_MET = "Your computer does not meet the installation requirements for this up
 NOT_UPDATED = "Your firmware will not be updated."
 WILL_NOT_UPDATE_PREFIX = "The QVN Firmware Update will not update over your current QVN version of "
 ANY = object()  # a text the preview may fill as it likes
+# The shipped languages and the application's name in each: Spanish, Italian and Japanese keep the
+# product's name as it stands.
+SHIPPED_NAMES = {"de": "QVN-Firmware-Update", "fr": "Mise à jour du micrologiciel QVN",
+                 "es": APP_NAME, "it": APP_NAME, "ja": APP_NAME}
 
 
 def generic(code):
@@ -185,17 +189,17 @@ class LanguageTest(AcceptanceTest):
 
     def test_a_language_without_a_catalogue_shows_english(self):
         english = self.preview(None)
-        other = self.preview("it")
+        other = self.preview("nl")
         self.assertEqual(other.alerts(), english.alerts())
         self.assertEqual(other.of("instructions"), english.of("instructions"))
         self.assertEqual(english.of("instructions")[-1]["text"], instructions())
 
     def test_the_shipped_languages_translate_every_alert_and_the_instructions(self):
         english = self.preview(None)
-        for language in ("de", "fr"):
+        for language, shown_name in SHIPPED_NAMES.items():
             with self.subTest(language=language):
                 name = self.localized_name(language)
-                self.assertNotEqual(name, APP_NAME)
+                self.assertEqual(name, shown_name)
                 translated = self.preview(language)
                 pairs = list(zip(english.alerts(), translated.alerts()))
                 self.assertEqual(len(translated.alerts()), len(PREVIEW))

@@ -1,8 +1,10 @@
-// Text layout of the terminal toolkit: wrapping by characters, and control characters kept from
-// the terminal.
+// Text layout of the terminal toolkit: wrapping by display columns, and control characters kept
+// from the terminal.
 #include "platform/terminal/text_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/terminal/terminal_screen.h"
 
@@ -22,6 +24,10 @@ TEST(TextLayoutTest, WrapsAtBlanksWithinTheWidth) {
       {"breaks between words", "one two three", 7, {"one two", "three"}},
       {"line feeds and empty lines kept", "a\n\nb\n", 10, {"a", "", "b", ""}},
       {"a word longer than the width is cut", "abcdefghij k", 4, {"abcd", "efgh", "ij k"}},
+      {"a word that must be cut fills the line it starts on",
+       "ab cdefghij",
+       5,
+       {"ab cd", "efghi", "j"}},
       {"a run of blanks inside a line stays", "3.  Click OK.", 20, {"3.  Click OK."}},
       {"the blank at the break is dropped", "aaa bbb", 3, {"aaa", "bbb"}},
       {"characters, not bytes",
@@ -35,6 +41,82 @@ TEST(TextLayoutTest, WrapsAtBlanksWithinTheWidth) {
       {"empty text", "", 10, {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.name;
+}
+
+TEST(TextLayoutTest, ColumnsAreDisplayWidthsNotCharactersOrBytes) {
+  // The test program starts in the C locale, so this also covers the switch to a UTF-8 one.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t columns;
+  } cases[] = {
+      {"ASCII", "QVN 1.0", 7},
+      {"accented letters", "\xC3\xA9t\xC3\xA9", 3},
+      {"double-width Japanese", "\xE6\x97\xA5\xE6\x9C\xAC", 4},  // two kanji
+      {"full-width parenthesis", "\xEF\xBC\x88", 2},
+      {"a combining accent takes none", "e\xCC\x81", 1},
+      {"an invalid byte takes one",
+       "a\xFF"
+       "b",
+       3},
+      {"a cut sequence takes one a byte", "a\xE6\x97", 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Columns(c.text), c.columns) << c.name;
+}
+
+// True when text is whole UTF-8 characters: no line starts or ends inside one.
+bool WholeCharacters(const std::string& text) {
+  std::size_t expected = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (expected > 0) {
+      if ((byte & 0xC0) != 0x80) return false;
+      --expected;
+    } else if (byte >= 0xF0) {
+      expected = 3;
+    } else if (byte >= 0xE0) {
+      expected = 2;
+    } else if (byte >= 0xC0) {
+      expected = 1;
+    } else if (byte >= 0x80) {
+      return false;
+    }
+  }
+  return expected == 0;
+}
+
+TEST(TextLayoutTest, JapaneseWrapsWithinTheWidthWithoutSplittingACharacter) {
+  // From the Japanese instructions: blanks are rare, most breaks fall between characters.
+  const std::string text =
+      "2. \xE3\x80\x8CQVN Firmware Update\xE3\x80\x8D\xE3\x82\xA6\xE3\x82\xA4\xE3\x83"
+      "\xB3\xE3\x83\x89\xE3\x82\xA6\xE3\x81\xA7\xE3\x80\x8C\xE5\x86\x8D\xE8\xB5\xB7"
+      "\xE5\x8B\x95\xE3\x80\x8D\xE3\x82\x92\xE3\x82\xAF\xE3\x83\xAA\xE3\x83\x83\xE3"
+      "\x82\xAF\xE3\x81\x97\xE3\x80\x81\xE3\x82\xB3\xE3\x83\xB3\xE3\x83\x94\xE3\x83"
+      "\xA5\xE3\x83\xBC\xE3\x82\xBF\xE3\x81\x8C\xE5\x86\x8D\xE8\xB5\xB7\xE5\x8B\x95"
+      "\xE3\x81\x99\xE3\x82\x8B\xE3\x81\xBE\xE3\x81\xA7\xE5\xBE\x85\xE3\x81\xA1\xE3"
+      "\x81\xBE\xE3\x81\x99\xE3\x80\x82";
+  for (std::size_t width : {1u, 2u, 3u, 7u, 10u, 20u, 41u, 200u}) {
+    const Lines lines = Wrap(text, width);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_TRUE(WholeCharacters(line)) << "width " << width << ": " << line;
+      // A double-width character alone may overflow a line of one column; nothing else may.
+      if (width > 1) {
+        EXPECT_LE(Columns(line), width) << "width " << width << ": " << line;
+      }
+      joined += line;
+    }
+    std::string unbroken = text;
+    std::erase(unbroken, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, unbroken) << "width " << width;
+  }
+  EXPECT_EQ(Wrap("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4),
+            (Lines{"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E"}));
+  // A word that fits a line of its own moves there whole; a longer one fills the line first.
+  EXPECT_EQ(Wrap("a \xE6\x97\xA5\xE6\x9C\xAC", 4), (Lines{"a", "\xE6\x97\xA5\xE6\x9C\xAC"}));
+  EXPECT_EQ(Wrap("a \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4),
+            (Lines{"a \xE6\x97\xA5", "\xE6\x9C\xAC\xE8\xAA\x9E"}));
 }
 
 TEST(TextLayoutTest, ControlCharactersReachTheTerminalOnlyAsVisibleText) {
