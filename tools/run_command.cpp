@@ -6,6 +6,7 @@
 #include "platform/sim/restart_hint.h"
 #include "tools/child_process.h"
 #include "tools/flash_presentation.h"
+#include "tools/journey_recorder.h"
 #include "tools/login_item_list.h"
 #include "tools/machine_boot.h"
 #include "tools/machine_commands.h"
@@ -17,7 +18,8 @@ namespace qvn::tools {
 namespace {
 
 constexpr int kMaxBoots = 10;
-const char kUsage[] = "usage: qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]";
+const char kUsage[] =
+    "usage: qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [--report OUT] [ARGS...]";
 
 struct Launch {
   std::string what;  // "the updater", "login item NAME"
@@ -29,6 +31,7 @@ struct RunRequest {
   MachineDir machine;
   Launch first;
   std::optional<int> flashSeconds;
+  std::optional<std::filesystem::path> report;
 };
 
 std::filesystem::path DefaultBundle() {
@@ -48,11 +51,14 @@ RunRequest ParseRun(const std::vector<std::string>& args) {
   std::size_t next = 1;
   std::filesystem::path bundle;
   std::optional<int> flashSeconds;
+  std::optional<std::filesystem::path> report;
   for (; next < args.size(); next += 2) {
     if (args[next] == "--bundle")
       bundle = OptionValue(args, next, "a path");
     else if (args[next] == "--flash-seconds")
       flashSeconds = ParseFlashSeconds(OptionValue(args, next, "a number"));
+    else if (args[next] == "--report")
+      report = OptionValue(args, next, "a folder");
     else
       break;
   }
@@ -60,22 +66,28 @@ RunRequest ParseRun(const std::vector<std::string>& args) {
   if (bundle.empty()) bundle = DefaultBundle();
   return {MachineDir(std::filesystem::absolute(args[0])),
           {"the updater", bundle, {args.begin() + static_cast<std::ptrdiff_t>(next), args.end()}},
-          flashSeconds};
+          flashSeconds,
+          report};
 }
 
 void Step(const std::string& text) { std::cout << "[machine] " << text << std::endl; }
 
 // Runs one application of the machine; answers the power request it left, if any.
-std::optional<PowerRequest> RunApplication(const MachineDir& machine, const Launch& launch) {
+std::optional<PowerRequest> RunApplication(const MachineDir& machine, const Launch& launch,
+                                           JourneyRecorder* recorder) {
   const std::filesystem::path executable = launch.bundle / "Contents" / "Halcyra" / "qvn-updater";
   Step("start " + launch.what + ": " + executable.string());
+  if (recorder) recorder->BeginLaunch(launch.what, launch.bundle);
   const ChildEnd end = RunWithMachine(executable, launch.args, machine.dir());
   WaitForOrphans();
   if (!end.exited || end.status != 0)
     throw ToolError(launch.what + " ended with " + DescribeEnd(end));
   auto request = ReadPowerRequest(machine);
-  Step(launch.what + " ended (" + DescribeEnd(end) + "), " +
-       (request ? request->requested + " requested by " + request->by : "nothing requested"));
+  const std::string ended =
+      launch.what + " ended (" + DescribeEnd(end) + "), " +
+      (request ? request->requested + " requested by " + request->by : "nothing requested");
+  Step(ended);
+  if (recorder) recorder->EndStep(ended);
   return request;
 }
 
@@ -89,20 +101,14 @@ std::vector<Launch> LoginItemLaunches(const MachineDir& machine) {
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& args) {
-  const RunRequest run = ParseRun(args);
-  LoadMachine(run.machine);
-  sim::RemoveInterruptedWrites(run.machine.dir());
-  // A boot cut short is finished before anything runs, as the machine would at its next power-on.
-  if (const auto finished = FinishInterruptedBoot(run.machine)) Step("boot: " + *finished);
-  const FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
-  setenv(sim::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
-  AdoptOrphans();
+// The journey: launches, and a boot after each that asks for one, until nothing is requested.
+int RunJourney(const RunRequest& run, const FlashPresentation& presentation,
+               JourneyRecorder* recorder) {
   std::vector<Launch> launches{run.first};
   for (int boots = 0;; ++boots) {
     std::optional<PowerRequest> request;
     for (const Launch& launch : launches)
-      if ((request = RunApplication(run.machine, launch))) break;
+      if ((request = RunApplication(run.machine, launch, recorder))) break;
     if (!request) {
       Step("the journey ends");
       return kExitOk;
@@ -110,9 +116,33 @@ int RunCommand(const std::vector<std::string>& args) {
     if (boots == kMaxBoots)
       throw ToolError("the machine has booted " + std::to_string(kMaxBoots) +
                       " times without the journey ending; stopping");
-    Step("boot " + std::to_string(boots + 1) + ": " +
-         BootMachine(run.machine, presentation.show()));
+    if (recorder) recorder->BeginBoot();
+    const std::string booted = BootMachine(run.machine, presentation.show());
+    Step("boot " + std::to_string(boots + 1) + ": " + booted);
+    if (recorder) recorder->EndStep(booted);
     launches = LoginItemLaunches(run.machine);
+  }
+}
+
+int RunCommand(const std::vector<std::string>& args) {
+  const RunRequest run = ParseRun(args);
+  LoadMachine(run.machine);
+  sim::RemoveInterruptedWrites(run.machine.dir());
+  // A boot cut short is finished before anything runs, as the machine would at its next power-on.
+  if (const auto finished = FinishInterruptedBoot(run.machine)) Step("boot: " + *finished);
+  std::optional<JourneyRecorder> recorder;
+  if (run.report) recorder.emplace(*run.report, run.machine);
+  const FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
+  setenv(sim::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
+  AdoptOrphans();
+  if (!recorder) return RunJourney(run, presentation, nullptr);
+  try {
+    const int status = RunJourney(run, presentation, &*recorder);
+    recorder->Finish();
+    return status;
+  } catch (const ToolError& error) {
+    recorder->Finish(error.what());  // the report says where the journey stopped
+    throw;
   }
 }
 

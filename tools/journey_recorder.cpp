@@ -1,0 +1,268 @@
+#include "tools/journey_recorder.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "tools/png_size.h"
+#include "tools/tool_error.h"
+
+namespace qvn::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// "007-alert.png" -> "alert".
+std::string PictureKind(const fs::path& file) {
+  const std::string stem = file.stem().string();
+  const auto dash = stem.find('-');
+  return dash == std::string::npos ? stem : stem.substr(dash + 1);
+}
+
+std::vector<nlohmann::json> ReadEvents(const fs::path& file, std::uintmax_t offset) {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return events;
+  in.seekg(static_cast<std::streamoff>(offset));
+  for (std::string line; std::getline(in, line);) {
+    auto event = nlohmann::json::parse(line, nullptr, false);
+    if (event.is_object() && event.contains("ev") && event["ev"].is_string())
+      events.push_back(std::move(event));
+  }
+  return events;
+}
+
+std::string Text(const nlohmann::json& event, const char* key) {
+  const auto it = event.find(key);
+  return it != event.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::optional<std::string> OptionalText(const nlohmann::json& event, const char* key) {
+  const auto it = event.find(key);
+  return it != event.end() && it->is_string() ? std::optional(it->get<std::string>())
+                                              : std::nullopt;
+}
+
+ReportEntry Plain(const std::string& kind, const std::string& text,
+                  std::optional<ReportPicture> picture = std::nullopt) {
+  ReportEntry entry;
+  entry.kind = kind;
+  entry.text = text;
+  entry.picture = std::move(picture);
+  return entry;
+}
+
+ReportEntry AlertEntry(const nlohmann::json& event) {
+  ReportEntry entry = Plain("alert", Text(event, "message"));
+  entry.informative = Text(event, "informative");
+  for (const char* key : {"default", "alternate", "other"})
+    entry.buttons.push_back(OptionalText(event, key));
+  if (event.contains("result") && event["result"].is_number_integer())
+    entry.result = event["result"].get<int>();
+  return entry;
+}
+
+// The entry an event adds to a launch's section, and the kind of picture it pairs with.
+std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json& event) {
+  const std::string ev = Text(event, "ev");
+  if (ev == "log") return std::pair{Plain("log", Text(event, "text")), std::string()};
+  if (ev == "alert") return std::pair{AlertEntry(event), std::string("alert")};
+  if (ev == "show") return std::pair{Plain("window", "the window is shown"), "window"};
+  if (ev == "about") return std::pair{Plain("about", "the about panel"), "about"};
+  if (ev == "auth" && Text(event, "call") == "prompt")
+    return std::pair{Plain("prompt", "the administrator prompt"), "prompt"};
+  return std::nullopt;
+}
+
+std::string BundleName(const fs::path& bundle) {
+  std::ifstream in(bundle / "Contents" / "bundle-info.json", std::ios::binary);
+  const auto info = nlohmann::json::parse(in, nullptr, false);
+  if (!info.is_object()) return "an application without bundle information";
+  const std::string name = Text(info, "name");
+  const std::string version = Text(info, "version");
+  return (name.empty() ? "(no name)" : name) + (version.empty() ? "" : " " + version);
+}
+
+std::string NoPicturesNote() {
+  const auto toolkit = Env("QVN_TOOLKIT");
+  if (toolkit == "terminal") return "This launch ran in the terminal UI, which gives no pictures.";
+  if (toolkit == "scripted")
+    return "This launch ran in the scripted toolkit, which gives no pictures.";
+  return "No pictures: this launch did not run in the Qt toolkit.";
+}
+
+std::string Plural(int count, const std::string& word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "es");
+}
+
+std::string Counts(const JourneyReport& report) {
+  return Plural(report.launches, "launch") + " and " + std::to_string(report.boots) +
+         (report.boots == 1 ? " boot" : " boots");
+}
+
+// What the person last read: the last alert's message, else the last log line.
+std::string LastWord(const JourneyReport& report) {
+  for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step)
+    for (auto entry = step->entries.rbegin(); entry != step->entries.rend(); ++entry)
+      if (entry->kind == "alert" && !entry->text.empty()) return entry->text;
+  for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step)
+    for (auto entry = step->entries.rbegin(); entry != step->entries.rend(); ++entry)
+      if (entry->kind == "log") return entry->text;
+  return "nothing was shown";
+}
+
+std::string Summary(const JourneyReport& report) {
+  if (report.stopped) return "stopped: " + *report.stopped;
+  if (report.fromVersion != report.toVersion)
+    return "flashed " + report.fromVersion + " → " + report.toVersion + " in " + Counts(report);
+  return "stopped at " + report.fromVersion + " after " + Counts(report) + ": " + LastWord(report);
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.flush();
+  if (!file) throw ToolError("cannot write " + path.string());
+}
+
+}  // namespace
+
+JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
+    : out_(fs::absolute(std::move(out)).lexically_normal()), machine_(std::move(machine)) {
+  if (out_.filename().empty()) out_ = out_.parent_path();
+  std::error_code error;
+  if (fs::exists(out_) && !(fs::is_directory(out_) && fs::is_empty(out_, error)))
+    throw ToolError("the report folder " + out_.string() + " is there and not empty");
+  work_ = out_.parent_path() /
+          ("." + out_.filename().string() + ".partial-" + std::to_string(getpid()));
+  fs::remove_all(work_, error);
+  if (!fs::create_directories(work_, error))
+    throw ToolError("cannot make the report folder " + work_.string() + ": " + error.message());
+  report_.machine = machine_.dir().string();
+  const auto shots = Env("QVN_SCREENSHOTS");
+  shots_ = shots && !shots->empty() ? fs::absolute(*shots) : work_;
+  setenv("QVN_SCREENSHOTS", shots_.c_str(), 1);
+  const auto transcript = Env("QVN_TRANSCRIPT");
+  transcript_ =
+      transcript && !transcript->empty() ? fs::absolute(*transcript) : work_ / "transcript.jsonl";
+  setenv("QVN_TRANSCRIPT", transcript_.c_str(), 1);
+  if (Env("QVN_ACTIONS")) {  // nobody watches: the pictures come from the offscreen Qt toolkit
+    setenv("QVN_TOOLKIT", "qt", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
+  NewPictures();  // what is already there is not this journey's
+}
+
+JourneyRecorder::~JourneyRecorder() {
+  std::error_code error;
+  if (!finished_) fs::remove_all(work_, error);
+}
+
+std::vector<fs::path> JourneyRecorder::NewPictures() {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(shots_, error))
+    if (entry.path().extension() == ".png" && seenPictures_.insert(entry.path()).second)
+      found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void JourneyRecorder::Begin(const std::string& kind, const std::string& title) {
+  ReportStep step;
+  step.kind = kind;
+  step.number = kind == "launch" ? ++report_.launches : ++report_.boots;
+  step.title = title;
+  step.before = ReadMachineState(machine_);
+  std::error_code error;
+  const auto size = fs::file_size(transcript_, error);
+  transcriptOffset_ = error ? 0 : size;
+  report_.steps.push_back(std::move(step));
+  open_ = true;
+}
+
+void JourneyRecorder::BeginLaunch(const std::string& title, const fs::path& bundle) {
+  if (report_.application.empty()) report_.application = BundleName(bundle);
+  Begin("launch", title);
+}
+
+void JourneyRecorder::BeginBoot() { Begin("boot", "boot " + std::to_string(report_.boots + 1)); }
+
+void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> pictures) {
+  std::map<std::string, std::deque<fs::path>> byKind;
+  for (const auto& picture : pictures) byKind[PictureKind(picture)].push_back(picture);
+  for (const auto& event : ReadEvents(transcript_, transcriptOffset_)) {
+    auto entry = EntryOf(event);
+    if (!entry) continue;
+    auto& queue = byKind[entry->second];
+    if (!queue.empty()) {
+      entry->first.picture = ReportPicture{queue.front().filename().string(), entry->second};
+      queue.pop_front();
+    }
+    step.entries.push_back(std::move(entry->first));
+  }
+  for (auto& [kind, queue] : byKind)
+    for (const auto& picture : queue)
+      step.entries.push_back(Plain("picture", kind, ReportPicture{picture.filename(), kind}));
+}
+
+void JourneyRecorder::EndStep(const std::string& outcome) {
+  if (!open_) return;
+  open_ = false;
+  ReportStep& step = report_.steps.back();
+  step.outcome = outcome;
+  auto pictures = NewPictures();
+  for (const auto& picture : pictures) {
+    std::error_code error;
+    if (shots_ != work_)
+      fs::copy_file(picture, work_ / picture.filename(), fs::copy_options::overwrite_existing,
+                    error);
+  }
+  if (step.kind == "launch") {
+    if (pictures.empty()) step.note = NoPicturesNote();
+    AddLaunchEntries(step, std::move(pictures));
+  } else {
+    for (const auto& picture : pictures)
+      step.entries.push_back(Plain("picture", PictureKind(picture),
+                                   ReportPicture{picture.filename(), PictureKind(picture)}));
+  }
+  for (auto& entry : step.entries)
+    if (entry.picture)
+      if (const auto size = PngSize(work_ / entry.picture->file))
+        std::tie(entry.picture->width, entry.picture->height) = *size;
+  try {
+    step.after = ReadMachineState(machine_);
+  } catch (const ToolError&) {
+    step.after.reset();
+  }
+}
+
+void JourneyRecorder::Finish(const std::optional<std::string>& stopped) {
+  EndStep(stopped.value_or("ended"));
+  report_.stopped = stopped;
+  if (!report_.steps.empty()) {
+    report_.fromVersion = report_.steps.front().before.qvnVersion;
+    const auto& last = report_.steps.back();
+    report_.toVersion = last.after ? last.after->qvnVersion : last.before.qvnVersion;
+  }
+  report_.summary = Summary(report_);
+  WriteFile(work_ / "report.json", ReportJson(report_));
+  WriteFile(work_ / "index.html", ReportHtml(report_));
+  std::error_code error;
+  fs::remove(out_, error);  // an empty folder that was there
+  fs::rename(work_, out_, error);
+  if (error) throw ToolError("cannot put the report at " + out_.string() + ": " + error.message());
+  finished_ = true;
+}
+
+}  // namespace qvn::tools

@@ -1,0 +1,44 @@
+// Records a journey for its report while `qvn-machine run` drives it. The report is assembled in
+// a temporary folder beside OUT and renamed to OUT at the end, so OUT is whole or absent.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+
+#include "tools/journey_report.h"
+
+namespace qvn::tools {
+
+class JourneyRecorder {
+ public:
+  // Throws ToolError when OUT is there and not an empty folder. Points the updater's screenshots
+  // and transcript at the report (keeping the person's own choices) and, for an unattended
+  // journey, picks the Qt toolkit offscreen unless a toolkit or platform was chosen.
+  JourneyRecorder(std::filesystem::path out, MachineDir machine);
+  ~JourneyRecorder();
+
+  void BeginLaunch(const std::string& title, const std::filesystem::path& bundle);
+  void BeginBoot();
+  void EndStep(const std::string& outcome);
+  // Ends an open step with why the journey stopped, if any, and writes OUT.
+  void Finish(const std::optional<std::string>& stopped = std::nullopt);
+
+ private:
+  void Begin(const std::string& kind, const std::string& title);
+  std::vector<std::filesystem::path> NewPictures();
+  void AddLaunchEntries(ReportStep& step, std::vector<std::filesystem::path> pictures);
+
+  std::filesystem::path out_;
+  std::filesystem::path work_;
+  std::filesystem::path shots_;
+  std::filesystem::path transcript_;
+  std::uintmax_t transcriptOffset_ = 0;
+  std::set<std::filesystem::path> seenPictures_;
+  MachineDir machine_;
+  JourneyReport report_;
+  bool open_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace qvn::tools

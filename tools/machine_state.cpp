@@ -1,0 +1,147 @@
+#include "tools/machine_state.h"
+
+#include "platform/automation/message_line.h"
+#include "platform/sim/system_version_record.h"
+#include "tools/flasher_boots.h"
+#include "tools/flasher_record.h"
+#include "tools/power_request.h"
+#include "tools/tool_error.h"
+
+namespace qvn::tools {
+namespace {
+
+const RegistryValue* Property(const std::map<std::string, RegistryValue>& table,
+                              const std::string& owner, const std::string& name) {
+  const auto it = table.find(owner);
+  return it == table.end() ? nullptr : it->second.Find(name);
+}
+
+// A registry value as a person reads it: texts and numbers as they are, byte strings that hold
+// a zero-terminated text as that text, other byte strings in hex.
+std::string ValueText(const RegistryValue* value) {
+  if (value == nullptr) return "none";
+  switch (value->kind) {
+    case kRegistryKindString:
+      return value->text;
+    case kRegistryKindNumber:
+      return std::to_string(value->number);
+    case kRegistryKindBoolean:
+      return value->boolean ? "true" : "false";
+    case kRegistryKindData: {
+      const auto& data = value->data;
+      if (!data.empty() && data.back() == 0) return std::string(data.begin(), data.end() - 1);
+      return "bytes " + BytesToHex(data.data(), data.size());
+    }
+    default:
+      return "(a dictionary or array)";
+  }
+}
+
+std::optional<QVNUpdaterResult> Record(const RegistryValue* value) {
+  if (value == nullptr || value->kind != kRegistryKindData ||
+      value->data.size() < QVNUpdaterResult::kSize)
+    return std::nullopt;
+  QVNUpdaterResult record;
+  std::copy_n(value->data.begin(), QVNUpdaterResult::kSize, record.bytes.begin());
+  return record;
+}
+
+std::string LastFlashText(const RegistryValue* value) {
+  if (value == nullptr) return "none";
+  const auto record = Record(value);
+  if (!record) return "unreadable record (" + ValueText(value) + ")";
+  return DescribeRecord(*record) + ": " + sim::FlashRecordMeaning(record->line(), record->error());
+}
+
+std::string LastFlashOutcome(const RegistryValue* value) {
+  if (value == nullptr) return "none";
+  const auto record = Record(value);
+  if (!record) return "unreadable";
+  if (record->error() == 0) return "success";
+  if (record->error() == kFlashAborted) return "aborted";
+  return "error line " + std::to_string(record->line());
+}
+
+std::string OsText(const MachineDir& machine) {
+  const auto record = sim::ReadSystemVersionRecord(machine.dir());
+  if (!record) return "unknown (no system-version record)";
+  const auto version = record->find("ProductVersion");
+  const auto build = record->find("ProductBuildVersion");
+  const std::string versionText = version == record->end() ? "?" : version->second;
+  return build == record->end() || build->second.empty() ? versionText
+                                                         : versionText + " (" + build->second + ")";
+}
+
+std::string Damaged(const ToolError& error) {
+  return "damaged (" + MessageLine(error.what()) + ")";
+}
+
+std::string FlasherPlanText(const std::vector<sim::FlasherOutcome>& plan) {
+  std::string text;
+  for (const auto& entry : plan) {
+    if (!text.empty()) text += ", then ";
+    switch (entry.result) {
+      case sim::FlasherResult::kSuccess:
+        text += "success";
+        break;
+      case sim::FlasherResult::kAborted:
+        text += "aborted";
+        break;
+      case sim::FlasherResult::kError:
+        text += "error at line " + std::to_string(entry.line);
+        break;
+    }
+  }
+  return text.empty() ? "success" : text;
+}
+
+void ReadLoginItemsInto(const MachineDir& machine, MachineState& state) try {
+  state.loginItems = ReadLoginItems(machine);
+} catch (const ToolError& error) {
+  state.loginItemsDamaged = Damaged(error);
+}
+
+void ReadBootTargetInto(const MachineDir& machine, MachineState& state) try {
+  const auto document = ReadStateFile(machine.bootTarget());
+  if (!document) return;
+  state.bootTarget = BootTargetFromJson(*document);
+  if (!state.bootTarget) state.bootTargetDamaged = "damaged";
+} catch (const ToolError& error) {
+  state.bootTargetDamaged = Damaged(error);
+}
+
+std::string PowerRequestText(const MachineDir& machine) try {
+  const auto request = ReadPowerRequest(machine);
+  return request ? request->requested + " (by " + request->by + ")" : std::string("none");
+} catch (const ToolError& error) {
+  return Damaged(error);
+}
+
+std::string FlasherBootsText(const MachineDir& machine) try {
+  return std::to_string(ReadFlasherBoots(machine)) + " flasher boot(s) so far";
+} catch (const ToolError& error) {
+  return "flasher boots " + Damaged(error);
+}
+
+}  // namespace
+
+MachineState ReadMachineState(const MachineDir& machine) {
+  const LoadedMachine loaded = LoadMachine(machine);
+  const auto& registry = loaded.config.registry;
+  const auto* record = Property(registry.services, sim::kNvramService, sim::kFlasherResultProperty);
+  MachineState state;
+  state.model = ValueText(Property(registry.entries, sim::kDeviceTreeRoot, sim::kModelProperty));
+  state.os = OsText(machine);
+  state.qvnVersion =
+      ValueText(Property(registry.services, sim::kQvnService, sim::kQvnVersionProperty));
+  state.lastFlash = LastFlashText(record);
+  state.lastFlashOutcome = LastFlashOutcome(record);
+  ReadLoginItemsInto(machine, state);
+  ReadBootTargetInto(machine, state);
+  state.powerRequest = PowerRequestText(machine);
+  state.flasherPlan = FlasherPlanText(loaded.config.flasher);
+  state.flasherBoots = FlasherBootsText(machine);
+  return state;
+}
+
+}  // namespace qvn::tools

@@ -1,0 +1,28 @@
+#include "tools/png_size.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+
+namespace qvn::tools {
+namespace {
+
+int BigEndian(const unsigned char* bytes) {
+  return static_cast<int>((static_cast<unsigned>(bytes[0] & 0x7f) << 24) | (bytes[1] << 16) |
+                          (bytes[2] << 8) | bytes[3]);
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
+  static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::array<unsigned char, 24> header{};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+  if (std::memcmp(header.data(), kSignature, sizeof kSignature) != 0 ||
+      std::memcmp(header.data() + 12, "IHDR", 4) != 0)
+    return std::nullopt;
+  return std::make_pair(BigEndian(header.data() + 16), BigEndian(header.data() + 20));
+}
+
+}  // namespace qvn::tools
