@@ -77,10 +77,10 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
   const std::string ev = Text(event, "ev");
   if (ev == "log") return std::pair{Plain("log", Text(event, "text")), std::string()};
   if (ev == "alert") return std::pair{AlertEntry(event), std::string("alert")};
-  if (ev == "show") return std::pair{Plain("window", "the window is shown"), "window"};
-  if (ev == "about") return std::pair{Plain("about", "the about panel"), "about"};
+  if (ev == "show") return std::pair{Plain("window", "The window"), "window"};
+  if (ev == "about") return std::pair{Plain("about", "The about panel"), "about"};
   if (ev == "auth" && Text(event, "call") == "prompt")
-    return std::pair{Plain("prompt", "the administrator prompt"), "prompt"};
+    return std::pair{Plain("prompt", "The administrator prompt"), "prompt"};
   return std::nullopt;
 }
 

@@ -19,13 +19,14 @@ h2{font-size:1.15rem;margin:.3rem 0}
 .outcome{font-weight:600}
 .note{font-style:italic;color:#555}
 ol.entries{list-style:none;padding:0;margin:.5rem 0}
-ol.entries li{margin:.3rem 0;overflow-wrap:anywhere}
+ol.entries li{margin:.4rem 0;overflow-wrap:anywhere}
+ol.entries li.log{margin:0;padding:.05rem .5rem;background:#f3f3f3;border-left:3px solid #c4c7cc}
 li.log code{font:13px/1.4 ui-monospace,monospace;color:#333}
 figure{margin:.5rem 0}
 figure img{display:block;max-width:100%;height:auto;border:1px solid #bbb;background:#fff}
 figcaption{font-size:.9rem;color:#333;white-space:pre-wrap}
-.states{display:flex;flex-wrap:wrap;gap:.8rem}
-.states table{flex:1 1 18rem;border-collapse:collapse;font-size:.85rem}
+.states{display:flex;flex-wrap:wrap;gap:.8rem;align-items:flex-start}
+.states table{flex:0 1 22rem;border-collapse:collapse;font-size:.85rem}
 .states caption{text-align:left;font-weight:600}
 .states th{text-align:left;vertical-align:top;padding:.1rem .5rem .1rem 0;white-space:nowrap;color:#444}
 .states td{overflow-wrap:anywhere}

@@ -1,0 +1,166 @@
+"""The journey report of `qvn-machine run --report OUT`: read back by parsing, and drawn by a real
+browser engine (headless Chromium) when one is installed."""
+import html.parser
+import json
+import os
+import shutil
+import struct
+import subprocess
+import unittest
+import zlib
+
+from harness import JourneyTest, MACHINE_TOOL, BUNDLE, TIMEOUT
+
+HOSTILE = '<b>&"x"</b>'
+CHROMIUM = shutil.which("chromium")
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n" and header[12:16] == b"IHDR", path
+    return struct.unpack(">II", header[16:24])
+
+
+class Page(html.parser.HTMLParser):
+    """The section ids, image sources and the text of index.html."""
+
+    def __init__(self):
+        super().__init__()
+        self.sections, self.images, self.text, self.tags = [], [], [], []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        self.tags.append(tag)
+        if tag == "section":
+            self.sections.append(attrs.get("id"))
+        if tag == "img":
+            self.images.append(attrs["src"])
+
+    def handle_data(self, data):
+        self.text.append(data)
+
+
+class ReportTest(JourneyTest):
+
+    def make_report(self, init_args=(), flasher=None, bundle=BUNDLE):
+        machine = self.new_machine(*init_args)
+        if flasher is not None:
+            machine.set("flasher", flasher)
+        out = os.path.join(self.workdir, "report")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.workdir,
+               "LC_ALL": "C.UTF-8", "QVN_ACTIONS": "startUpdate"}
+        completed = subprocess.run([MACHINE_TOOL, "run", machine.path, "--bundle", bundle,
+                                    "--report", out], capture_output=True, text=True, env=env,
+                                   timeout=TIMEOUT)
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        with open(os.path.join(out, "report.json"), encoding="utf-8") as f:
+            report = json.load(f)
+        with open(os.path.join(out, "index.html"), encoding="utf-8") as f:
+            page_source = f.read()
+        page = Page()
+        page.feed(page_source)
+        self.assertPicturesAsStated(out, report, page)
+        self.assertEqual(page.sections, [f"{s['kind']}-{s['number']}" for s in report["steps"]])
+        self.assertIn(report["summary"], "".join(page.text))
+        return out, report, page, page_source
+
+    def assertPicturesAsStated(self, out, report, page):
+        pictures = [e["picture"] for s in report["steps"] for e in s["entries"] if "picture" in e]
+        self.assertEqual(page.images, [p["file"] for p in pictures])
+        for picture in pictures:
+            self.assertEqual(png_size(os.path.join(out, picture["file"])),
+                             (picture["width"], picture["height"]), picture)
+
+    def kinds(self, report):
+        return [(s["kind"], s["number"]) for s in report["steps"]]
+
+    def entry_kinds(self, step):
+        return [e["kind"] for e in step["entries"]]
+
+    def test_a_flashed_journey_shows_every_launch_boot_and_picture(self):
+        out, report, page, _ = self.make_report()
+        self.assertEqual(report["summary"], "flashed 1.23f17 → 1.23f20 in 2 launches and 1 boot")
+        self.assertEqual(self.kinds(report), [("launch", 1), ("boot", 1), ("launch", 2)])
+        staging, boot, relaunch = report["steps"]
+        self.assertIn("window", self.entry_kinds(staging))
+        self.assertIn("log", self.entry_kinds(staging))
+        self.assertEqual(staging["after"]["power_request"], "restart (by event)")
+        self.assertTrue(staging["after"]["boot_target"]["payload"].endswith("/r41.qvn"))
+        self.assertEqual([e["picture"]["kind"] for e in boot["entries"]], ["flash", "flash-result"])
+        self.assertEqual(boot["after"]["last_flash_outcome"], "success")
+        self.assertIsNone(boot["after"]["boot_target"])
+        alert = [e for e in relaunch["entries"] if e["kind"] == "alert"][0]
+        self.assertIn("up-to-date", alert["informative"] + alert["text"])
+        self.assertEqual(alert["picture"]["kind"], "alert")
+        self.assertEqual(relaunch["after"]["login_items"], [])
+        if CHROMIUM:
+            self.assertDrawnByBrowser(out, ["launch-1", "boot-1", "launch-2"])
+
+    def test_an_aborted_flash_then_a_success(self):
+        _, report, _, _ = self.make_report(flasher=[{"result": "aborted"}, {"result": "success"}])
+        self.assertEqual(self.kinds(report), [("launch", 1), ("boot", 1), ("launch", 2),
+                                              ("boot", 2), ("launch", 3)])
+        self.assertEqual(report["steps"][1]["after"]["last_flash_outcome"], "aborted")
+        self.assertEqual(report["steps"][1]["after"]["qvn_version"], "1.23f17")
+        self.assertEqual(report["summary"], "flashed 1.23f17 → 1.23f20 in 3 launches and 2 boots")
+
+    def test_a_refused_model_stops_at_its_alert(self):
+        _, report, _, _ = self.make_report(init_args=("--model", "Corvallent9,9"))
+        self.assertEqual(self.kinds(report), [("launch", 1)])
+        alert = [e for e in report["steps"][0]["entries"] if e["kind"] == "alert"][0]
+        self.assertTrue(report["summary"].startswith("stopped at 1.23f17 after 1 launch and 0 boots: "))
+        self.assertTrue(report["summary"].endswith(alert["text"]), report["summary"])
+
+    def test_a_hostile_bundle_name_is_shown_not_interpreted(self):
+        bundle = os.path.join(self.workdir, "Hostile.bnd")
+        shutil.copytree(BUNDLE, bundle, symlinks=True)
+        info_path = os.path.join(bundle, "Contents", "bundle-info.json")
+        with open(info_path, encoding="utf-8") as f:
+            info = json.load(f)
+        info["name"] = HOSTILE
+        with open(info_path, "w", encoding="utf-8") as f:
+            json.dump(info, f)
+        out, report, page, source = self.make_report(bundle=bundle)
+        self.assertIn(HOSTILE, report["application"])
+        self.assertIn(HOSTILE, "".join(page.text))
+        self.assertNotIn("b", page.tags)
+        self.assertNotIn(HOSTILE, source)
+        if CHROMIUM:
+            self.assertIn("&lt;b&gt;&amp;\"x\"&lt;/b&gt;", self.browser(out, "--dump-dom"))
+
+    def browser(self, out, *args):
+        profile = os.path.join(self.workdir, "chromium-profile")
+        command = [CHROMIUM, "--headless", "--disable-gpu", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", f"--user-data-dir={profile}", "--window-size=800,1200",
+                   *args, "file://" + os.path.join(out, "index.html")]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")
+        return subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT).stdout
+
+    def assertDrawnByBrowser(self, out, sections):
+        dom = self.browser(out, "--dump-dom")
+        for section in sections:
+            self.assertIn(f'id="{section}"', dom)
+        shot = os.path.join(self.workdir, "page.png")
+        self.browser(out, f"--screenshot={shot}")
+        self.assertEqual(png_size(shot), (800, 1200))
+        self.assertGreater(len(set(png_pixels(shot))), 16, "the page was drawn blank")
+
+
+def png_pixels(path):
+    """The PNG's decompressed scanlines: a blank page holds a handful of distinct bytes."""
+    with open(path, "rb") as f:
+        data = f.read()[8:]
+    idat = b""
+    while data:
+        length, kind = struct.unpack(">I4s", data[:8])
+        if kind == b"IDAT":
+            idat += data[8:8 + length]
+        data = data[12 + length:]
+    return zlib.decompress(idat)
+
+
+if __name__ == "__main__":
+    unittest.main()
