@@ -15,6 +15,10 @@
 #include "platform/automation/message_line.h"
 #include "platform/automation/transcript.h"
 
+#ifdef QVN_LEAK_CHECK_BEFORE_EXIT
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qvn {
 namespace {
 
@@ -133,6 +137,10 @@ void EndProcessNow(int status) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+#ifdef QVN_LEAK_CHECK_BEFORE_EXIT
+  // _exit skips the sanitizer's leak check at exit; a leak ends the process here instead.
+  __lsan_do_leak_check();
+#endif
   // No destructors and no exit handlers: the toolkit's objects may still be in use on the stack.
   ::_exit(status);
 }

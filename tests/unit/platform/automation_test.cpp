@@ -138,11 +138,13 @@ TEST_F(AutomationTest, AnswersAlertsInTurnThenTheDefault) {
 }
 
 TEST_F(AutomationTest, AnAnswerForAButtonNotShownStopsTheProgram) {
-  for (const auto& [answers, hasAlternate, hasOther] :
-       {std::tuple{std::vector<std::int32_t>{0}, false, true},
-        std::tuple{std::vector<std::int32_t>{-1}, true, false}}) {
-    Automation automation = Make(answers);
-    EXPECT_EQ(EndStatus([&] { automation.AnswerAlert(hasAlternate, hasOther); }),
+  struct Row {
+    std::vector<std::int32_t> answers;
+    bool hasAlternate, hasOther;
+  };
+  for (const Row& row : {Row{{0}, false, true}, Row{{-1}, true, false}}) {
+    Automation automation = Make(row.answers);
+    EXPECT_EQ(EndStatus([&] { automation.AnswerAlert(row.hasAlternate, row.hasOther); }),
               kExitUnusableAutomation);
   }
   Automation prompt = Make({1, 0, -1});
