@@ -46,6 +46,11 @@ TEST(UserActions, Parsing) {
             "QVN_ACTIONS: \"startupdate\" is not a user action (startUpdate, cancel, "
             "print, about, quit)");
   EXPECT_FALSE(ParseUserActions("quit,,quit", error));
+  // The refusal stays one line whatever the item holds.
+  EXPECT_FALSE(ParseUserActions("quit\n,about", error));
+  EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"quit\\n\" is not")) << error;
+  EXPECT_FALSE(ParseUserActions("\x01\x7f", error));
+  EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"\\x01\\x7f\" is not")) << error;
 }
 
 TEST(Urls, MakeAUrlWithASchemeAndSomethingAfterIt) {
