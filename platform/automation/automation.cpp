@@ -15,6 +15,10 @@
 #include "platform/automation/message_line.h"
 #include "platform/automation/transcript.h"
 
+#ifdef QVN_LEAK_CHECK_BEFORE_EXIT
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qvn {
 namespace {
 
@@ -55,6 +59,27 @@ std::vector<std::string_view> Items(std::string_view text) {
   }
 }
 
+// An item as a message quotes it, on one line: a control character is written as \n, \r, \t or
+// \xNN.
+std::string Quoted(std::string_view item) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string quoted = "\"";
+  for (const char c : item) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n')
+      quoted += "\\n";
+    else if (c == '\r')
+      quoted += "\\r";
+    else if (c == '\t')
+      quoted += "\\t";
+    else if (byte < 0x20 || byte == 0x7f)
+      quoted += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xf]};
+    else
+      quoted += c;
+  }
+  return quoted + "\"";
+}
+
 // Looks each item up in names; answers nullopt with a message naming the first unknown item.
 template <typename Value, std::size_t N>
 std::optional<std::vector<Value>> ParseList(std::string_view text,
@@ -68,8 +93,8 @@ std::optional<std::vector<Value>> ParseList(std::string_view text,
     if (found == names.end()) {
       std::string known;
       for (const auto& name : names) known += (known.empty() ? "" : ", ") + std::string(name.text);
-      error = std::string(variable) + ": \"" + std::string(item) + "\" is not " +
-              std::string(kind) + " (" + known + ")";
+      error = std::string(variable) + ": " + Quoted(item) + " is not " + std::string(kind) + " (" +
+              known + ")";
       return std::nullopt;
     }
     values.push_back(found->value);
@@ -133,6 +158,10 @@ void EndProcessNow(int status) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+#ifdef QVN_LEAK_CHECK_BEFORE_EXIT
+  // _exit skips the sanitizer's leak check at exit; a leak ends the process here instead.
+  __lsan_do_leak_check();
+#endif
   // No destructors and no exit handlers: the toolkit's objects may still be in use on the stack.
   ::_exit(status);
 }

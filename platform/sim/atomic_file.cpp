@@ -137,7 +137,9 @@ void RemoveAbandonedTemporaries(const std::vector<std::filesystem::path>& files)
   std::map<std::filesystem::path, std::vector<std::string>> namesByFolder;
   for (const auto& file : files)
     namesByFolder[file.parent_path()].push_back(file.filename().string());
-  for (const auto& [folder, names] : namesByFolder) {
+  for (const auto& entryOfFolder : namesByFolder) {
+    const std::filesystem::path& folder = entryOfFolder.first;
+    const std::vector<std::string>& names = entryOfFolder.second;
     const auto isAbandoned = [&names](const std::string& name) {
       return std::any_of(names.begin(), names.end(), [&name](const std::string& file) {
         return IsTemporaryFileOf(name, file);

@@ -16,6 +16,7 @@ BUILD_DIR = os.path.abspath(os.environ.get(
 BUNDLE = os.path.join(BUILD_DIR, "QVN Firmware Update.bnd")
 MACHINE_TOOL = os.path.join(BUILD_DIR, "bin", "qvn-machine")
 TIMEOUT = 120
+SANITIZER_VARIABLES = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
 def updater_of(bundle):
@@ -148,6 +149,8 @@ class Machine:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.workdir,
                "LC_ALL": "C.UTF-8", "QVN_TOOLKIT": "scripted", "QVN_TRANSCRIPT": transcript,
                "QVN_MACHINE": self.path}
+        # In the sanitizer build its settings (and suppressions) reach every program started.
+        env.update({name: os.environ[name] for name in SANITIZER_VARIABLES if name in os.environ})
         if answers is not None:
             env["QVN_ALERT_ANSWERS"] = answers
         if actions is not None:

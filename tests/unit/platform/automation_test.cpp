@@ -46,6 +46,11 @@ TEST(UserActions, Parsing) {
             "QVN_ACTIONS: \"startupdate\" is not a user action (startUpdate, cancel, "
             "print, about, quit)");
   EXPECT_FALSE(ParseUserActions("quit,,quit", error));
+  // The refusal stays one line whatever the item holds.
+  EXPECT_FALSE(ParseUserActions("quit\n,about", error));
+  EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"quit\\n\" is not")) << error;
+  EXPECT_FALSE(ParseUserActions("\x01\x7f", error));
+  EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"\\x01\\x7f\" is not")) << error;
 }
 
 TEST(Urls, MakeAUrlWithASchemeAndSomethingAfterIt) {
@@ -138,11 +143,13 @@ TEST_F(AutomationTest, AnswersAlertsInTurnThenTheDefault) {
 }
 
 TEST_F(AutomationTest, AnAnswerForAButtonNotShownStopsTheProgram) {
-  for (const auto& [answers, hasAlternate, hasOther] :
-       {std::tuple{std::vector<std::int32_t>{0}, false, true},
-        std::tuple{std::vector<std::int32_t>{-1}, true, false}}) {
-    Automation automation = Make(answers);
-    EXPECT_EQ(EndStatus([&] { automation.AnswerAlert(hasAlternate, hasOther); }),
+  struct Row {
+    std::vector<std::int32_t> answers;
+    bool hasAlternate, hasOther;
+  };
+  for (const Row& row : {Row{{0}, false, true}, Row{{-1}, true, false}}) {
+    Automation automation = Make(row.answers);
+    EXPECT_EQ(EndStatus([&] { automation.AnswerAlert(row.hasAlternate, row.hasOther); }),
               kExitUnusableAutomation);
   }
   Automation prompt = Make({1, 0, -1});

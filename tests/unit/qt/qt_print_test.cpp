@@ -6,9 +6,9 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/qt/qt_interface.h"
@@ -25,11 +25,21 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+bool IsWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The page objects of a PDF: "/Type", blanks, "/Page" as a whole word (not "/Pages").
 int PdfPages(const std::filesystem::path& path) {
   const std::string pdf = ReadFile(path);
-  const std::regex page(R"(/Type\s*/Page\b)");
-  return static_cast<int>(
-      std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+  int pages = 0;
+  for (std::size_t at = pdf.find("/Type"); at != std::string::npos; at = pdf.find("/Type", at)) {
+    at += 5;
+    std::size_t next = at;
+    while (next < pdf.size() && std::isspace(static_cast<unsigned char>(pdf[next]))) ++next;
+    if (pdf.compare(next, 5, "/Page") == 0 &&
+        (next + 5 == pdf.size() || !IsWordByte(pdf[next + 5])))
+      ++pages;
+  }
+  return pages;
 }
 
 TEST(QtPrintTest, PaginationModesPlaceTheContentOnThePage) {
