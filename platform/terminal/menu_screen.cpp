@@ -80,10 +80,10 @@ std::string DrawMenuScreen(const MenuScreen& screen, std::size_t& firstLine) {
   out = layout.head + "\n";
   for (std::size_t i = firstLine; i < firstLine + layout.page; ++i) out += layout.body[i] + "\n";
   const bool below = firstLine < LastPageStart(layout);
-  out += Indented(PageHint(firstLine > 0, below), screen.width);
-  // The hint of the other pages may take more lines; the menu stays where it is.
-  out.append(layout.hintLines - LineCount(Indented(PageHint(firstLine > 0, below), screen.width)),
-             '\n');
+  // The hint of the other pages may take more lines; the hint and the menu stay where they are.
+  const std::string hint = Indented(PageHint(firstLine > 0, below), screen.width);
+  out.append(layout.hintLines - LineCount(hint), '\n');
+  out += hint;
   return out + "\n" + layout.tail;
 }
 
