@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,10 +21,18 @@ class TerminalIO {
   TerminalIO& operator=(const TerminalIO&) = delete;
 
   void Write(std::string_view text);
-  // One line without its line end; nothing once the input has ended (or without a terminal).
-  std::optional<std::string> ReadLine();
+
+  struct Input {
+    enum class Kind { kLine, kEnded, kResized } kind;
+    std::string line;  // without its line end, for kLine
+  };
+  // One line; kEnded once the input has ended (or without a terminal); kResized when the terminal
+  // changed its size while nothing was typed yet (what is typed meanwhile stays to be read).
+  Input Read();
   // The width to lay text out at: the terminal's, within sensible bounds; 80 when unknown.
   std::size_t Width() const;
+  // The terminal's rows; 0 when unknown.
+  std::size_t Height() const;
 
  private:
   int input_ = -1;

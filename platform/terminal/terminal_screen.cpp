@@ -53,8 +53,8 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string DrawWindow(const WindowPicture& window, std::size_t width) {
-  std::string out = "\n" + Rule(width, window.title) + "\n";
+std::string WindowHead(const WindowPicture& window, std::size_t width) {
+  std::string out = Rule(width, window.title) + "\n";
   std::size_t captionColumns = 0;
   for (const ScreenLabel& label : window.labels)
     if (!label.hidden) captionColumns = std::max(captionColumns, Columns(Printable(label.caption)));
@@ -64,9 +64,25 @@ std::string DrawWindow(const WindowPicture& window, std::size_t width) {
     out += std::string(kIndent, ' ') + caption +
            std::string(captionColumns - Columns(caption) + 1, ' ') + Printable(label.value) + "\n";
   }
+  return out;
+}
+
+std::vector<std::string> InstructionLines(const WindowPicture& window, std::size_t width) {
   std::string_view instructions = window.instructions;
   while (!instructions.empty() && instructions.back() == '\n') instructions.remove_suffix(1);
-  if (!instructions.empty()) out += "\n" + Block(instructions, width);
+  if (instructions.empty()) return {};
+  std::vector<std::string> lines;
+  for (const std::string& line :
+       Wrap(Printable(instructions), width > kIndent ? width - kIndent : 1))
+    lines.push_back(line.empty() ? line : std::string(kIndent, ' ') + line);
+  return lines;
+}
+
+std::string DrawWindow(const WindowPicture& window, std::size_t width) {
+  std::string out = "\n" + WindowHead(window, width);
+  const std::vector<std::string> lines = InstructionLines(window, width);
+  if (!lines.empty()) out += "\n";
+  for (const std::string& line : lines) out += line + "\n";
   return out + "\n";
 }
 

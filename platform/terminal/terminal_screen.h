@@ -26,6 +26,10 @@ struct WindowPicture {
 std::string Printable(std::string_view text);
 
 std::string DrawWindow(const WindowPicture& window, std::size_t width);
+// The window's parts: the head (the title's rule, a blank line, the versions shown) and the
+// instructions' lines, indented and wrapped to the width (none when there are no instructions).
+std::string WindowHead(const WindowPicture& window, std::size_t width);
+std::vector<std::string> InstructionLines(const WindowPicture& window, std::size_t width);
 // Under a rule naming the application: the message, then the informative text below it (left
 // out when empty).
 std::string DrawAlert(std::string_view application, std::string_view message,

@@ -4,6 +4,7 @@
 
 #include "platform/automation/about_panel_texts.h"
 #include "platform/terminal/tr.h"
+#include "platform/terminal/typed_input.h"
 
 namespace qvn::terminal {
 namespace {
@@ -13,31 +14,6 @@ static_assert(std::string_view(kWindowTitle) == "QVN Firmware Update");
 static_assert(std::string_view(kDefaultButtonTitle) == "OK");
 static_assert(std::string_view(kPromptAllowTitle) == "Allow");
 static_assert(std::string_view(kPromptCancelTitle) == "Cancel");
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// 1 to count, as typed, or the choice's letter key in either case; nothing for any other text.
-std::optional<std::size_t> ChoiceNumber(std::string_view text, const std::vector<char>& letters) {
-  const std::size_t count = letters.size();
-  if (text.size() == 1) {
-    const char lower =
-        (text[0] >= 'A' && text[0] <= 'Z') ? static_cast<char>(text[0] - 'A' + 'a') : text[0];
-    for (std::size_t i = 0; i < count; ++i)
-      if (letters[i] != '\0' && letters[i] == lower) return i + 1;
-  }
-  if (text.empty() || text.size() > 3) return std::nullopt;
-  std::size_t number = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + static_cast<std::size_t>(c - '0');
-  }
-  if (number < 1 || number > count) return std::nullopt;
-  return number;
-}
 
 }  // namespace
 
@@ -53,6 +29,7 @@ void TerminalLabel::SetHidden(bool value) {
 
 void TerminalTextView::SetString(const std::string& value) {
   text = value;
+  toolkit_.InstructionsReplaced();
   toolkit_.WindowChanged();
 }
 
@@ -117,60 +94,26 @@ int TerminalToolkit::ApplicationMain(int, char**, const DelegateFactory& makeCon
   context_.automation.GoIdle();
 }
 
-void TerminalToolkit::RunMenu() {
-  const std::vector<std::string> titles = {Tr("Restart"), Tr("Print"), Tr("About"), Tr("Quit")};
-  for (;;) {
-    if (windowChanged_ && window.shown) DrawWindow();
-    io_.Write(DrawChoices(titles, io_.Width()));
-    const std::optional<std::size_t> choice = ReadChoice(titles, false);
-    if (!choice) {
-      // The person has left the terminal: as if the window were closed.
-      RequestTerminate();
-      context_.automation.GoIdle();
-    }
-    switch (*choice) {
-      case 0:
-        delegate_->startUpdate(&updateButton);
-        break;
-      case 1:
-        delegate_->print(&window);
-        break;
-      case 2:
-        delegate_->showAboutBox(&window);
-        break;
-      default:
-        delegate_->cancel(&window);
-        break;
-    }
-  }
-}
-
-void TerminalToolkit::DrawWindow() {
-  const WindowPicture picture{
-      window.title,
-      {{Tr("Current QVN version:"), currentVersion.text, currentVersion.hidden},
-       {Tr("New QVN version:"), newVersion.text, newVersion.hidden},
-       {slaveVersionCaption.hidden ? std::string() : slaveVersionCaption.text, slaveVersion.text,
-        slaveVersion.hidden && slaveVersionCaption.hidden}},
-      instructions.text};
-  io_.Write(terminal::DrawWindow(picture, io_.Width()));
-  windowChanged_ = false;
-}
-
 std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::string>& titles,
-                                                       bool returnTakesFirst) {
+                                                       bool returnTakesFirst,
+                                                       const std::function<std::string()>& draw) {
   const std::vector<char> letters = ChoiceLetters(titles);
   const std::string prompt = returnTakesFirst
                                  ? Tr("Type a number and press Return (Return alone: 1): ")
                                  : Tr("Type a number and press Return: ");
+  io_.Write(draw());
   for (;;) {
     io_.Write(prompt);
-    const std::optional<std::string> line = io_.ReadLine();
-    if (!line) {
+    const TerminalIO::Input input = io_.Read();
+    if (input.kind == TerminalIO::Input::Kind::kEnded) {
       io_.Write("\n");
       return std::nullopt;
     }
-    const std::string_view typed = Trim(*line);
+    if (input.kind == TerminalIO::Input::Kind::kResized) {
+      io_.Write("\n" + draw());
+      continue;
+    }
+    const std::string_view typed = Trim(input.line);
     if (typed.empty() && returnTakesFirst) return 0;
     if (const auto number = ChoiceNumber(typed, letters)) return *number - 1;
     io_.Write(Tr("Not understood.") + "\n");
@@ -181,14 +124,16 @@ std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::s
                                         const std::vector<std::string>& titles,
                                         std::optional<std::size_t> automated,
                                         std::size_t onInputEnd) {
-  const std::size_t width = io_.Width();
-  io_.Write(DrawAlert(Tr("QVN Firmware Update"), message, informative, width) +
-            DrawChoices(titles, width));
+  const auto draw = [&] {
+    const std::size_t width = io_.Width();
+    return DrawAlert(Tr("QVN Firmware Update"), message, informative, width) +
+           DrawChoices(titles, width);
+  };
   if (automated) {
-    io_.Write("> " + std::to_string(*automated + 1) + "\n");
+    io_.Write(draw() + "> " + std::to_string(*automated + 1) + "\n");
     return *automated;
   }
-  return ReadChoice(titles, true).value_or(onInputEnd);
+  return ReadChoice(titles, true, draw).value_or(onInputEnd);
 }
 
 std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/terminal/menu_screen.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/terminal_screen.h"
 #include "platform/toolkit_factory.h"
@@ -99,15 +101,22 @@ class TerminalToolkit : public PlatformToolkit {
   void DrawWindow();
   // The window's contents changed: the menu draws it again before it asks.
   void WindowChanged() { windowChanged_ = true; }
+  void InstructionsReplaced() { firstLine_ = 0; }
   void RequestTerminate();
   void ShowAboutPanel();
   void PrintInstructions(const std::string& text);
 
  private:
-  // The number (counted from 0) of the choice the person types; nothing when the input ended.
-  // A choice is typed as its number or its letter key; anything else is said not understood.
+  // The number (counted from 0) of the choice the person types at the menu; nothing when the
+  // input ended. Page keys page the instructions; a resize or any other input redraws the window
+  // (the latter with a line saying it was not understood).
+  std::optional<std::size_t> MenuChoice(const std::vector<std::string>& titles);
+  MenuScreen Menu(const std::vector<std::string>& titles, const std::string& note) const;
+  // The same for an alert, whose screen draw gives at the terminal's width: drawn before asking
+  // and again on a resize.
   std::optional<std::size_t> ReadChoice(const std::vector<std::string>& titles,
-                                        bool returnTakesFirst);
+                                        bool returnTakesFirst,
+                                        const std::function<std::string()>& draw);
   // Draws the alert with its buttons and answers the index of the pressed one.
   std::size_t RunChoices(const std::string& message, const std::string& informative,
                          const std::vector<std::string>& titles,
@@ -119,6 +128,8 @@ class TerminalToolkit : public PlatformToolkit {
   PrintInfo printInfo_;
   ApplicationDelegate* delegate_ = nullptr;
   bool windowChanged_ = false;  // since the window was last drawn
+  std::size_t firstLine_ = 0;   // the instructions' first line shown when they are paged
+  bool menuShown_ = false;
 };
 
 }  // namespace qvn::terminal

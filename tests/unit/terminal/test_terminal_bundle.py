@@ -8,6 +8,8 @@ import fcntl
 import json
 import os
 import select
+import signal
+import struct
 import subprocess
 import sys
 import termios
@@ -40,16 +42,19 @@ class Terminal:
                 if not chunk:
                     raise AssertionError(f"terminal closed before {text!r}:\n{self.screen.decode()}")
                 self.screen += chunk
-        self.screen = self.screen.split(text.encode(), 1)[1]
+        before, self.screen = self.screen.split(text.encode(), 1)
+        self.screen_before_prompt = before.decode(errors="replace").replace("\r\n", "\n")
 
     def type(self, line):
         os.write(self.master, line.encode() + b"\n")
 
 
 class TerminalBundleTest(harness.JourneyTest):
-    def start(self, machine, stdin_text):
+    def start(self, machine, stdin_text, size=None):
         master, slave = os.openpty()
         self.addCleanup(os.close, master)
+        if size:
+            resize(master, *size)
 
         def take_terminal():
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
@@ -104,6 +109,38 @@ class TerminalBundleTest(harness.JourneyTest):
         self.assertEqual(events.of("exec")[-1]["path"], "/sbin/shutdown")
         self.assertEqual(events.of("exec")[-1]["args"], ["-r", "now"])
         self.assertEqual(events.kinds()[-1], "exit")
+
+    def test_a_small_terminal_pages_the_instructions_under_the_head_and_a_resize_redraws(self):
+        process, terminal, _ = self.start(self.new_machine(), "", size=(60, 15))
+        prompt = "Type a number and press Return: "
+        for _ in range(10):
+            terminal.screen = b""
+            terminal.expect(prompt)
+            drawn = terminal.screen_before_prompt
+            # The screen's last drawing, the prompt's row included, fits the rows under the title.
+            drawn = drawn[drawn.rindex("== QVN Firmware Update 1.0 ="):]
+            self.assertEqual(len(drawn.split("\n")), 15, drawn)
+            self.assertIn("  Current QVN version: 1.23f17\n  New QVN version:     1.23f20", drawn)
+            if "Repeat steps 2 and 3." in drawn:
+                break
+            self.assertIn("more below", drawn)
+            terminal.type("")  # Return: the next page
+        else:
+            self.fail("paging never reached the last instruction line")
+
+        resize(terminal.master, 100, 30)
+        os.killpg(process.pid, signal.SIGWINCH)
+        terminal.expect("== QVN Firmware Update 1.0 " + "=" * 73 + "\r\n")
+        terminal.expect(prompt)
+        terminal.type("4")  # Quit, then confirm it
+        terminal.expect("[1 o] OK")
+        terminal.type("1")
+        process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 0)
+
+
+def resize(master, columns, rows):
+    fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
 
 if __name__ == "__main__":

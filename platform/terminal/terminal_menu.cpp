@@ -1,0 +1,90 @@
+// The terminal toolkit's window and menu: what the person reads between the alerts.
+#include "platform/terminal/terminal_toolkit.h"
+#include "platform/terminal/tr.h"
+#include "platform/terminal/typed_input.h"
+
+namespace qvn::terminal {
+void TerminalToolkit::RunMenu() {
+  const std::vector<std::string> titles = {Tr("Restart"), Tr("Print"), Tr("About"), Tr("Quit")};
+  for (;;) {
+    const std::optional<std::size_t> choice = MenuChoice(titles);
+    if (!choice) {
+      // The person has left the terminal: as if the window were closed.
+      RequestTerminate();
+      context_.automation.GoIdle();
+    }
+    switch (*choice) {
+      case 0:
+        delegate_->startUpdate(&updateButton);
+        break;
+      case 1:
+        delegate_->print(&window);
+        break;
+      case 2:
+        delegate_->showAboutBox(&window);
+        break;
+      default:
+        delegate_->cancel(&window);
+        break;
+    }
+  }
+}
+
+MenuScreen TerminalToolkit::Menu(const std::vector<std::string>& titles,
+                                 const std::string& note) const {
+  return MenuScreen{
+      WindowPicture{window.title,
+                    {{Tr("Current QVN version:"), currentVersion.text, currentVersion.hidden},
+                     {Tr("New QVN version:"), newVersion.text, newVersion.hidden},
+                     {slaveVersionCaption.hidden ? std::string() : slaveVersionCaption.text,
+                      slaveVersion.text, slaveVersion.hidden && slaveVersionCaption.hidden}},
+                    instructions.text},
+      titles,
+      note,
+      Tr("Type a number and press Return: "),
+      io_.Width(),
+      io_.Height()};
+}
+
+void TerminalToolkit::DrawWindow() {
+  io_.Write(terminal::DrawWindow(Menu({}, {}).window, io_.Width()));
+  windowChanged_ = false;
+}
+
+// After an action the menu alone is drawn under what the action showed, unless the window
+// changed; any further input draws the window again. The first menu draws it again when it is
+// paged, so that it starts with the head at the top.
+std::optional<std::size_t> TerminalToolkit::MenuChoice(const std::vector<std::string>& titles) {
+  const std::vector<char> letters = ChoiceLetters(titles);
+  bool drawWindow = windowChanged_ || (!menuShown_ && Paged(Menu(titles, {})));
+  menuShown_ = true;
+  std::string note;
+  for (;;) {
+    const MenuScreen screen = Menu(titles, note);
+    if (drawWindow && window.shown) {
+      io_.Write(DrawMenuScreen(screen, firstLine_));
+      windowChanged_ = false;
+    } else {
+      io_.Write(DrawChoices(titles, screen.width) + screen.prompt);
+    }
+    const TerminalIO::Input input = io_.Read();
+    if (input.kind == TerminalIO::Input::Kind::kEnded) {
+      io_.Write("\n");
+      return std::nullopt;
+    }
+    drawWindow = true;
+    note.clear();
+    if (input.kind == TerminalIO::Input::Kind::kResized) {
+      io_.Write("\n");  // nothing was typed to end the prompt's line
+      continue;
+    }
+    if (const auto number = ChoiceNumber(Trim(input.line), letters)) return *number - 1;
+    const std::optional<PageTurn> turn = PageKey(input.line);
+    if (turn && window.shown && Paged(screen))
+      firstLine_ = TurnPage(screen, firstLine_, *turn);
+    else
+      note = Tr("Not understood.");
+  }
+}
+
+}  // namespace qvn::terminal
