@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "platform/sim/restart_hint.h"
 #include "platform/sim/system_version_record.h"
 #include "platform/toolkit_factory.h"
+#include "support/blank_text.h"
 
 namespace qvn::sim {
 namespace {
@@ -309,9 +309,9 @@ void SimHost::WriteStandardOutput(const std::string& text) {
 std::string SimHost::ReadStandardInputWord(std::size_t maxLength) {
   int c;
   do c = std::getc(stdin);
-  while (c != EOF && std::isspace(c));
+  while (c != EOF && IsSpace(static_cast<char>(c)));
   std::string word;
-  while (c != EOF && !std::isspace(c)) {
+  while (c != EOF && !IsSpace(static_cast<char>(c))) {
     if (word.size() == maxLength) {  // the rest of the word stays in the stream
       std::ungetc(c, stdin);
       break;
