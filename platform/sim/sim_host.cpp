@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "platform/automation/message_line.h"
+#include "platform/posix/write_all.h"
 #include "platform/sim/atomic_file.h"
 #include "platform/sim/bundle_resources.h"
 #include "platform/sim/console_line.h"
@@ -46,9 +47,9 @@ std::string Iso8601Now() {
 void AppendLine(const std::filesystem::path& file, const std::string& line) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  // One write, so that lines of processes writing at once never interleave.
-  const ssize_t written = ::write(fd, line.data(), line.size());
-  (void)written;
+  // One write call for the whole line (O_APPEND), so that lines of processes writing at once
+  // never interleave.
+  posix::WriteAll(fd, line);
   ::close(fd);
 }
 
