@@ -300,8 +300,6 @@ std::optional<std::string> SimHost::GetEnvironment(const std::string& name) {
 
 void SimHost::UnsetEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
 
-std::uint32_t SimHost::RealUserId() { return ::getuid(); }
-
 void SimHost::WriteStandardOutput(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
