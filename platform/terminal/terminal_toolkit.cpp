@@ -4,6 +4,7 @@
 
 #include "platform/automation/about_panel_texts.h"
 #include "platform/terminal/tr.h"
+#include "support/blank_text.h"
 
 namespace qvn::terminal {
 namespace {
@@ -13,12 +14,6 @@ static_assert(std::string_view(kWindowTitle) == "QVN Firmware Update");
 static_assert(std::string_view(kDefaultButtonTitle) == "OK");
 static_assert(std::string_view(kPromptAllowTitle) == "Allow");
 static_assert(std::string_view(kPromptCancelTitle) == "Cancel");
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // 1 to count, as typed, or the choice's letter key in either case; nothing for any other text.
 std::optional<std::size_t> ChoiceNumber(std::string_view text, const std::vector<char>& letters) {
@@ -170,7 +165,7 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::st
       io_.Write("\n");
       return std::nullopt;
     }
-    const std::string_view typed = Trim(*line);
+    const std::string_view typed = TrimBlanks(*line);
     if (typed.empty() && returnTakesFirst) return 0;
     if (const auto number = ChoiceNumber(typed, letters)) return *number - 1;
     io_.Write(Tr("Not understood.") + "\n");
