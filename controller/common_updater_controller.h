@@ -102,23 +102,23 @@ class CommonUpdaterController : public ApplicationDelegate {
   Label* fibNewVersion;
   TextView* fibInstructions;
   InterfaceObject* fibUpdateButton;
-  InterfaceObject* fAboutPanelController;
+  InterfaceObject* fAboutPanelController;  // declared state; never read here
   std::optional<std::string> fFirmwareFileName;
   std::optional<std::string> fAppNameString;
   std::optional<std::string> fAppVersString;
-  std::optional<std::string> fProductName;
-  std::optional<std::string> fCleanupString;
+  std::optional<std::string> fProductName;    // declared state; never read here
+  std::optional<std::string> fCleanupString;  // declared state; never read here
   std::int32_t fGeneralError = 0;
   bool fbRemoteOnly = false;
   bool fbNoUserPrompt = false;
-  bool fbDoRevert = false;
+  bool fbDoRevert = false;  // declared state; never read here
   bool fbNeedsUpdate = false;
-  bool fbForceUpdate = false;
+  bool fbForceUpdate = false;  // declared state; never read here
   bool fbStartedUpdate = false;
-  bool fbDoRestart = false;
-  bool fbSafetyOff = false;
-  bool fbPreserveNVRAM = false;
-  bool fbRemovedAppFromLoginItems = false;
+  bool fbDoRestart = false;                 // declared state; never read here
+  bool fbSafetyOff = false;                 // declared state; never read here
+  bool fbPreserveNVRAM = false;             // declared state; never read here
+  bool fbRemovedAppFromLoginItems = false;  // declared state; never read here
   std::int32_t fMinOSMaj = 0;
   std::int32_t fMinOSMin = 0;
   std::int32_t fMinOSRelease = 0;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "controller/common_updater_controller.h"
+#include "support/blank_text.h"
 
 namespace qvn {
 namespace {
@@ -25,8 +26,6 @@ struct RunningVersion {
   std::int32_t release = 0;
 };
 
-constexpr bool IsScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // One decimal conversion as formatted input reads it: white space, an optional sign, digits. A
 // number beyond the 32-bit range is held at the nearest limit. Without a digit nothing is stored
 // and the answer is no.
@@ -34,7 +33,7 @@ bool ScanDecimal(std::string_view text, std::size_t& pos, std::int32_t& number) 
   constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   std::size_t at = pos;
-  while (at < text.size() && IsScanSpace(text[at])) ++at;
+  while (at < text.size() && IsSpace(text[at])) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
   const std::size_t firstDigit = at;

@@ -1,12 +1,12 @@
 // The power checks: whether the AC adapter is connected, and whether the battery holds a given
 // charge.
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "controller/common_updater_controller.h"
+#include "support/int32_range.h"
 
 namespace qvn {
 namespace {
@@ -17,9 +17,7 @@ constexpr std::int32_t kACAttachedFlag = 1;
 std::optional<std::int32_t> Int32Entry(const RegistryValue& dictionary, std::string_view key) {
   const RegistryValue* value = dictionary.Find(key);
   if (value == nullptr || value->kind != kRegistryKindNumber) return std::nullopt;
-  if (value->number < std::numeric_limits<std::int32_t>::min() ||
-      value->number > std::numeric_limits<std::int32_t>::max())
-    return std::nullopt;
+  if (!FitsInInt32(value->number)) return std::nullopt;
   return static_cast<std::int32_t>(value->number);
 }
 

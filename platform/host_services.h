@@ -178,7 +178,6 @@ class HostServices {
   virtual std::vector<std::string> Arguments() = 0;  // every argument, the program's path first
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
   virtual void UnsetEnvironment(const std::string& name) = 0;
-  virtual std::uint32_t RealUserId() = 0;
   virtual void WriteStandardOutput(const std::string& text) = 0;
   // One word from standard input: leading white space skipped, at most maxLength characters;
   // empty at the end of input.

@@ -52,24 +52,24 @@ class QVNUpdaterController : public CommonUpdaterController {
   Label* fibSlaveQVNVersionLabel;
   Label* fibSlaveQVNVersion;
   InterfaceObject* fibTextMode;
-  std::optional<std::string> fEPMFile;
+  std::optional<std::string> fEPMFile;  // declared state; never read here
   std::optional<std::string> fQvnUtilFile;
-  std::optional<std::string> fFlasherBaseFile;
-  std::optional<std::string> fFlasherUpdateFile;
+  std::optional<std::string> fFlasherBaseFile;    // declared state; never read here
+  std::optional<std::string> fFlasherUpdateFile;  // declared state; never read here
   std::optional<std::string> fFileVersionString;
   std::optional<std::string> fCurrentVersionString;
-  std::uint8_t gCurrentMajVersion = 0;
-  std::uint8_t gCurrentMinVersion = 0;
-  std::uint8_t gCurrentBuildVersion = 0;
-  std::uint16_t gCurrentReleaseVersion = 0;
-  std::uint8_t gFileMajVersion = 0;
-  std::uint8_t gFileMinVersion = 0;
-  std::uint8_t gFileBuildVersion = 0;
-  std::uint16_t gFileReleaseVersion = 0;
+  std::uint8_t gCurrentMajVersion = 0;       // declared state; never read here
+  std::uint8_t gCurrentMinVersion = 0;       // declared state; never read here
+  std::uint8_t gCurrentBuildVersion = 0;     // declared state; never read here
+  std::uint16_t gCurrentReleaseVersion = 0;  // declared state; never read here
+  std::uint8_t gFileMajVersion = 0;          // declared state; never read here
+  std::uint8_t gFileMinVersion = 0;          // declared state; never read here
+  std::uint8_t gFileBuildVersion = 0;        // declared state; never read here
+  std::uint16_t gFileReleaseVersion = 0;     // declared state; never read here
   QVNUpdaterResult fUpdaterResult;
   std::int32_t fQVNCount = 0;
   std::optional<std::vector<std::string>> fSlaveQVNVersions;
-  bool fbQVNsAreDifferent = false;
+  bool fbQVNsAreDifferent = false;  // declared state; never read here
   MachineType fMachineType = kMachineNone;
 
  private:

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "qvn/qvn_updater_controller.h"
+#include "support/blank_text.h"
 
 namespace qvn {
 namespace {
@@ -29,8 +30,6 @@ bool IsAnyOf(std::string_view version, std::initializer_list<std::string_view> c
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 unsigned HexValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');

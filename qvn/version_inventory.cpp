@@ -3,12 +3,12 @@
 // version for the second pair of labels.
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <optional>
 #include <string_view>
 
 #include "qvn/qvn_updater_controller.h"
 #include "support/byte_text.h"
+#include "support/int32_range.h"
 
 namespace qvn {
 namespace {
@@ -108,8 +108,7 @@ void QVNUpdaterController::ReadQVNCount(RegistryEntry service) {
     fQVNCount = 1;
   } else if (count->kind != kRegistryKindNumber) {
     Log("qvn-count Not a number");
-  } else if (count->number < std::numeric_limits<std::int32_t>::min() ||
-             count->number > std::numeric_limits<std::int32_t>::max()) {
+  } else if (!FitsInInt32(count->number)) {
     Log("Can't get number value of qvn-count");
   } else {
     fQVNCount = static_cast<std::int32_t>(count->number);

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "support/decimal_digits.h"
+
 namespace {
 
 struct ImageDescription {
@@ -32,11 +34,8 @@ bool Fail(const std::string& where, const std::string& what) {
 }
 
 std::optional<std::uint32_t> ParseCount(const std::string& text) {
-  if (text.empty() || text.size() > 9 ||
-      text.find_first_not_of("0123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(std::stoul(text));
+  if (text.size() > 9) return std::nullopt;
+  return qvn::DecimalDigitsValue(text);
 }
 
 // Sets one field from a "key: value" pair; false for an unknown key or a bad number.

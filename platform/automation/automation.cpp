@@ -14,6 +14,7 @@
 
 #include "platform/automation/message_line.h"
 #include "platform/automation/transcript.h"
+#include "support/blank_text.h"
 
 #ifdef QVN_LEAK_CHECK_BEFORE_EXIT
 #include <sanitizer/lsan_interface.h>
@@ -41,19 +42,13 @@ constexpr std::array<Named<UserAction>, 5> kActionNames{{{"startUpdate", UserAct
                                                          {"about", UserAction::kAbout},
                                                          {"quit", UserAction::kQuit}}};
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The comma-separated items of text; the empty (or blank) text has none.
 std::vector<std::string_view> Items(std::string_view text) {
   std::vector<std::string_view> items;
-  if (Trim(text).empty()) return items;
+  if (TrimBlanks(text).empty()) return items;
   for (;;) {
     const auto comma = text.find(',');
-    items.push_back(Trim(text.substr(0, comma)));
+    items.push_back(TrimBlanks(text.substr(0, comma)));
     if (comma == std::string_view::npos) return items;
     text.remove_prefix(comma + 1);
   }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/posix/write_all.h"
+
 namespace qvn {
 namespace {
 
@@ -65,13 +67,7 @@ bool Transcript::OpenFromEnvironment(std::string& error) {
 // One write per event, so that each line arrives whole and nothing waits in a buffer.
 void Transcript::WriteLine(const std::string& line) {
   if (fd_ < 0) return;
-  std::string_view rest(line);
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd_, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  posix::WriteAll(fd_, line);
 }
 
 void Transcript::Log(std::string_view text) {

@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "support/decimal_digits.h"
 
 namespace qvn::qt {
 namespace {
@@ -76,11 +79,10 @@ bool CanReachX11(const std::string& display, const std::string& socketDir) {
   const std::string host = display.substr(0, colon);
   const std::string rest = display.substr(colon + 1);
   const std::string number = rest.substr(0, rest.find('.'));
-  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
-      number.size() > 5)
-    return false;
+  const std::optional<std::uint32_t> value = DecimalDigitsValue(number);
+  if (!value || number.size() > 5) return false;
   if (host.empty() || host == "unix") return ConnectLocal(socketDir + "/X" + number);
-  return ConnectTcp(host, kX11BasePort + std::stoi(number));
+  return ConnectTcp(host, kX11BasePort + static_cast<int>(*value));
 }
 
 bool WaylandSocketExists(const DisplaySession& session) {

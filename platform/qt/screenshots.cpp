@@ -4,9 +4,13 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <string>
 #include <system_error>
+
+#include "support/decimal_digits.h"
 
 namespace qvn::qt {
 namespace {
@@ -15,10 +19,10 @@ namespace {
 int NumberOf(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
   if (file.extension() != ".png") return -1;
-  std::size_t digits = 0;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-  if (digits == 0 || digits > 9 || digits >= name.size() || name[digits] != '-') return -1;
-  return std::atoi(name.substr(0, digits).c_str());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string::npos || dash > 9) return -1;
+  const std::optional<std::uint32_t> number = DecimalDigitsValue(name.substr(0, dash));
+  return number ? static_cast<int>(*number) : -1;
 }
 
 }  // namespace

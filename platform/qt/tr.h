@@ -7,9 +7,9 @@
 
 #include <QString>
 
-namespace qvn::qt {
+#include "platform/text_domain.h"
 
-inline constexpr const char* kTextDomain = "qvn-updater";
+namespace qvn::qt {
 
 inline QString Tr(const char* english) { return QString::fromUtf8(dgettext(kTextDomain, english)); }
 

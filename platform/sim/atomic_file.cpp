@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/posix/write_all.h"
 #include "platform/sim/file_text.h"
 
 namespace qvn::sim {
@@ -19,18 +20,6 @@ constexpr std::string_view kTemporarySuffix = "XXXXXX";
 
 std::string Problem(const std::filesystem::path& path, const char* what) {
   return path.string() + ": " + what + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // Makes a rename or removal itself durable; a folder that cannot be synced changes nothing for
@@ -64,7 +53,7 @@ bool Replace(const std::filesystem::path& path, std::string_view bytes, std::str
     return false;
   }
   const char* failure = nullptr;
-  if (!WriteAll(fd, bytes))
+  if (!posix::WriteAll(fd, bytes))
     failure = "cannot write";
   else if (::fchmod(fd, mode) != 0)
     failure = "cannot set permissions";

@@ -6,6 +6,7 @@
 
 #include "platform/sim/file_text.h"
 #include "platform/sim/state_json.h"
+#include "platform/text_domain.h"
 
 namespace qvn::sim {
 namespace {

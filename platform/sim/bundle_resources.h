@@ -11,8 +11,6 @@
 
 namespace qvn::sim {
 
-inline constexpr const char* kTextDomain = "qvn-updater";
-
 // The plain table as the file holds it: no file, or a file that is not a JSON object, gives no
 // table; a missing key, or one whose value is not a text, gives a missing entry.
 std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundle);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <iostream>
 
 #include "platform/automation/message_line.h"
+#include "platform/posix/write_all.h"
 #include "platform/sim/atomic_file.h"
 #include "platform/sim/bundle_resources.h"
 #include "platform/sim/console_line.h"
@@ -21,6 +21,7 @@
 #include "platform/sim/restart_hint.h"
 #include "platform/sim/system_version_record.h"
 #include "platform/toolkit_factory.h"
+#include "support/blank_text.h"
 
 namespace qvn::sim {
 namespace {
@@ -46,9 +47,9 @@ std::string Iso8601Now() {
 void AppendLine(const std::filesystem::path& file, const std::string& line) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  // One write, so that lines of processes writing at once never interleave.
-  const ssize_t written = ::write(fd, line.data(), line.size());
-  (void)written;
+  // One write call for the whole line (O_APPEND), so that lines of processes writing at once
+  // never interleave.
+  posix::WriteAll(fd, line);
   ::close(fd);
 }
 
@@ -299,8 +300,6 @@ std::optional<std::string> SimHost::GetEnvironment(const std::string& name) {
 
 void SimHost::UnsetEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
 
-std::uint32_t SimHost::RealUserId() { return ::getuid(); }
-
 void SimHost::WriteStandardOutput(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
@@ -309,9 +308,9 @@ void SimHost::WriteStandardOutput(const std::string& text) {
 std::string SimHost::ReadStandardInputWord(std::size_t maxLength) {
   int c;
   do c = std::getc(stdin);
-  while (c != EOF && std::isspace(c));
+  while (c != EOF && IsSpace(static_cast<char>(c)));
   std::string word;
-  while (c != EOF && !std::isspace(c)) {
+  while (c != EOF && !IsSpace(static_cast<char>(c))) {
     if (word.size() == maxLength) {  // the rest of the word stays in the stream
       std::ungetc(c, stdin);
       break;

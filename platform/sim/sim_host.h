@@ -89,7 +89,6 @@ class SimHost : public HostServices {
   std::vector<std::string> Arguments() override { return arguments_; }
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   void UnsetEnvironment(const std::string& name) override;
-  std::uint32_t RealUserId() override;
   void WriteStandardOutput(const std::string& text) override;
   std::string ReadStandardInputWord(std::size_t maxLength) override;
 

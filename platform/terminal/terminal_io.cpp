@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/posix/write_all.h"
+
 namespace qvn::terminal {
 namespace {
 
@@ -86,12 +88,7 @@ TerminalIO::~TerminalIO() {
 }
 
 void TerminalIO::Write(std::string_view text) {
-  while (!text.empty() && output_ >= 0) {
-    const ssize_t written = ::write(output_, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (output_ >= 0) posix::WriteAll(output_, text);
 }
 
 // Byte by byte, so that nothing after the line end is taken from the terminal.

@@ -2,6 +2,7 @@
 #include "platform/terminal/terminal_toolkit.h"
 #include "platform/terminal/tr.h"
 #include "platform/terminal/typed_input.h"
+#include "support/blank_text.h"
 
 namespace qvn::terminal {
 void TerminalToolkit::RunMenu() {
@@ -78,7 +79,7 @@ std::optional<std::size_t> TerminalToolkit::MenuChoice(const std::vector<std::st
       io_.Write("\n");  // nothing was typed to end the prompt's line
       continue;
     }
-    if (const auto number = ChoiceNumber(Trim(input.line), letters)) return *number - 1;
+    if (const auto number = ChoiceNumber(TrimBlanks(input.line), letters)) return *number - 1;
     const std::optional<PageTurn> turn = PageKey(input.line);
     if (turn && window.shown && Paged(screen))
       firstLine_ = TurnPage(screen, firstLine_, *turn);

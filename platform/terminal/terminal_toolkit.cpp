@@ -5,6 +5,7 @@
 #include "platform/automation/about_panel_texts.h"
 #include "platform/terminal/tr.h"
 #include "platform/terminal/typed_input.h"
+#include "support/blank_text.h"
 
 namespace qvn::terminal {
 namespace {
@@ -113,7 +114,7 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::st
       io_.Write("\n" + draw());
       continue;
     }
-    const std::string_view typed = Trim(input.line);
+    const std::string_view typed = TrimBlanks(input.line);
     if (typed.empty() && returnTakesFirst) return 0;
     if (const auto number = ChoiceNumber(typed, letters)) return *number - 1;
     io_.Write(Tr("Not understood.") + "\n");

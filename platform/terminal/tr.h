@@ -7,8 +7,10 @@
 
 #include <string>
 
+#include "platform/text_domain.h"
+
 namespace qvn::terminal {
 
-inline std::string Tr(const char* english) { return dgettext("qvn-updater", english); }
+inline std::string Tr(const char* english) { return dgettext(kTextDomain, english); }
 
 }  // namespace qvn::terminal

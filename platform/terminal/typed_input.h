@@ -10,9 +10,6 @@
 
 namespace qvn::terminal {
 
-// Without the blanks and tabs around it.
-std::string_view Trim(std::string_view text);
-
 // 1 to the number of choices, as typed, or the choice's letter key (letters as ChoiceLetters
 // gives them) in either case; nothing for any other text.
 std::optional<std::size_t> ChoiceNumber(std::string_view text, const std::vector<char>& letters);

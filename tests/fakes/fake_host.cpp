@@ -1,10 +1,10 @@
 #include "tests/fakes/fake_host.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 
 #include "platform/sim/loginkeeper.h"
+#include "support/blank_text.h"
 
 namespace qvn::testing {
 
@@ -298,13 +298,12 @@ void FakeHost::WriteStandardOutput(const std::string& text) {
 }
 
 std::string FakeHost::ReadStandardInputWord(std::size_t maxLength) {
-  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (standardInputPos_ < standardInput.size() && space(standardInput[standardInputPos_]))
+  while (standardInputPos_ < standardInput.size() && IsSpace(standardInput[standardInputPos_]))
     ++standardInputPos_;
   // The rest of a longer word stays for the next reader.
   std::string word;
   while (word.size() < maxLength && standardInputPos_ < standardInput.size() &&
-         !space(standardInput[standardInputPos_]))
+         !IsSpace(standardInput[standardInputPos_]))
     word.push_back(standardInput[standardInputPos_++]);
   journal_.Add("stdin: " + word);
   return word;

@@ -71,7 +71,6 @@ class FakeHost : public HostServices {
   std::vector<std::string> arguments{
       "/Applications/QVN Firmware Update.bnd/Contents/Halcyra/qvn-updater"};
   std::map<std::string, std::string> environment;
-  std::uint32_t realUserId = 501;
   std::string standardInput;   // what ReadStandardInputWord reads from
   std::string standardOutput;  // everything written to standard output
 
@@ -133,7 +132,6 @@ class FakeHost : public HostServices {
   std::vector<std::string> Arguments() override { return arguments; }
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   void UnsetEnvironment(const std::string& name) override;
-  std::uint32_t RealUserId() override { return realUserId; }
   void WriteStandardOutput(const std::string& text) override;
   std::string ReadStandardInputWord(std::size_t maxLength) override;
 
