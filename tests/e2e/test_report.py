@@ -9,7 +9,7 @@ import subprocess
 import unittest
 import zlib
 
-from harness import JourneyTest, MACHINE_TOOL, BUNDLE, TIMEOUT
+from harness import JourneyTest, MACHINE_TOOL, BUNDLE, SANITIZER_VARIABLES, TIMEOUT
 
 HOSTILE = '<b>&"x"</b>'
 CHROMIUM = shutil.which("chromium")
@@ -50,6 +50,7 @@ class ReportTest(JourneyTest):
         out = os.path.join(self.workdir, "report")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.workdir,
                "LC_ALL": "C.UTF-8", "QVN_ACTIONS": "startUpdate"}
+        env.update({name: os.environ[name] for name in SANITIZER_VARIABLES if name in os.environ})
         completed = subprocess.run([MACHINE_TOOL, "run", machine.path, "--bundle", bundle,
                                     "--report", out], capture_output=True, text=True, env=env,
                                    timeout=TIMEOUT)
