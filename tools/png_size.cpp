@@ -1,6 +1,7 @@
 #include "tools/png_size.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -8,8 +9,8 @@ namespace qvn::tools {
 namespace {
 
 int BigEndian(const unsigned char* bytes) {
-  return static_cast<int>((static_cast<unsigned>(bytes[0] & 0x7f) << 24) | (bytes[1] << 16) |
-                          (bytes[2] << 8) | bytes[3]);
+  const auto byte = [bytes](int i) { return static_cast<std::uint32_t>(bytes[i]); };
+  return static_cast<int>(((byte(0) & 0x7fu) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3));
 }
 
 }  // namespace
