@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,32 @@ std::string PictureKind(const fs::path& file) {
   const std::string stem = file.stem().string();
   const auto dash = stem.find('-');
   return dash == std::string::npos ? stem : stem.substr(dash + 1);
+}
+
+ReportPicture PictureOf(const std::string& file, const std::string& kind) {
+  ReportPicture picture;
+  picture.file = file;
+  picture.kind = kind;
+  return picture;
+}
+
+// The Qt toolkit's PNGs and the terminal's text captures.
+bool IsPicture(const fs::path& file) {
+  return file.extension() == ".png" ||
+         (file.extension() == ".txt" && !file.filename().string().starts_with("."));
+}
+
+std::optional<std::string> ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Describe(ReportPicture& picture, const fs::path& file) {
+  if (file.extension() == ".txt")
+    picture.text = ReadText(file).value_or("");
+  else if (const auto size = PngSize(file))
+    std::tie(picture.width, picture.height) = *size;
 }
 
 std::vector<nlohmann::json> ReadEvents(const fs::path& file, std::uintmax_t offset) {
@@ -172,7 +199,7 @@ std::vector<fs::path> JourneyRecorder::NewPictures() {
   std::vector<fs::path> found;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(shots_, error))
-    if (entry.path().extension() == ".png" && seenPictures_.insert(entry.path()).second)
+    if (IsPicture(entry.path()) && seenPictures_.insert(entry.path()).second)
       found.push_back(entry.path());
   std::sort(found.begin(), found.end());
   return found;
@@ -206,14 +233,14 @@ void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> p
     if (!entry) continue;
     auto& queue = byKind[entry->second];
     if (!queue.empty()) {
-      entry->first.picture = ReportPicture{queue.front().filename().string(), entry->second};
+      entry->first.picture = PictureOf(queue.front().filename().string(), entry->second);
       queue.pop_front();
     }
     step.entries.push_back(std::move(entry->first));
   }
   for (auto& [kind, queue] : byKind)
     for (const auto& picture : queue)
-      step.entries.push_back(Plain("picture", kind, ReportPicture{picture.filename(), kind}));
+      step.entries.push_back(Plain("picture", kind, PictureOf(picture.filename(), kind)));
 }
 
 void JourneyRecorder::EndStep(const std::string& outcome) {
@@ -234,12 +261,10 @@ void JourneyRecorder::EndStep(const std::string& outcome) {
   } else {
     for (const auto& picture : pictures)
       step.entries.push_back(Plain("picture", PictureKind(picture),
-                                   ReportPicture{picture.filename(), PictureKind(picture)}));
+                                   PictureOf(picture.filename(), PictureKind(picture))));
   }
   for (auto& entry : step.entries)
-    if (entry.picture)
-      if (const auto size = PngSize(work_ / entry.picture->file))
-        std::tie(entry.picture->width, entry.picture->height) = *size;
+    if (entry.picture) Describe(*entry.picture, work_ / entry.picture->file);
   try {
     step.after = ReadMachineState(machine_);
   } catch (const ToolError&) {

@@ -15,6 +15,7 @@ struct ReportPicture {
   std::string kind;  // "window", "alert", "prompt", "about", "flash", "flash-result"
   int width = 0;
   int height = 0;
+  std::optional<std::string> text;  // a terminal's text capture ("NNN-kind.txt") has no size
 };
 
 struct ReportEntry {

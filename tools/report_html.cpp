@@ -24,6 +24,7 @@ ol.entries li.log{margin:0;padding:.05rem .5rem;background:#f3f3f3;border-left:3
 li.log code{font:13px/1.4 ui-monospace,monospace;color:#333}
 figure{margin:.5rem 0}
 figure img{display:block;max-width:100%;height:auto;border:1px solid #bbb;background:#fff}
+figure pre.capture{margin:0;padding:.4rem .6rem;overflow-x:auto;font:13px/1.35 ui-monospace,monospace;background:#111;color:#eee;border:1px solid #bbb}
 figcaption{font-size:.9rem;color:#333;white-space:pre-wrap}
 .states{display:flex;flex-wrap:wrap;gap:.8rem;align-items:flex-start}
 .states table{flex:0 1 22rem;border-collapse:collapse;font-size:.85rem}
@@ -65,6 +66,10 @@ std::string StateTable(const std::string& caption, const MachineState& state) {
 }
 
 std::string Figure(const ReportPicture& picture, const std::string& caption) {
+  if (picture.text)
+    return "<figure><pre class=\"capture\" title=\"" + EscapeHtml(picture.file) + "\">" +
+           EscapeHtml(*picture.text) + "</pre><figcaption>" + EscapeHtml(caption) +
+           "</figcaption></figure>";
   return "<figure><img src=\"" + EscapeHtml(picture.file) + "\" width=\"" +
          std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) +
          "\" alt=\"" + EscapeHtml(picture.kind + ": " + caption) + "\"><figcaption>" +

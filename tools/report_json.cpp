@@ -42,7 +42,11 @@ Json EntryJson(const ReportEntry& entry) {
     for (const auto& button : entry.buttons) json["buttons"].push_back(Optional(button));
     json["result"] = entry.result ? Json(*entry.result) : Json();
   }
-  if (entry.picture)
+  if (entry.picture && entry.picture->text)
+    json["capture"] = {{"file", entry.picture->file},
+                       {"kind", entry.picture->kind},
+                       {"text", *entry.picture->text}};
+  else if (entry.picture)
     json["picture"] = {{"file", entry.picture->file},
                        {"kind", entry.picture->kind},
                        {"width", entry.picture->width},

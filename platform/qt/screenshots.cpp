@@ -15,10 +15,10 @@
 namespace qvn::qt {
 namespace {
 
-// The number a file name "NNN-kind.png" begins with, or -1.
+// The number a file name "NNN-kind.png" (or the terminal's "NNN-kind.txt") begins with, or -1.
 int NumberOf(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
-  if (file.extension() != ".png") return -1;
+  if (file.extension() != ".png" && file.extension() != ".txt") return -1;
   const std::size_t dash = name.find('-');
   if (dash == std::string::npos || dash > 9) return -1;
   const std::optional<std::uint32_t> number = DecimalDigitsValue(name.substr(0, dash));

@@ -1,6 +1,7 @@
 // QVN_SCREENSHOTS=DIR: a PNG of every alert and of the window each time it is shown, numbered in
 // the order they were taken ("001-alert.png", "002-window.png", ...). Numbering goes on after the
-// highest number already in the folder, so the runs of one journey do not overwrite each other.
+// highest number already in the folder (the terminal's ".txt" captures count too), so the runs of
+// one journey do not overwrite each other.
 #pragma once
 
 #include <filesystem>

@@ -48,7 +48,9 @@ MenuScreen TerminalToolkit::Menu(const std::vector<std::string>& titles,
 }
 
 void TerminalToolkit::DrawWindow() {
-  io_.Write(terminal::DrawWindow(Menu({}, {}).window, io_.Width()));
+  const std::string drawn = terminal::DrawWindow(Menu({}, {}).window, io_.Width());
+  io_.Write(drawn);
+  captures_.Save(drawn.substr(1), "window");
   windowChanged_ = false;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_toolkit.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/automation/about_panel_texts.h"
@@ -60,7 +61,8 @@ void TerminalApplication::Terminate(Sender) { toolkit_.RequestTerminate(); }
 
 void TerminalApplication::OrderFrontStandardAboutPanel(Sender) { toolkit_.ShowAboutPanel(); }
 
-TerminalToolkit::TerminalToolkit(const ToolkitContext& context, TerminalIO io, bool alertsAutomated)
+TerminalToolkit::TerminalToolkit(const ToolkitContext& context, TerminalIO io, bool alertsAutomated,
+                                 std::optional<std::filesystem::path> captures)
     : app(*this),
       window(*this),
       currentVersion(*this, false),
@@ -70,7 +72,8 @@ TerminalToolkit::TerminalToolkit(const ToolkitContext& context, TerminalIO io, b
       instructions(*this),
       context_(context),
       io_(std::move(io)),
-      alertsAutomated_(alertsAutomated) {
+      alertsAutomated_(alertsAutomated),
+      captures_(std::move(captures)) {
   slaveVersionCaption.text = Tr("Secondary QVN version:");
 }
 
@@ -124,12 +127,13 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::st
 std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::string& informative,
                                         const std::vector<std::string>& titles,
                                         std::optional<std::size_t> automated,
-                                        std::size_t onInputEnd) {
+                                        std::size_t onInputEnd, const std::string& kind) {
   const auto draw = [&] {
     const std::size_t width = io_.Width();
     return DrawAlert(Tr("QVN Firmware Update"), message, informative, width) +
            DrawChoices(titles, width);
   };
+  captures_.Save(draw().substr(1), kind);  // without the blank line that parts it from the above
   if (automated) {
     io_.Write(draw() + "> " + std::to_string(*automated + 1) + "\n");
     return *automated;
@@ -162,13 +166,13 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
   // At the end of the input the alert is dismissed as the Escape key dismisses it in a window:
   // with the alternate button when there is one.
   const std::size_t onInputEnd = alternateButton ? 1 : 0;
-  return results[RunChoices(message, informative, titles, automated, onInputEnd)];
+  return results[RunChoices(message, informative, titles, automated, onInputEnd, "alert")];
 }
 
 bool TerminalToolkit::PromptForRight(const std::string& message, const std::string& informative) {
   std::optional<std::size_t> automated;
   if (alertsAutomated_) automated = context_.automation.AnswerPrompt() ? 0 : 1;
-  return RunChoices(message, informative, {Tr("Allow"), Tr("Cancel")}, automated, 1) == 0;
+  return RunChoices(message, informative, {Tr("Allow"), Tr("Cancel")}, automated, 1, "prompt") == 0;
 }
 
 // A terminal cannot open the address for the person; it shows it to be opened elsewhere.
@@ -198,9 +202,11 @@ void TerminalToolkit::PrintInstructions(const std::string& text) {
 namespace qvn {
 
 std::unique_ptr<PlatformToolkit> CreateTerminalToolkit(const ToolkitContext& context) {
+  std::optional<std::filesystem::path> captures;
+  if (const char* dir = std::getenv("QVN_SCREENSHOTS"); dir && *dir) captures = dir;
   return std::make_unique<terminal::TerminalToolkit>(
       context, terminal::TerminalIO::OpenControllingTerminal(),
-      context.automation.AlertsAutomated());
+      context.automation.AlertsAutomated(), std::move(captures));
 }
 
 }  // namespace qvn

@@ -14,6 +14,7 @@
 #include "platform/terminal/menu_screen.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/terminal_screen.h"
+#include "platform/terminal/text_captures.h"
 #include "platform/toolkit_factory.h"
 
 namespace qvn::terminal {
@@ -71,8 +72,10 @@ class TerminalApplication : public Application {
 class TerminalToolkit : public PlatformToolkit {
  public:
   // alertsAutomated: alerts and prompts are answered by automation (QVN_ALERT_ANSWERS given, or
-  // QVN_ACTIONS driving the run) instead of by the person at the terminal.
-  TerminalToolkit(const ToolkitContext& context, TerminalIO io, bool alertsAutomated);
+  // QVN_ACTIONS driving the run) instead of by the person at the terminal. captures: the folder
+  // of QVN_SCREENSHOTS, where the window's and the alerts' text goes as they are drawn.
+  TerminalToolkit(const ToolkitContext& context, TerminalIO io, bool alertsAutomated,
+                  std::optional<std::filesystem::path> captures = std::nullopt);
 
   int ApplicationMain(int argc, char** argv, const DelegateFactory& makeController) override;
   std::int32_t RunAlertPanel(const std::string& message, const std::string& informative,
@@ -120,11 +123,13 @@ class TerminalToolkit : public PlatformToolkit {
   // Draws the alert with its buttons and answers the index of the pressed one.
   std::size_t RunChoices(const std::string& message, const std::string& informative,
                          const std::vector<std::string>& titles,
-                         std::optional<std::size_t> automated, std::size_t onInputEnd);
+                         std::optional<std::size_t> automated, std::size_t onInputEnd,
+                         const std::string& kind);
 
   ToolkitContext context_;
   TerminalIO io_;
   bool alertsAutomated_;
+  TextCaptures captures_;
   PrintInfo printInfo_;
   ApplicationDelegate* delegate_ = nullptr;
   bool windowChanged_ = false;  // since the window was last drawn

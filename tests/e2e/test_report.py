@@ -1,11 +1,15 @@
 """The journey report of `qvn-machine run --report OUT`: read back by parsing, and drawn by a real
 browser engine (headless Chromium) when one is installed."""
+import fcntl
 import html.parser
 import json
 import os
+import select
 import shutil
 import struct
 import subprocess
+import termios
+import time
 import unittest
 import zlib
 
@@ -39,6 +43,60 @@ class Page(html.parser.HTMLParser):
 
     def handle_data(self, data):
         self.text.append(data)
+
+
+def drive_on_terminal(command, env, answers):
+    """Runs command with a pseudo-terminal as its controlling terminal, typing the next of answers
+    at each choice it asks for there (the last one again when they run out); answers the exit
+    status and what was drawn."""
+    master, slave = os.openpty()
+    process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               start_new_session=True, pass_fds=(slave,),
+                               preexec_fn=lambda: fcntl.ioctl(slave, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    screen, asked, deadline = b"", 0, time.monotonic() + TIMEOUT
+    try:
+        while time.monotonic() < deadline:
+            if not select.select([master], [], [], 0.2)[0]:
+                if process.poll() is not None:
+                    break
+                continue
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            screen += chunk
+            while screen.count(b"press Return") > asked:
+                os.write(master, answers[min(asked, len(answers) - 1)].encode() + b"\n")
+                asked += 1
+        process.communicate(timeout=TIMEOUT)
+    finally:
+        process.poll() is None and process.kill()
+        os.close(master)
+    return process.returncode, screen.decode(errors="replace")
+
+
+class Captures(html.parser.HTMLParser):
+    """The text of each <pre> of index.html, as a browser reads it."""
+
+    def __init__(self):
+        super().__init__()
+        self.pre, self.open = [], False
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "pre":
+            self.pre.append("")
+            self.open = True
+
+    def handle_endtag(self, tag):
+        self.open = self.open and tag != "pre"
+
+    def handle_data(self, data):
+        if self.open:
+            self.pre[-1] += data
 
 
 class ReportTest(JourneyTest):
@@ -129,6 +187,50 @@ class ReportTest(JourneyTest):
         self.assertNotIn(HOSTILE, source)
         if CHROMIUM:
             self.assertIn("&lt;b&gt;&amp;\"x\"&lt;/b&gt;", self.browser(out, "--dump-dom"))
+
+    def test_a_journey_in_the_terminal_shows_its_screens_as_escaped_text(self):
+        machine = self.new_machine()
+        bundle = os.path.join(self.workdir, "Hostile.bnd")
+        shutil.copytree(BUNDLE, bundle, symlinks=True)
+        info_path = os.path.join(bundle, "Contents", "bundle-info.json")
+        with open(info_path, encoding="utf-8") as f:
+            info = json.load(f)
+        info["name"] = HOSTILE
+        with open(info_path, "w", encoding="utf-8") as f:
+            json.dump(info, f)
+        out = os.path.join(self.workdir, "report")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.workdir,
+               "LC_ALL": "C.UTF-8", "QVN_TOOLKIT": "terminal", "TERM": "dumb"}
+        status, screen = drive_on_terminal(
+            [MACHINE_TOOL, "run", machine.path, "--bundle", bundle, "--report", out], env,
+            ["r", "1"])  # the menu's Restart, then the first button of what follows
+        self.assertEqual(status, 0, screen)
+        with open(os.path.join(out, "report.json"), encoding="utf-8") as f:
+            report = json.load(f)
+        with open(os.path.join(out, "index.html"), encoding="utf-8") as f:
+            source = f.read()
+        launch = report["steps"][0]
+        self.assertIsNone(launch["note"])
+        window = [e for e in launch["entries"] if e["kind"] == "window"][0]["capture"]
+        self.assertRegex(window["file"], r"^\d{3}-window\.txt$")
+        self.assertIn("== QVN Firmware Update ", window["text"])
+        self.assertIn("Current QVN version: 1.23f17", window["text"])
+        self.assertIn("New QVN version:     1.23f20", window["text"])
+        self.assertNotIn("\x1b", window["text"])
+        captures = [e["capture"] for s in report["steps"] for e in s["entries"] if "capture" in e]
+        self.assertIn("alert", [c["kind"] for c in captures])
+        for capture in captures:
+            with open(os.path.join(out, capture["file"]), encoding="utf-8") as f:
+                self.assertEqual(f.read(), capture["text"])
+        page, parsed = Page(), Captures()
+        page.feed(source)
+        parsed.feed(source)
+        self.assertEqual(parsed.pre, [c["text"] for c in captures])
+        self.assertEqual(page.sections, [f"{s['kind']}-{s['number']}" for s in report["steps"]])
+        self.assertEqual(page.images, [])
+        self.assertIn("Your computer&#39;s", source)  # the capture's own text, escaped
+        self.assertNotIn("b", page.tags)
+        self.assertNotIn(HOSTILE, source)
 
     def browser(self, out, *args):
         profile = os.path.join(self.workdir, "chromium-profile")
