@@ -8,24 +8,25 @@
 #include <optional>
 #include <string>
 
+#include "platform/automation/capture_numbers.h"
+
 class QWidget;
 
 namespace qvn::qt {
 
 class Screenshots {
  public:
-  explicit Screenshots(std::optional<std::filesystem::path> dir) : dir_(std::move(dir)) {}
+  explicit Screenshots(const std::optional<std::filesystem::path>& dir) {
+    if (dir) numbers_.emplace(*dir);
+  }
 
-  bool Enabled() const { return dir_.has_value(); }
+  bool Enabled() const { return numbers_.has_value(); }
   // Saves what widget shows as the next numbered file with the given kind; answers its path, or
   // nothing when screenshots are off or the file could not be written.
   std::optional<std::filesystem::path> Take(QWidget& widget, const std::string& kind);
 
  private:
-  int NextNumber();
-
-  std::optional<std::filesystem::path> dir_;
-  int last_ = -1;  // the number of the last file; -1 until the folder has been looked at
+  std::optional<CaptureNumbers> numbers_;
 };
 
 }  // namespace qvn::qt

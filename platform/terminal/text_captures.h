@@ -8,21 +8,22 @@
 #include <optional>
 #include <string>
 
+#include "platform/automation/capture_numbers.h"
+
 namespace qvn::terminal {
 
 class TextCaptures {
  public:
-  explicit TextCaptures(std::optional<std::filesystem::path> dir) : dir_(std::move(dir)) {}
+  explicit TextCaptures(const std::optional<std::filesystem::path>& dir) {
+    if (dir) numbers_.emplace(*dir);
+  }
 
   // Saves text as the next numbered file with the given kind; answers its path, or nothing when
   // captures are off or the file could not be written.
   std::optional<std::filesystem::path> Save(const std::string& text, const std::string& kind);
 
  private:
-  int NextNumber();
-
-  std::optional<std::filesystem::path> dir_;
-  int last_ = -1;  // the number of the last file; -1 until the folder has been looked at
+  std::optional<CaptureNumbers> numbers_;
 };
 
 }  // namespace qvn::terminal
