@@ -101,6 +101,18 @@ class Captures(html.parser.HTMLParser):
 
 class ReportTest(JourneyTest):
 
+    def hostile_bundle(self):
+        """A copy of the bundle whose name is markup."""
+        bundle = os.path.join(self.workdir, "Hostile.bnd")
+        shutil.copytree(BUNDLE, bundle, symlinks=True)
+        info_path = os.path.join(bundle, "Contents", "bundle-info.json")
+        with open(info_path, encoding="utf-8") as f:
+            info = json.load(f)
+        info["name"] = HOSTILE
+        with open(info_path, "w", encoding="utf-8") as f:
+            json.dump(info, f)
+        return bundle
+
     def make_report(self, init_args=(), flasher=None, bundle=BUNDLE):
         machine = self.new_machine(*init_args)
         if flasher is not None:
@@ -172,14 +184,7 @@ class ReportTest(JourneyTest):
         self.assertTrue(report["summary"].endswith(alert["text"]), report["summary"])
 
     def test_a_hostile_bundle_name_is_shown_not_interpreted(self):
-        bundle = os.path.join(self.workdir, "Hostile.bnd")
-        shutil.copytree(BUNDLE, bundle, symlinks=True)
-        info_path = os.path.join(bundle, "Contents", "bundle-info.json")
-        with open(info_path, encoding="utf-8") as f:
-            info = json.load(f)
-        info["name"] = HOSTILE
-        with open(info_path, "w", encoding="utf-8") as f:
-            json.dump(info, f)
+        bundle = self.hostile_bundle()
         out, report, page, source = self.make_report(bundle=bundle)
         self.assertIn(HOSTILE, report["application"])
         self.assertIn(HOSTILE, "".join(page.text))
@@ -190,14 +195,7 @@ class ReportTest(JourneyTest):
 
     def test_a_journey_in_the_terminal_shows_its_screens_as_escaped_text(self):
         machine = self.new_machine()
-        bundle = os.path.join(self.workdir, "Hostile.bnd")
-        shutil.copytree(BUNDLE, bundle, symlinks=True)
-        info_path = os.path.join(bundle, "Contents", "bundle-info.json")
-        with open(info_path, encoding="utf-8") as f:
-            info = json.load(f)
-        info["name"] = HOSTILE
-        with open(info_path, "w", encoding="utf-8") as f:
-            json.dump(info, f)
+        bundle = self.hostile_bundle()
         out = os.path.join(self.workdir, "report")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.workdir,
                "LC_ALL": "C.UTF-8", "QVN_TOOLKIT": "terminal", "TERM": "dumb"}
