@@ -2,12 +2,12 @@
 // main controller's version for the window and the decision, and the first secondary controller's
 // version for the second pair of labels.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 
 #include "qvn/qvn_updater_controller.h"
 #include "support/byte_text.h"
+#include "support/decimal_digits.h"
 #include "support/int32_range.h"
 
 namespace qvn {
@@ -42,11 +42,10 @@ std::optional<std::string> ToLatin1(const std::string& utf8) {
 std::optional<std::int32_t> SlaveNumber(std::string_view name) {
   if (!name.starts_with(kSlaveVersionPrefix)) return std::nullopt;
   const std::string_view digits = name.substr(kSlaveVersionPrefix.size());
-  if (digits.empty() || digits.front() < '1' || digits.front() > '9') return std::nullopt;
-  std::int32_t n = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return n;
+  if (digits.starts_with('0')) return std::nullopt;
+  const std::optional<std::uint32_t> n = DecimalDigitsValue(digits);
+  if (!n || !FitsInInt32(*n)) return std::nullopt;
+  return static_cast<std::int32_t>(*n);
 }
 
 // The numbers from 1 up to the count minus one that name a property of the service, in increasing
