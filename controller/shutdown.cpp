@@ -55,27 +55,30 @@ void CommonUpdaterController::DoVEShutDown() {
 }
 
 void CommonUpdaterController::DoHardShutDown() {
-  std::string answer = "y";
-  if (!fbNoUserPrompt) {
-    host_.WriteStandardOutput(IsShutDownNeeded() ? kShutDownPrompt : kRestartPrompt);
-    answer = host_.ReadStandardInputWord(kMaxAnswerLength);
-  }
-  if (IsYes(answer)) {
+  InputWord answer{"y"};
+  if (!fbNoUserPrompt)
+    answer = host_.ReadStandardInputWord(IsShutDownNeeded() ? kShutDownPrompt : kRestartPrompt,
+                                         kMaxAnswerLength);
+  if (IsYes(answer.text)) {
     const ArgumentVector args{IsShutDownNeeded() ? "-h" : "-r", "now"};
     if (!CallAEWP(kShutdownToolPath, args, nullptr, false, nullptr))
       host_.WriteStandardOutput(kShutdownToolFailed);
   } else {
     host_.WriteStandardOutput(kCancelled);
     if (!WithdrawStaging()) host_.WriteStandardOutput(kNotWithdrawn);
+    // Told to end while the prompt waited: refused as a typed "no", then ended as the signal ends.
+    if (answer.interrupted) host_.EndAsInterrupted();
   }
   RequestTerminate();
 }
 
 // A refused restart must not leave the flash to the next restart the user makes for other reasons.
+// The login item goes only with the boot target: a staging that stays is reported after the restart
+// that flashes it.
 bool CommonUpdaterController::WithdrawStaging() {
-  const bool cleared = ClearBootTarget();
+  if (!ClearBootTarget()) return false;
   RemoveLoginItems();
-  return cleared;
+  return true;
 }
 
 bool CommonUpdaterController::IsShutDownNeeded() { return false; }

@@ -109,6 +109,13 @@ struct HostPipe;
 
 using ArgumentVector = std::vector<std::string>;
 
+// A word read from standard input. interrupted: the program was told to end (an interrupt, a
+// hangup, a termination request) while the read waited; the text is then empty.
+struct InputWord {
+  std::string text;
+  bool interrupted = false;
+};
+
 class HostServices {
  public:
   virtual ~HostServices() = default;
@@ -179,9 +186,12 @@ class HostServices {
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
   virtual void UnsetEnvironment(const std::string& name) = 0;
   virtual void WriteStandardOutput(const std::string& text) = 0;
-  // One word from standard input: leading white space skipped, at most maxLength characters;
-  // empty at the end of input.
-  virtual std::string ReadStandardInputWord(std::size_t maxLength) = 0;
+  // Writes prompt to standard output, then reads one word from standard input: leading white space
+  // skipped, at most maxLength characters; empty at the end of input. From the prompt's first
+  // character on, a signal to end the program interrupts the read instead of ending it.
+  virtual InputWord ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) = 0;
+  // Ends the process as the signal that interrupted the last read would have ended it.
+  [[noreturn]] virtual void EndAsInterrupted() = 0;
 
   // The console log: one line per call.
   virtual void ConsoleLog(const std::string& text) = 0;

@@ -4,13 +4,16 @@
 // chosen, so that scripted and terminal runs never load Qt.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/automation/automation.h"
 #include "platform/automation/transcript.h"
 #include "platform/gui_toolkit.h"
 #include "platform/host_services.h"
+#include "platform/posix/prompt_answer.h"
 
 namespace qvn {
 
@@ -22,6 +25,12 @@ class AuthPrompter {
   virtual ~AuthPrompter() = default;
   // Answers true for Allow, false for Cancel.
   virtual bool PromptForRight(const std::string& message, const std::string& informative) = 0;
+  // The restart's text prompt, asked where the person is. nullopt leaves the prompt and its answer
+  // to the standard streams, as a terminal has them.
+  virtual std::optional<posix::PromptAnswer> AnswerTextPrompt(const std::string& /*prompt*/,
+                                                              std::size_t /*maxLength*/) {
+    return std::nullopt;
+  }
 };
 
 // A toolkit as the entry uses it: the updater's GUI toolkit that also shows the host's prompt.

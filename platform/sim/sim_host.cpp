@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
 #include "platform/automation/message_line.h"
+#include "platform/posix/prompt_answer.h"
 #include "platform/posix/write_all.h"
 #include "platform/sim/atomic_file.h"
 #include "platform/sim/bundle_resources.h"
@@ -21,7 +23,6 @@
 #include "platform/sim/restart_hint.h"
 #include "platform/sim/system_version_record.h"
 #include "platform/toolkit_factory.h"
-#include "support/blank_text.h"
 
 namespace qvn::sim {
 namespace {
@@ -85,9 +86,6 @@ SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundleP
       transcript_(transcript),
       loginkeeper_(machineDir_ / kLoginItemsFileName, config_.loginkeeperRunning) {
   BindStringTables(bundlePath_);
-  // Standard input is read a character at a time, so that nothing beyond what the updater takes
-  // is consumed from a stream that the next program on it will read.
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
 }
 
 std::filesystem::path SimHost::Resolve(const std::string& path) const {
@@ -305,21 +303,20 @@ void SimHost::WriteStandardOutput(const std::string& text) {
   std::fflush(stdout);
 }
 
-std::string SimHost::ReadStandardInputWord(std::size_t maxLength) {
-  int c;
-  do c = std::getc(stdin);
-  while (c != EOF && IsSpace(static_cast<char>(c)));
-  std::string word;
-  while (c != EOF && !IsSpace(static_cast<char>(c))) {
-    if (word.size() == maxLength) {  // the rest of the word stays in the stream
-      std::ungetc(c, stdin);
-      break;
-    }
-    word.push_back(static_cast<char>(c));
-    if (word.size() == maxLength) break;
-    c = std::getc(stdin);
+InputWord SimHost::ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) {
+  std::optional<posix::PromptAnswer> answer;
+  if (prompter_ != nullptr) answer = prompter_->AnswerTextPrompt(prompt, maxLength);
+  if (!answer) {
+    const posix::EndingSignalCatcher catcher;  // the prompt is a question from its first character
+    WriteStandardOutput(prompt);
+    answer = posix::ReadPromptAnswer(STDIN_FILENO, maxLength, catcher);
   }
-  return word;
+  interruptedBy_ = answer->signal;
+  return {answer->word, answer->signal != 0};
+}
+
+void SimHost::EndAsInterrupted() {
+  posix::EndBySignal(interruptedBy_ != 0 ? interruptedBy_ : SIGTERM);
 }
 
 void SimHost::ConsoleLog(const std::string& text) {

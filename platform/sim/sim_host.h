@@ -90,7 +90,8 @@ class SimHost : public HostServices {
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   void UnsetEnvironment(const std::string& name) override;
   void WriteStandardOutput(const std::string& text) override;
-  std::string ReadStandardInputWord(std::size_t maxLength) override;
+  InputWord ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) override;
+  [[noreturn]] void EndAsInterrupted() override;
 
   void ConsoleLog(const std::string& text) override;
 
@@ -105,6 +106,7 @@ class SimHost : public HostServices {
   Transcript& transcript_;
   Loginkeeper loginkeeper_;
   AuthPrompter* prompter_ = nullptr;
+  int interruptedBy_ = 0;  // the signal that cut the last read short
 
   HostHandle nextHandle_ = 1;
   std::map<HostHandle, const RegistryValue*> registryObjects_;

@@ -288,8 +288,8 @@ class RestartFallbackTest(StagingTest):
         self.assertEqual(result.stdout, HINT_LINE + "\n" + RESTART_PROMPT + QUITING + NOT_WITHDRAWN)
         self.assertLogs(result, f"Status {hex32(-60031)} returned from CallAEWP bootmark -clear")
         self.assertExitedCleanly(result)
-        self.assertIsNotNone(machine.boot_target())
-        self.assertEqual(machine.login_items(), [])
+        # The login item stays with the staging, so that the flash it brings is reported.
+        self.assertStaged(machine, result)
 
     def test_with_y_the_restart_is_not_asked(self):
         machine, result = self.run_fallback("n\n", args=["-y"])

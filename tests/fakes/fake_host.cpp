@@ -5,6 +5,7 @@
 
 #include "platform/sim/loginkeeper.h"
 #include "support/blank_text.h"
+#include "tests/fakes/fake_toolkit.h"
 
 namespace qvn::testing {
 
@@ -297,7 +298,12 @@ void FakeHost::WriteStandardOutput(const std::string& text) {
   standardOutput += text;
 }
 
-std::string FakeHost::ReadStandardInputWord(std::size_t maxLength) {
+InputWord FakeHost::ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) {
+  WriteStandardOutput(prompt);
+  if (interruptingSignal != 0) {
+    journal_.Add("stdin: interrupted by " + std::to_string(interruptingSignal));
+    return {{}, true};
+  }
   while (standardInputPos_ < standardInput.size() && IsSpace(standardInput[standardInputPos_]))
     ++standardInputPos_;
   // The rest of a longer word stays for the next reader.
@@ -306,7 +312,12 @@ std::string FakeHost::ReadStandardInputWord(std::size_t maxLength) {
          !IsSpace(standardInput[standardInputPos_]))
     word.push_back(standardInput[standardInputPos_++]);
   journal_.Add("stdin: " + word);
-  return word;
+  return {word};
+}
+
+void FakeHost::EndAsInterrupted() {
+  journal_.Add("end: interrupted");
+  throw ProcessEnded{128 + interruptingSignal};
 }
 
 void FakeHost::ConsoleLog(const std::string& text) {

@@ -72,6 +72,7 @@ class FakeHost : public HostServices {
       "/Applications/QVN Firmware Update.bnd/Contents/Halcyra/qvn-updater"};
   std::map<std::string, std::string> environment;
   std::string standardInput;   // what ReadStandardInputWord reads from
+  int interruptingSignal = 0;  // when set, the next read is cut short by this signal
   std::string standardOutput;  // everything written to standard output
 
   // What happened.
@@ -133,7 +134,9 @@ class FakeHost : public HostServices {
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   void UnsetEnvironment(const std::string& name) override;
   void WriteStandardOutput(const std::string& text) override;
-  std::string ReadStandardInputWord(std::size_t maxLength) override;
+  InputWord ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) override;
+  // Unwinds to the test with ProcessEnded{128 + the signal}, as the shell reports such an end.
+  [[noreturn]] void EndAsInterrupted() override;
 
   void ConsoleLog(const std::string& text) override;
 

@@ -222,11 +222,11 @@ TYPED_TEST(HostContract, OnlyTheActiveBatteryHasADescription) {
 TYPED_TEST(HostContract, StandardInputWordsLeaveTheRestOfALongWord) {
   this->machine.SetStandardInput("  \n yes please\n");
   HostServices& host = this->machine.Host();
-  EXPECT_EQ(host.ReadStandardInputWord(2), "ye");
-  EXPECT_EQ(host.ReadStandardInputWord(8), "s");
-  EXPECT_EQ(host.ReadStandardInputWord(3), "ple");
-  EXPECT_EQ(host.ReadStandardInputWord(8), "ase");
-  EXPECT_EQ(host.ReadStandardInputWord(8), "");
+  EXPECT_EQ(host.ReadStandardInputWord("", 2).text, "ye");
+  EXPECT_EQ(host.ReadStandardInputWord("", 8).text, "s");
+  EXPECT_EQ(host.ReadStandardInputWord("", 3).text, "ple");
+  EXPECT_EQ(host.ReadStandardInputWord("", 8).text, "ase");
+  EXPECT_EQ(host.ReadStandardInputWord("", 8).text, "");
 }
 
 }  // namespace

@@ -197,11 +197,11 @@ TEST_F(SimHostTest, ReadsOneWordAndNothingBeyondIt) {
   ::dup2(pipeFds[0], STDIN_FILENO);
   ::close(pipeFds[0]);
 
-  EXPECT_EQ(host.ReadStandardInputWord(2), "ye");
+  EXPECT_EQ(host.ReadStandardInputWord("", 2).text, "ye");
   char rest[32] = {};
   const ssize_t got = ::read(STDIN_FILENO, rest, sizeof rest - 1);  // what the next reader sees
   EXPECT_EQ(std::string(rest, got > 0 ? static_cast<std::size_t>(got) : 0), "s please\n");
-  EXPECT_EQ(host.ReadStandardInputWord(8), "");  // the end of the input
+  EXPECT_EQ(host.ReadStandardInputWord("", 8).text, "");  // the end of the input
 
   ::dup2(saved, STDIN_FILENO);
   ::close(saved);

@@ -219,13 +219,38 @@ TEST(DoHardShutDown, ARefusalWithdrawsTheStagingBeforeTheProcessEnds) {
     const std::vector<ArgumentVector> clearings =
         row.toolPresent ? std::vector<ArgumentVector>{{"-clear"}} : std::vector<ArgumentVector>{};
     EXPECT_EQ(LaunchesOf(rig.host, kBootmark), clearings);
-    // The login item goes whatever became of the boot target, as at a launch.
-    EXPECT_EQ(rig.host.scripts.size(), 4u);
-    EXPECT_EQ(rig.journal.With("script: " + LoginItemDeleteScript(item)).size(), 1u);
+    // Both go or both stay: a staging that stays is reported by the login item after its flash.
+    EXPECT_EQ(rig.journal.With("script: " + LoginItemDeleteScript(item)).size(),
+              row.withdrawn ? 1u : 0u);
+    EXPECT_EQ(c.fbRemovedAppFromLoginItems, row.withdrawn);
     EXPECT_EQ(rig.host.standardOutput,
               std::string(kRestartPrompt) + kQuitText + (row.withdrawn ? "" : kNotWithdrawnText));
-    EXPECT_TRUE(c.fbRemovedAppFromLoginItems);
     EXPECT_TRUE(c.dialogs.empty());
+  }
+}
+
+// An interrupt, a hangup or a termination request while the prompt waits refuses the restart: the
+// staging is withdrawn as for a typed "no", and the process ends as the signal ends it, without
+// the termination protocol.
+TEST(DoHardShutDown, ASignalWhileThePromptWaitsWithdrawsTheStagingThenEndsAsTheSignal) {
+  const std::string item = "QVN Firmware Update.bnd";
+  for (const int signal : {2, 1, 15}) {
+    SCOPED_TRACE(signal);
+    Machine rig;
+    rig.host.interruptingSignal = signal;
+    rig.host.scriptResults[LoginItemExistsScript(item)] = ScriptResult::kTrue;
+    ShutDownController& c = rig.Ready();
+    try {
+      c.DoHardShutDown();
+      ADD_FAILURE() << "the process goes on";
+    } catch (const ProcessEnded& end) {
+      EXPECT_EQ(end.status, 128 + signal);
+    }
+    EXPECT_EQ(LaunchesOf(rig.host, kBootmark), (std::vector<ArgumentVector>{{"-clear"}}));
+    EXPECT_EQ(rig.journal.With("script: " + LoginItemDeleteScript(item)).size(), 1u);
+    EXPECT_EQ(rig.host.standardOutput, std::string(kRestartPrompt) + kQuitText);
+    EXPECT_TRUE(rig.journal.With("will-terminate").empty());
+    EXPECT_EQ(rig.journal.With("end: interrupted").size(), 1u);
   }
 }
 

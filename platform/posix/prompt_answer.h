@@ -1,0 +1,59 @@
+// The word a person types at the restart's text prompt, and the signals that end the wait for it:
+// an interrupt (Ctrl-C), a hangup or a termination request while the prompt waits is a refusal.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <string>
+
+namespace qvn::posix {
+
+// Collects one word a character at a time: white space before it is skipped, the word ends at the
+// next white space (which is taken with it) or at maxLength characters (then nothing more is
+// taken).
+class WordCollector {
+ public:
+  explicit WordCollector(std::size_t maxLength) : maxLength_(maxLength) {}
+  // Takes the next character of the input; answers true once the word is complete.
+  bool Take(char c);
+  bool Complete() const { return complete_ || maxLength_ == 0; }
+  const std::string& word() const { return word_; }
+
+ private:
+  std::size_t maxLength_;
+  std::string word_;
+  bool complete_ = false;
+};
+
+// While it lives, SIGINT, SIGHUP and SIGTERM are caught instead of ending the process (those the
+// process ignores stay ignored). Each caught signal is also written to a pipe, so that a wait with
+// poll or an event loop wakes for it. Not to be nested; restores the earlier handlers when it goes.
+class EndingSignalCatcher {
+ public:
+  EndingSignalCatcher();
+  ~EndingSignalCatcher();
+  EndingSignalCatcher(const EndingSignalCatcher&) = delete;
+  EndingSignalCatcher& operator=(const EndingSignalCatcher&) = delete;
+
+  int wakeFd() const;  // readable once a signal has been caught
+  int Caught() const;  // the first signal caught, or 0
+
+ private:
+  struct sigaction earlier_[3]{};
+  bool installed_[3]{};
+};
+
+struct PromptAnswer {
+  std::string word;
+  int signal = 0;  // the ending signal that came while the read waited; the word is then empty
+};
+
+// Reads one word from fd as WordCollector takes it, a byte at a time so that nothing beyond the
+// word is taken from a stream the next program will read. A signal that catcher caught before the
+// word was taken ends the read with that signal.
+PromptAnswer ReadPromptAnswer(int fd, std::size_t maxLength, const EndingSignalCatcher& catcher);
+
+// Ends the process as signal would have ended it, had it not been caught.
+[[noreturn]] void EndBySignal(int signal);
+
+}  // namespace qvn::posix

@@ -1,0 +1,94 @@
+"""Signals while the restart's text prompt waits: an interrupt, a hangup or a termination request is a
+refusal (the staging is withdrawn, then the updater ends as the signal ends it); once the restart has
+been accepted a signal changes nothing, as on a real machine whose shutdown itself sends SIGTERM."""
+import os
+import select
+import signal
+import stat
+import subprocess
+import time
+
+from acceptance_support import AcceptanceTest, execs_of, updater_of
+from harness import BUNDLE, TIMEOUT, Transcript
+from test_update_start import BOOTMARK, RESTART_PROMPT, bootmark_args, eventually
+
+PROMPT_END = RESTART_PROMPT.rsplit("\n", 1)[-1]
+
+
+def read_until(stream, text, timeout=30.0):
+    """What stream yields until text has appeared in it."""
+    seen = b""
+    deadline = time.monotonic() + timeout
+    while text.encode() not in seen:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([stream], [], [], remaining)[0]:
+            raise AssertionError(f"no {text!r} in {seen!r}")
+        chunk = os.read(stream.fileno(), 4096)
+        if not chunk:
+            raise AssertionError(f"the output ended before {text!r}: {seen!r}")
+        seen += chunk
+    return seen.decode()
+
+
+class PromptSignalTest(AcceptanceTest):
+
+    def start_at_prompt(self, machine, args=()):
+        """The updater started on machine, waiting at the restart's text prompt."""
+        machine.set("system_event_status", -600)
+        transcript = os.path.join(self.workdir, f"signals-{len(os.listdir(self.workdir))}.jsonl")
+        process = subprocess.Popen([updater_of(BUNDLE), *args], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=machine.env(transcript, actions="startUpdate"))
+        self.addCleanup(process.kill)
+        return process, transcript
+
+    def finish(self, process, transcript):
+        process.stdin.close()
+        process.wait(timeout=TIMEOUT)
+        process.stdout.close()
+        process.stderr.close()
+        return Transcript.read(transcript)
+
+    def test_a_signal_while_the_prompt_waits_withdraws_the_staging(self):
+        for sent in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):
+            with self.subTest(signal=sent.name):
+                machine = self.new_machine()
+                process, transcript = self.start_at_prompt(machine)
+                read_until(process.stdout, PROMPT_END)
+                self.assertIsNotNone(machine.boot_target())  # staged while the prompt waits
+                process.send_signal(sent)
+                t = self.finish(process, transcript)
+                self.assertEqual(process.returncode, -sent)
+                self.assertEqual([e["args"] for e in execs_of(t, BOOTMARK)],
+                                 [bootmark_args(BUNDLE), ["-clear"]])
+                self.assertIsNone(machine.boot_target())
+                self.assertEqual(machine.login_items(), [])
+                self.assertIsNone(machine.power())
+                self.assertNotIn("exit", t.kinds())
+                rebooted = machine.reboot()
+                self.assertEqual(rebooted.returncode, 0, rebooted.stderr)
+                self.assertEqual(machine.qvn_version(), "1.23f17")
+
+    def test_a_signal_after_the_restart_was_accepted_changes_nothing(self):
+        # The machine's shutdown tool, as a real one, sends SIGTERM to the programs still running.
+        for args, typed in (((), b"y\n"), (("-y",), b"")):
+            with self.subTest(args=args):
+                machine = self.new_machine()
+                tool = machine.tool_path("/sbin/shutdown")
+                real = machine.tool_path("/sbin/real/shutdown")  # the tool goes by its own name
+                os.mkdir(os.path.dirname(real))
+                os.rename(tool, real)
+                with open(tool, "w", encoding="utf-8") as f:
+                    f.write(f'#!/bin/sh\nkill -TERM $PPID\nexec "{real}" "$@"\n')
+                os.chmod(tool, stat.S_IRWXU)
+                process, transcript = self.start_at_prompt(machine, args)
+                process.stdin.write(typed)
+                process.stdin.flush()
+                self.finish(process, transcript)
+                self.assertIn(process.returncode, (0, -signal.SIGTERM))
+                self.assertIsNotNone(machine.boot_target())
+                self.assertEqual(len(machine.login_items()), 1)
+                self.assertEqual(eventually(machine.power)["requested"], "restart")
+                rebooted = machine.reboot()
+                self.assertEqual(rebooted.returncode, 0, rebooted.stderr)
+                self.assertEqual(machine.qvn_version(), "1.23f20")
