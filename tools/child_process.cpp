@@ -34,12 +34,6 @@ void AdoptOrphans() {
     throw ToolError(std::string("cannot adopt orphaned tools: ") + std::strerror(errno));
 }
 
-void WaitForOrphans() {
-  int waitStatus = 0;
-  while (waitpid(-1, &waitStatus, 0) >= 0 || errno == EINTR) {
-  }
-}
-
 std::string DescribeEnd(const ChildEnd& end) {
   return (end.exited ? "exit status " : "signal ") + std::to_string(end.status);
 }

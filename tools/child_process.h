@@ -19,11 +19,9 @@ ChildEnd RunWithMachine(const std::filesystem::path& executable,
                         const std::vector<std::string>& args,
                         const std::filesystem::path& machineDir);
 
-// Makes this process the parent of every orphan among its descendants, so that WaitForOrphans can
-// wait for the tools an application leaves running when it ends (the shutdown tool, which nothing
-// waits for, may write its request after the updater has gone).
+// Makes this process the parent of every orphan among its descendants, so that the journey can
+// wait for the tools an application leaves running (WaitForMachinePrograms).
 void AdoptOrphans();
-void WaitForOrphans();
 
 // "exit status N" or "signal N".
 std::string DescribeEnd(const ChildEnd& end);

@@ -3,6 +3,7 @@
 #include "platform/sim/own_executable.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
+#include "tools/machine_hold.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
@@ -45,6 +46,7 @@ int InitCommand(const std::vector<std::string>& args) {
   if (args.empty()) throw ToolError(kUsage);
   const MachineDir machine(args[0]);
   const sim::NewMachineSettings settings = ParseNewMachineSettings(args);
+  const sim::MachineLock held = HoldNewMachine(machine.dir());
   std::error_code failure;
   if (std::filesystem::exists(machine.machineJson(), failure))
     throw ToolError(machine.dir().string() + " already holds a machine; remove it first");

@@ -7,6 +7,7 @@
 
 #include "platform/automation/message_line.h"
 #include "tools/machine_commands.h"
+#include "tools/machine_hold.h"
 #include "tools/machine_tools.h"
 #include "tools/tool_error.h"
 
@@ -18,7 +19,8 @@ const char kUsage[] =
     "usage: qvn-machine init DIR [--model M] [--qvn-version V] [--os V]\n"
     "       qvn-machine show DIR\n"
     "       qvn-machine reboot DIR [--flash-seconds N]\n"
-    "       qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]\n";
+    "       qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]\n"
+    "A machine in use by another program refuses a command at once; --wait waits for it.\n";
 
 int Dispatch(const std::string& name, std::vector<std::string> args) {
   if (name == "bootmark") return qvn::tools::RunBootmark(args);
@@ -44,6 +46,7 @@ int Dispatch(const std::string& name, std::vector<std::string> args) {
     return qvn::kExitUsage;
   }
   args.erase(args.begin());
+  qvn::tools::TakeWaitOption(args);
   return command->second(args);
 }
 

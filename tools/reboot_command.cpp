@@ -4,6 +4,7 @@
 #include "tools/flash_presentation.h"
 #include "tools/machine_boot.h"
 #include "tools/machine_commands.h"
+#include "tools/machine_hold.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
@@ -20,6 +21,8 @@ int RebootCommand(const std::vector<std::string>& args) {
   else if (args.size() != 1)
     throw ToolError(kUsage);
   const FlashPresentation presentation = ChooseFlashPresentation(seconds);
+  const sim::MachineLock held =
+      HoldMachine(args[0], sim::LockMode::kExclusive, "qvn-machine reboot");
   const std::string outcome =
       BootMachine(MachineDir(args[0]), presentation.show());  // its error comes before any output
   std::cout << "[machine] boot: " << outcome << std::endl;

@@ -11,6 +11,8 @@
 #include "tools/machine_boot.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
+#include "tools/machine_hold.h"
+#include "tools/machine_programs.h"
 #include "tools/power_request.h"
 #include "tools/tool_error.h"
 
@@ -79,7 +81,7 @@ std::optional<PowerRequest> RunApplication(const MachineDir& machine, const Laun
   Step("start " + launch.what + ": " + executable.string());
   if (recorder) recorder->BeginLaunch(launch.what, launch.bundle);
   const ChildEnd end = RunWithMachine(executable, launch.args, machine.dir());
-  WaitForOrphans();
+  WaitForMachinePrograms(machine.dir(), Step);
   if (!end.exited || end.status != 0)
     throw ToolError(launch.what + " ended with " + DescribeEnd(end));
   auto request = ReadPowerRequest(machine);
@@ -126,6 +128,9 @@ int RunJourney(const RunRequest& run, const FlashPresentation& presentation,
 
 int RunCommand(const std::vector<std::string>& args) {
   const RunRequest run = ParseRun(args);
+  const sim::MachineLock held =
+      HoldMachine(run.machine.dir(), sim::LockMode::kExclusive, "qvn-machine run");
+  held.HandDownToChildren();  // the applications of the journey work under it
   LoadMachine(run.machine);
   sim::RemoveInterruptedWrites(run.machine.dir());
   // A boot cut short is finished before anything runs, as the machine would at its next power-on.

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "tools/machine_commands.h"
+#include "tools/machine_hold.h"
 #include "tools/machine_state.h"
 #include "tools/tool_error.h"
 
@@ -33,6 +34,8 @@ void PrintBootTarget(const MachineState& state) {
 int ShowCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) throw ToolError("usage: qvn-machine show DIR");
   const MachineDir machine(args[0]);
+  const sim::MachineLock held =
+      HoldMachine(machine.dir(), sim::LockMode::kShared, "qvn-machine show");
   const MachineState state = ReadMachineState(machine);
   std::cout << "Machine:       " << machine.dir().string() << "\n"
             << "Model:         " << state.model << "\n"

@@ -1,6 +1,8 @@
 #include "platform/sim/machine_location.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/sim/machine_config.h"
@@ -20,6 +22,29 @@ std::optional<std::filesystem::path> DefaultMachine(std::string& error) {
     return std::nullopt;
   }
   return std::filesystem::path(home) / ".local" / "state" / "qvn-updater" / "machine";
+}
+
+// Makes the machine whole in a folder beside dir and renames it into place, so that programs
+// starting together all find one finished machine: the one whose rename comes first; the others
+// remove theirs.
+bool MakeDefaultMachine(const std::filesystem::path& dir, const std::filesystem::path& tool,
+                        std::string& error) {
+  std::error_code failure;
+  std::filesystem::create_directories(dir.parent_path(), failure);
+  std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".new-XXXXXX"));
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    error = dir.string() + ": cannot make a new machine beside it: " + std::strerror(errno);
+    return false;
+  }
+  const std::filesystem::path fresh(pattern);
+  bool made = InitMachine(fresh, NewMachineSettings{}, tool, error);
+  if (made && ::rename(fresh.c_str(), dir.c_str()) != 0) {
+    // Another program's machine came first (or a folder was there): use it, when it is whole.
+    made = std::filesystem::exists(dir / kMachineFileName, failure) ||
+           InitMachine(dir, NewMachineSettings{}, tool, error);
+  }
+  std::filesystem::remove_all(fresh, failure);
+  return made;
 }
 
 }  // namespace
@@ -44,7 +69,7 @@ std::optional<std::filesystem::path> LocateMachine(const std::filesystem::path& 
   auto dir = DefaultMachine(error);
   if (!dir) return std::nullopt;
   if (!std::filesystem::exists(*dir / kMachineFileName, failure) &&
-      !InitMachine(*dir, NewMachineSettings{}, toolExecutable, error))
+      !MakeDefaultMachine(*dir, toolExecutable, error))
     return std::nullopt;
   return std::filesystem::absolute(*dir, failure);
 }

@@ -10,7 +10,9 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/automation/automation.h"
 #include "platform/automation/message_line.h"
+#include "platform/exit_status.h"
 #include "platform/posix/prompt_answer.h"
 #include "platform/posix/write_all.h"
 #include "platform/sim/atomic_file.h"
@@ -18,6 +20,7 @@
 #include "platform/sim/console_line.h"
 #include "platform/sim/file_text.h"
 #include "platform/sim/machine_location.h"
+#include "platform/sim/machine_lock.h"
 #include "platform/sim/power_request.h"
 #include "platform/sim/privileged_launch.h"
 #include "platform/sim/restart_hint.h"
@@ -73,8 +76,14 @@ std::unique_ptr<SimHost> SimHost::Create(std::vector<std::string> arguments, Tra
   if (!machine) return nullptr;
   auto config = LoadMachineConfig(*machine, error);
   if (!config) return nullptr;
-  return std::make_unique<SimHost>(*machine, *bundle, std::move(*config), std::move(arguments),
-                                   transcript);
+  auto host = std::make_unique<SimHost>(*machine, *bundle, std::move(*config), std::move(arguments),
+                                        transcript);
+  // Under qvn-machine run the machine is run's, handed down for the whole launch.
+  if (auto inherited = MachineLock::Inherited(*machine)) {
+    host->lock_ = std::move(*inherited);
+    host->keepLock_ = true;
+  }
+  return host;
 }
 
 SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundlePath,
@@ -92,6 +101,25 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
   const std::filesystem::path named = std::filesystem::path(path).lexically_normal();
   if (named.is_absolute() && IsInside(named, bundlePath_)) return named;
   return machineDir_ / kRootDirName / named.relative_path();
+}
+
+// The machine's lock: taken for each change of the machine's state, and from the first privileged
+// launch on (the staging, the login item and the restart request belong together) kept to the end.
+
+void SimHost::HoldForChange() {
+  if (lock_.held()) return;
+  std::string error;
+  auto lock =
+      MachineLock::Take(machineDir_, LockMode::kExclusive, "qvn-updater", kChangePatience, error);
+  if (!lock) {
+    std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
+    EndProcessNow(kExitUnusableMachine);
+  }
+  lock_ = std::move(*lock);
+}
+
+void SimHost::ChangeDone() {
+  if (!keepLock_) lock_ = MachineLock();
 }
 
 // Hardware registry.
@@ -202,6 +230,8 @@ std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std
   const auto found = authorizations_.find(auth);
   std::int32_t status = kAuthInvalidRef;
   if (found != authorizations_.end() && found->second) {
+    HoldForChange();
+    keepLock_ = true;
     status = config_.auth.execute.At(executeCalls_++);
     if (status == kAuthSuccess) status = LaunchTool(Resolve(toolPath), args, machineDir_);
     if (status == kAuthSuccess && IsRestartByTool(toolPath, args)) HintHowToRestart(machineDir_);
@@ -222,6 +252,7 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   const char* name = event == SystemEvent::kRestart ? "restart" : "shutdown";
   std::int16_t status = config_.systemEventStatus.At(eventCalls_++);
   if (status == 0) {
+    HoldForChange();
     std::string error;
     if (!WritePowerRequest(machineDir_, {name, "event"}, error)) {
       std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
@@ -229,13 +260,16 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
     } else if (event == SystemEvent::kRestart) {
       HintHowToRestart(machineDir_);
     }
+    ChangeDone();
   }
   transcript_.Event(name, status);
   return status;
 }
 
 ScriptResult SimHost::ScriptRunner(const std::string& script) {
+  HoldForChange();
   const ScriptResult result = loginkeeper_.Run(script);
+  ChangeDone();
   transcript_.Script(script, result);
   return result;
 }
@@ -278,7 +312,9 @@ bool SimHost::FileIsExecutable(const std::string& path) {
 void SimHost::RemoveFile(const std::string& path) {
   transcript_.Remove(path);
   std::string ignored;  // the host's file deletion has no result to give
+  HoldForChange();
   RemoveFileDurably(Resolve(path), ignored);
+  ChangeDone();
 }
 
 std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,

@@ -14,6 +14,7 @@
 #include "platform/host_services.h"
 #include "platform/sim/loginkeeper.h"
 #include "platform/sim/machine_config.h"
+#include "platform/sim/machine_lock.h"
 
 namespace qvn {
 class AuthPrompter;
@@ -98,6 +99,15 @@ class SimHost : public HostServices {
  private:
   HostHandle NewHandle() { return nextHandle_++; }
   std::int32_t ObtainStatus();
+
+  // How long a change waits for another program that holds the machine before the updater gives
+  // up with the holder's line: long enough for a machine command to finish its work.
+  static constexpr LockPatience kChangePatience{5000};
+  void HoldForChange();
+  void ChangeDone();
+
+  MachineLock lock_;
+  bool keepLock_ = false;  // held to the end of the process: handed down, or the update started
 
   std::filesystem::path machineDir_;
   std::filesystem::path bundlePath_;

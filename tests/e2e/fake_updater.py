@@ -5,6 +5,7 @@ life in DIR/launches.log) does what entry n of the JSON list FAKE_LAUNCHES says,
   "login_item": false    removes every login item
   "restart": "event"     requests a restart as the system event does
   "restart": "tool"      starts the machine's shutdown tool a moment later and ends without waiting
+  "daemon": true         leaves a program of its own running, as a library's daemon does
   "exit": N              ends with exit status N (default 0)
 """
 import json
@@ -32,4 +33,7 @@ if step.get("restart") == "event":
 elif step.get("restart") == "tool":
     tool = os.path.join(machine, "root", "sbin", "shutdown")
     subprocess.Popen(["/bin/sh", "-c", 'sleep 0.5; exec "$0" -r now', tool])
+if step.get("daemon"):
+    subprocess.Popen(["sleep", "120"], start_new_session=True, stdin=subprocess.DEVNULL,
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 sys.exit(step.get("exit", 0))

@@ -47,6 +47,20 @@ class MachineToolsTest(JourneyTest):
         self.assertEqual(len(starts), 2, result)
         self.assertIn("restart requested by shutdown", result.stdout)
 
+    def test_run_never_waits_for_a_daemon_the_application_left(self):
+        machine = self.new_machine()
+        result, starts = self.run_fake(
+            machine, [{"daemon": True, "login_item": True, "restart": "tool"},
+                      {"login_item": False}])
+        self.assertSucceeded(result)
+        self.assertEqual(len(starts), 2, result)
+        self.assertIn("restart requested by shutdown", result.stdout)  # the tool was waited for
+        left = [line for line in result.stdout.splitlines() if "left running" in line]
+        self.assertEqual(len(left), 1, result.stdout)
+        self.assertRegex(left[0], r"^\[machine\] left running: sleep \(pid (\d+)\), not a "
+                                  r"program of the machine$")
+        os.kill(int(left[0].split("pid ")[1].split(")")[0]), 9)
+
     def test_run_stops_with_an_error_after_ten_boots(self):
         machine = self.new_machine()
         result, starts = self.run_fake(machine, [{"login_item": True, "restart": "event"}])
