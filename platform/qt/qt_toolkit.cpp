@@ -111,6 +111,10 @@ void QtToolkit::RunActionsFrom(std::size_t index) {
 }
 
 void QtToolkit::RequestTerminate() {
+  if (refusePrompt_) {  // a Quit while the restart's text prompt waits refuses the restart
+    refusePrompt_();
+    return;
+  }
   context_.automation.RequestTerminate(*delegate_, interface_->application);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ class QtToolkit : public PlatformToolkit {
   void SetSharedPrintInfo(const PrintInfo& info) override { printInfo_ = info; }
   bool OpenURL(const std::string& address) override;
   bool PromptForRight(const std::string& message, const std::string& informative) override;
+  std::optional<posix::PromptAnswer> AnswerTextPrompt(const std::string& prompt,
+                                                      std::size_t maxLength) override;
 
   // Loads the main interface with its one controller and connects the controls to it; the
   // application object must exist.
@@ -65,6 +68,10 @@ class QtToolkit : public PlatformToolkit {
                         std::optional<std::int32_t> answer);
   QWidget* AlertParent() const;
   void RunActionsFrom(std::size_t index);
+  posix::PromptAnswer ReadAnswerLive(std::size_t maxLength,
+                                     const posix::EndingSignalCatcher& catcher);
+  posix::PromptAnswer AskAnswer(const std::string& prompt,
+                                const posix::EndingSignalCatcher& catcher);
 
   ToolkitContext context_;
   QtOptions options_;
@@ -77,6 +84,7 @@ class QtToolkit : public PlatformToolkit {
   std::unique_ptr<QtInterface> interface_;
   std::unique_ptr<ApplicationDelegate> delegate_;
   QDialog* aboutPanel_ = nullptr;
+  std::function<void()> refusePrompt_;  // set while the restart's text prompt waits
 };
 
 }  // namespace qvn::qt

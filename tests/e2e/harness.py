@@ -163,7 +163,9 @@ class Machine:
         # Named after the machine too: several machines may share one work folder.
         name = f"transcript-{os.path.basename(self.path)}-{self._runs}.jsonl"
         transcript = os.path.join(self.workdir, name)
-        completed = subprocess.run(command, capture_output=True, text=True, input=stdin,
+        # stdin None: no stream at all (/dev/null), as a program started from a launcher has it.
+        feed = {"input": stdin} if stdin is not None else {"stdin": subprocess.DEVNULL}
+        completed = subprocess.run(command, capture_output=True, text=True, **feed,
                                    env=self.env(transcript, answers, actions, env), timeout=TIMEOUT)
         return Result(completed, Transcript.read(transcript))
 

@@ -92,3 +92,51 @@ class PromptSignalTest(AcceptanceTest):
                 rebooted = machine.reboot()
                 self.assertEqual(rebooted.returncode, 0, rebooted.stderr)
                 self.assertEqual(machine.qvn_version(), "1.23f20")
+
+
+QT = {"QVN_TOOLKIT": "qt", "QT_QPA_PLATFORM": "offscreen"}
+
+
+def without_pids(events):
+    """The events with the process ids of the tools left out: they differ from run to run."""
+    return [{k: v for k, v in e.items() if k != "pid"} for e in events
+            if not (e["ev"] == "log" and e["text"].startswith("pid "))]
+
+
+class WindowPromptTest(PromptSignalTest):
+    """With the window shown the question waits where the person is: on the terminal or pipe while
+    the window stays live, or in a modal alert when there is no stream to read."""
+
+    def journey(self, stdin, answers=None):
+        machine = self.new_machine()
+        machine.set("system_event_status", -600)
+        result = machine.run_updater(actions="startUpdate", stdin=stdin, answers=answers,
+                                     env=QT)
+        return machine, result
+
+    def test_without_a_stream_the_question_is_an_alert_answered_as_typed(self):
+        for answer, typed in (("1", "y\n"), ("0", "n\n")):
+            with self.subTest(answer=answer):
+                asked, by_alert = self.journey(None, answers=answer)
+                typed_machine, by_typing = self.journey(typed)
+                self.assertEqual(by_alert.returncode, 0, by_alert.stderr)
+                self.assertEqual(without_pids(by_alert.transcript.events),
+                                 without_pids(by_typing.transcript.events))
+                self.assertEqual(by_alert.stdout, by_typing.stdout)
+                self.assertEqual(asked.boot_target() is None, answer == "0")
+
+    def test_a_signal_while_the_window_waits_for_the_answer_withdraws_the_staging(self):
+        machine = self.new_machine()
+        machine.set("system_event_status", -600)
+        transcript = os.path.join(self.workdir, "qt.jsonl")
+        process = subprocess.Popen([updater_of(BUNDLE)], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=machine.env(transcript, actions="startUpdate", extra=QT))
+        self.addCleanup(process.kill)
+        read_until(process.stdout, PROMPT_END)
+        process.send_signal(signal.SIGTERM)
+        t = self.finish(process, transcript)
+        self.assertEqual(process.returncode, -signal.SIGTERM)
+        self.assertEqual([e["args"] for e in execs_of(t, BOOTMARK)],
+                         [bootmark_args(BUNDLE), ["-clear"]])
+        self.assertIsNone(machine.boot_target())
