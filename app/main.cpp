@@ -20,11 +20,11 @@ int RunUpdater(int argc, char** argv) {
   const auto host =
       qvn::sim::SimHost::Create(std::vector<std::string>(argv, argv + argc), transcript, error);
   if (!host) {
-    std::cerr << "qvn-updater: " << error << std::endl;
+    std::cerr << "qvn-updater: " << qvn::MessageLine(error) << std::endl;
     return qvn::kExitUnusableMachine;
   }
   if (!transcript.OpenFromEnvironment(error)) {
-    std::cerr << "qvn-updater: " << error << std::endl;
+    std::cerr << "qvn-updater: " << qvn::MessageLine(error) << std::endl;
     return qvn::kExitUnusableAutomation;
   }
   qvn::Automation automation = qvn::Automation::FromEnvironment(transcript);

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/automation/message_line.h"
 #include "platform/sim/own_executable.h"
 
 namespace qvn {
@@ -66,8 +67,10 @@ std::unique_ptr<PlatformToolkit> DefaultToolkit(const ToolkitContext& context) {
       error = QtModulePath().string() + " is missing";
     else if (auto toolkit = LoadQtToolkit(context, error))
       return toolkit;
-    std::cerr << "qvn-updater: the Qt toolkit cannot start: " << error << "; using the "
-              << (terminal ? "terminal" : "scripted") << " toolkit" << std::endl;
+    std::cerr << "qvn-updater: "
+              << MessageLine("the Qt toolkit cannot start: " + error + "; using the " +
+                             (terminal ? "terminal" : "scripted") + " toolkit")
+              << std::endl;
   }
   if (terminal) return CreateTerminalToolkit(context);
   return CreateScriptedToolkit(context);

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -57,12 +56,6 @@ struct PayloadMachines {
     return {(dir / bundle / "Contents/Halcyra/qvn-updater").string()};
   }
 };
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void LargePayloadLaunch(benchmark::State& state) {
   static const PayloadMachines machines;

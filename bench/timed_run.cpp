@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qvn::bench {
@@ -43,6 +44,12 @@ TimedRun RunTimed(const std::vector<std::string>& argv, const std::vector<std::s
   run.peakResidentKb = usage.ru_maxrss;
   run.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace qvn::bench

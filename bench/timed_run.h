@@ -15,4 +15,7 @@ struct TimedRun {
 // Runs argv[0] with exactly the environment env, its standard streams on /dev/null.
 TimedRun RunTimed(const std::vector<std::string>& argv, const std::vector<std::string>& env);
 
+// The middle value (the upper one of an even count); 0 for none.
+double Median(std::vector<double> values);
+
 }  // namespace qvn::bench

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
+#include "support/firmware_header.h"
 #include "tests/unit/qvn/qvn_machine.h"
 #include "tools/payload_header.h"
 
@@ -22,7 +23,10 @@ void CheckUpdaterReading(const std::vector<std::uint8_t>& contents) {
 
 void CheckFlasherReading(std::string_view contents) {
   const auto version = qvn::tools::PayloadVersion(contents);
+  // The header is read with a bound: the bytes beyond it never change the answer.
+  FUZZ_CHECK(version == qvn::tools::PayloadVersion(contents.substr(0, qvn::kHeaderReadLimit)));
   if (!version) return;
+  FUZZ_CHECK(version->size() < qvn::kHeaderReadLimit);
   FUZZ_CHECK(contents.starts_with("# Version: "));
   FUZZ_CHECK(!version->empty() && (*version)[0] >= '0' && (*version)[0] <= '9');
   for (const char c : *version) FUZZ_CHECK(c >= '!' && c <= '~');

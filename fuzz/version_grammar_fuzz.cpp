@@ -1,9 +1,11 @@
-// The version grammar, as the payload header and the controller's registry version reach it.
+// The version grammar, as the payload header and the controller's registry version reach it, and
+// the note qvn-machine init gives for a value it does not read.
 #include <string>
 
 #include "fuzz/fuzz_target.h"
 #include "qvn/qvn_updater_controller.h"
 #include "tests/fakes/controller_rig.h"
+#include "tools/qvn_version_note.h"
 
 namespace {
 
@@ -23,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint8_t maj = 0, min = 0, build = 0;
   std::uint16_t release = 0;
-  if (controller.parseFileVersion(text, maj, min, build, release))
-    FUZZ_CHECK(StartsWithDigitAfterBlanks(text));
+  const bool parsed = controller.parseFileVersion(text, maj, min, build, release);
+  if (parsed) FUZZ_CHECK(StartsWithDigitAfterBlanks(text));
+  // qvn-machine init names a --qvn-version value that is no version exactly as the grammar does
+  // (its values hold no zero byte, before which the grammar stops).
+  if (text.find('\0') == std::string::npos)
+    FUZZ_CHECK(qvn::tools::QvnVersionNote(text).has_value() != parsed);
   rig.Ends([&] { controller.GetCurrentVersions(); });
   return 0;
 }

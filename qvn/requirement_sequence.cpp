@@ -8,20 +8,12 @@
 
 #include "qvn/qvn_updater_controller.h"
 #include "support/byte_text.h"
+#include "support/firmware_header.h"
 
 namespace qvn {
 namespace {
 
-// Every firmware file begins with this header prefix; its version text runs to the line feed.
-constexpr std::string_view kVersionPrefix = "# Version: ";
 constexpr std::string_view kFirmwareExtension = ".qvn";
-// How much of the firmware file the header check reads. The check looks at the text after the
-// prefix up to the first zero byte: the label takes it to the line feed, the parser a version of a
-// few characters, and a rejected text is quoted in the log. A header is one short line, so 64 KiB
-// holds any header a flasher writes many times over, and a file whose text fits gets exactly the
-// results of reading it whole; a longer text is taken as ending here. The payload behind the
-// header, hundreds of megabytes, is never read into memory.
-constexpr std::size_t kHeaderReadLimit = 64 * 1024;
 
 bool BeginsWithPrefix(std::span<const std::uint8_t> data) {
   return data.size() >= kVersionPrefix.size() &&

@@ -52,7 +52,7 @@ std::string ErrorHex(const QVNUpdaterResult& record) {
 FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
                         const std::optional<std::string>& fromVersion, const FlashReport& report) {
   const StagedPayload staged =
-      target ? CheckStagedTarget(*target) : StagedPayload{{}, "the boot target is damaged"};
+      target ? report.staged : StagedPayload{{}, "the boot target is damaged"};
   FlashPlan plan{HeadingOf(target, fromVersion, staged.version), {}, {}};
   const std::string failure =
       "Error " + ErrorHex(report.record) + " at line " + std::to_string(report.record.line()) + ".";

@@ -26,7 +26,8 @@ struct FlashPlan {
   FlashEnding ending;
 };
 
-// target is nullopt when the staged target could not be read. fromVersion is the QVN's version
+// target is nullopt when the staged target could not be read; otherwise report is the flasher's
+// run on it, whose check the plan shows. fromVersion is the QVN's version
 // before the flash, when the machine has one.
 FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
                         const std::optional<std::string>& fromVersion, const FlashReport& report);

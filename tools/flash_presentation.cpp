@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/automation/message_line.h"
 #include "tools/flash_window_module.h"
 #include "tools/machine_commands.h"
 #include "tools/terminal_flash_screen.h"
@@ -78,8 +79,10 @@ class ChosenFlashScreen : public FlashScreen {
       std::string why;
       chosen_ = LoadWindow(why);
       if (!chosen_)
-        std::cerr << "qvn-machine: the flash screen cannot open a window: " << why << "; showing "
-                  << (terminal_ ? "it on the terminal" : "the plain lines only") << std::endl;
+        std::cerr << "qvn-machine: "
+                  << MessageLine("the flash screen cannot open a window: " + why + "; showing " +
+                                 (terminal_ ? "it on the terminal" : "the plain lines only"))
+                  << std::endl;
     }
     if (!chosen_ && terminal_) chosen_ = std::make_unique<TerminalFlashScreen>(std::cout);
   }

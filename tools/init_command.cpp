@@ -1,15 +1,18 @@
+#include <iostream>
+
+#include "platform/automation/message_line.h"
 #include "platform/sim/lossless_text.h"
 #include "platform/sim/machine_setup.h"
 #include "platform/sim/own_executable.h"
+#include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
+#include "tools/qvn_version_note.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
-
-const char kUsage[] = "usage: qvn-machine init DIR [--model M] [--qvn-version V] [--os V]";
 
 // The values end up as lines of the system-version record and texts of machine.json: a control
 // character would break the record's lines, and JSON texts are UTF-8.
@@ -22,36 +25,28 @@ const std::string& PrintableValue(const std::string& flag, const std::string& va
   return value;
 }
 
-sim::NewMachineSettings ParseNewMachineSettings(const std::vector<std::string>& args) {
-  sim::NewMachineSettings settings;
-  for (std::size_t i = 1; i < args.size(); i += 2) {
-    const std::string& flag = args[i];
-    if (i + 1 >= args.size()) throw ToolError(flag + " needs a value; " + kUsage);
-    const std::string& value = PrintableValue(flag, args[i + 1]);
-    if (flag == "--model")
-      settings.model = value;
-    else if (flag == "--qvn-version")
-      settings.qvnVersion = value;
-    else if (flag == "--os")
-      settings.osVersion = value;
-    else
-      throw ToolError("unknown argument '" + flag + "'; " + kUsage);
-  }
-  return settings;
+void Take(const CommandArguments& read, const std::string& flag, std::string& setting) {
+  if (const auto value = read.Value(flag)) setting = PrintableValue(flag, *value);
 }
 
 }  // namespace
 
 int InitCommand(const std::vector<std::string>& args) {
-  if (args.empty()) throw ToolError(kUsage);
-  const MachineDir machine(args[0]);
-  const sim::NewMachineSettings settings = ParseNewMachineSettings(args);
-  const sim::MachineLock held = HoldNewMachine(machine.dir());
+  const CommandArguments read = ReadCommandArguments("init", args);
+  const MachineDir machine(read.dir);
+  sim::NewMachineSettings settings;
+  Take(read, "--model", settings.model);
+  Take(read, "--qvn-version", settings.qvnVersion);
+  Take(read, "--os", settings.osVersion);
+  const sim::MachineLock held = HoldNewMachine(machine.dir(), read.Has("--wait"));
   std::error_code failure;
   if (std::filesystem::exists(machine.machineJson(), failure))
     throw ToolError(machine.dir().string() + " already holds a machine; remove it first");
   std::string error;
   if (!sim::InitMachine(machine.dir(), settings, OwnExecutable(), error)) throw ToolError(error);
+  // Any version is taken, as scenarios need odd ones; one that is none is named.
+  if (const auto note = QvnVersionNote(settings.qvnVersion))
+    std::cerr << "qvn-machine: " << MessageLine("--qvn-version " + *note) << std::endl;
   return kExitOk;
 }
 

@@ -1,5 +1,6 @@
 // The commands of qvn-machine. Each takes the arguments after its name, answers its exit status
-// and throws ToolError with a message on failure.
+// and throws ToolError with a message on failure (UsageError for a command line it cannot take).
+// Their usage is in machine_command_line.cpp.
 #pragma once
 
 #include <filesystem>
@@ -8,11 +9,10 @@
 
 namespace qvn::tools {
 
-int InitCommand(
-    const std::vector<std::string>& args);  // init DIR [--model M] [--qvn-version V] [--os V]
-int ShowCommand(const std::vector<std::string>& args);    // show DIR
-int RebootCommand(const std::vector<std::string>& args);  // reboot DIR
-int RunCommand(const std::vector<std::string>& args);     // run DIR [--bundle PATH] [ARGS...]
+int InitCommand(const std::vector<std::string>& args);
+int ShowCommand(const std::vector<std::string>& args);
+int RebootCommand(const std::vector<std::string>& args);
+int RunCommand(const std::vector<std::string>& args);
 
 // The real path of this program (the multi-call executable).
 std::filesystem::path OwnExecutable();

@@ -43,9 +43,15 @@ void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_j
   if (!sim::WriteStateJson(path, document, error)) throw ToolError(error);
 }
 
+// On a read-only file system removing fails even where there is nothing to remove: only a file
+// that is there makes the failure one.
 void RemoveStateFile(const std::filesystem::path& path) {
   std::string error;
-  if (!sim::RemoveFileDurably(path, error)) throw ToolError(error);
+  std::error_code failure;
+  if (!sim::RemoveFileDurably(path, error) &&
+      std::filesystem::symlink_status(path, failure).type() !=
+          std::filesystem::file_type::not_found)
+    throw ToolError(error);
 }
 
 void RenameStateFile(const std::filesystem::path& from, const std::filesystem::path& to) {

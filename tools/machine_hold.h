@@ -4,23 +4,19 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/sim/machine_lock.h"
 
 namespace qvn::tools {
 
-// Takes "--wait" out of a command's arguments (before a "--"), and with it the will to wait for a
-// machine in use; answers whether it was there.
-bool TakeWaitOption(std::vector<std::string>& args);
-
 // Holds the machine at dir for the command named holder ("qvn-machine run"). Throws ToolError with
-// the line naming the program that holds it (exit 2). A folder that holds no machine is not
-// locked (nothing is made in it): the command says itself that there is no machine.
+// the line naming the program that holds it (exit 2), or with wait waits until it is let go. A
+// folder that holds no machine is not locked (nothing is made in it): the command says itself that
+// there is no machine.
 sim::MachineLock HoldMachine(const std::filesystem::path& dir, sim::LockMode mode,
-                             const std::string& holder);
+                             const std::string& holder, bool wait);
 
 // Holds the folder dir, made when it is missing, for qvn-machine init to make a machine in it.
-sim::MachineLock HoldNewMachine(const std::filesystem::path& dir);
+sim::MachineLock HoldNewMachine(const std::filesystem::path& dir, bool wait);
 
 }  // namespace qvn::tools

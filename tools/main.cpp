@@ -6,21 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/automation/message_line.h"
+#include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
-#include "tools/machine_hold.h"
 #include "tools/machine_tools.h"
 #include "tools/tool_error.h"
 
 namespace {
 
 using Command = int (*)(const std::vector<std::string>&);
-
-const char kUsage[] =
-    "usage: qvn-machine init DIR [--model M] [--qvn-version V] [--os V]\n"
-    "       qvn-machine show DIR\n"
-    "       qvn-machine reboot DIR [--flash-seconds N]\n"
-    "       qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]\n"
-    "A machine in use by another program refuses a command at once; --wait waits for it.\n";
 
 int Dispatch(const std::string& name, std::vector<std::string> args) {
   if (name == "bootmark") return qvn::tools::RunBootmark(args);
@@ -33,20 +26,19 @@ int Dispatch(const std::string& name, std::vector<std::string> args) {
   if (command == kCommands.end()) {
     const bool help = !args.empty() && (args.front() == "-h" || args.front() == "--help");
     if (help) {
-      std::cout << kUsage;
+      std::cout << qvn::tools::UsageText();
       return qvn::kExitOk;
     }
     if (args.empty()) {
-      std::cerr << kUsage;
+      std::cerr << qvn::tools::UsageText();
       return qvn::kExitFailed;
     }
     std::cerr << "qvn-machine: " << qvn::MessageLine("unknown command \"" + args.front() + "\"")
               << "\n"
-              << kUsage;
+              << qvn::tools::UsageText();
     return qvn::kExitUsage;
   }
   args.erase(args.begin());
-  qvn::tools::TakeWaitOption(args);
   return command->second(args);
 }
 
@@ -56,6 +48,10 @@ int main(int argc, char** argv) {
   const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "qvn-machine").filename();
   try {
     return Dispatch(name, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  } catch (const qvn::tools::UsageError& error) {
+    std::cerr << name << ": " << qvn::MessageLine(error.what()) << "\n"
+              << qvn::tools::UsageText(error.command());
+    return error.exitStatus();
   } catch (const qvn::tools::ToolError& error) {
     std::cerr << name << ": " << qvn::MessageLine(error.what()) << "\n";
     return error.exitStatus();

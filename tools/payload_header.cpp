@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "support/firmware_header.h"
+
 namespace qvn::tools {
 namespace {
-
-constexpr std::string_view kPrefix = "# Version: ";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -20,12 +20,15 @@ bool IsVersionWord(std::string_view word) {
 
 }  // namespace
 
-std::optional<std::string> PayloadVersion(std::string_view contents) {
-  if (!contents.starts_with(kPrefix)) return std::nullopt;
-  contents.remove_prefix(kPrefix.size());
-  contents.remove_prefix(std::min(contents.find_first_not_of(" \t"), contents.size()));
-  const std::size_t end = contents.find_first_of(std::string_view(" \t\r\n\0", 5));
-  const std::string_view word = contents.substr(0, end);
+std::optional<std::string> PayloadVersion(std::string_view start) {
+  const bool cut = start.size() >= kHeaderReadLimit;  // the payload may go on beyond the header
+  std::string_view header = start.substr(0, kHeaderReadLimit);
+  if (!header.starts_with(kVersionPrefix)) return std::nullopt;
+  header.remove_prefix(kVersionPrefix.size());
+  header.remove_prefix(std::min(header.find_first_not_of(" \t"), header.size()));
+  const std::size_t end = header.find_first_of(std::string_view(" \t\r\n\0", 5));
+  if (end == std::string_view::npos && cut) return std::nullopt;
+  const std::string_view word = header.substr(0, end);
   if (!IsVersionWord(word)) return std::nullopt;
   return std::string(word);
 }

@@ -1,31 +1,26 @@
 #include <iostream>
 #include <string>
 
+#include "platform/automation/message_line.h"
 #include "tools/flash_presentation.h"
 #include "tools/machine_boot.h"
+#include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_hold.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
-namespace {
-
-const char kUsage[] = "usage: qvn-machine reboot DIR [--flash-seconds N]";
-
-}  // namespace
 
 int RebootCommand(const std::vector<std::string>& args) {
+  const CommandArguments read = ReadCommandArguments("reboot", args);
   std::optional<int> seconds;
-  if (args.size() == 3 && args[1] == "--flash-seconds")
-    seconds = ParseFlashSeconds(args[2]);
-  else if (args.size() != 1)
-    throw ToolError(kUsage);
+  if (const auto value = read.Value("--flash-seconds")) seconds = ParseFlashSeconds(*value);
   const FlashPresentation presentation = ChooseFlashPresentation(seconds);
   const sim::MachineLock held =
-      HoldMachine(args[0], sim::LockMode::kExclusive, "qvn-machine reboot");
+      HoldMachine(read.dir, sim::LockMode::kExclusive, "qvn-machine reboot", read.Has("--wait"));
   const std::string outcome =
-      BootMachine(MachineDir(args[0]), presentation.show());  // its error comes before any output
-  std::cout << "[machine] boot: " << outcome << std::endl;
+      BootMachine(MachineDir(read.dir), presentation.show());  // its error comes before any output
+  std::cout << "[machine] " << MessageLine("boot: " + outcome) << std::endl;
   return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/automation/message_line.h"
 #include "platform/sim/machine_setup.h"
 #include "platform/sim/restart_hint.h"
 #include "tools/child_process.h"
@@ -9,6 +10,7 @@
 #include "tools/journey_recorder.h"
 #include "tools/login_item_list.h"
 #include "tools/machine_boot.h"
+#include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
@@ -20,8 +22,6 @@ namespace qvn::tools {
 namespace {
 
 constexpr int kMaxBoots = 10;
-const char kUsage[] =
-    "usage: qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [--report OUT] [ARGS...]";
 
 struct Launch {
   std::string what;  // "the updater", "login item NAME"
@@ -34,45 +34,29 @@ struct RunRequest {
   Launch first;
   std::optional<int> flashSeconds;
   std::optional<std::filesystem::path> report;
+  bool waitForMachine = false;
 };
 
 std::filesystem::path DefaultBundle() {
   return (OwnExecutable().parent_path() / ".." / "QVN Firmware Update.bnd").lexically_normal();
 }
 
-// The value of the option at args[next], which must be there.
-const std::string& OptionValue(const std::vector<std::string>& args, std::size_t next,
-                               const std::string& what) {
-  if (next + 1 >= args.size())
-    throw ToolError(args[next] + " needs " + what + "; " + std::string(kUsage));
-  return args[next + 1];
-}
-
 RunRequest ParseRun(const std::vector<std::string>& args) {
-  if (args.empty()) throw ToolError(kUsage);
-  std::size_t next = 1;
-  std::filesystem::path bundle;
-  std::optional<int> flashSeconds;
-  std::optional<std::filesystem::path> report;
-  for (; next < args.size(); next += 2) {
-    if (args[next] == "--bundle")
-      bundle = OptionValue(args, next, "a path");
-    else if (args[next] == "--flash-seconds")
-      flashSeconds = ParseFlashSeconds(OptionValue(args, next, "a number"));
-    else if (args[next] == "--report")
-      report = OptionValue(args, next, "a folder");
-    else
-      break;
-  }
-  if (next < args.size() && args[next] == "--") ++next;  // what follows goes to the updater
-  if (bundle.empty()) bundle = DefaultBundle();
-  return {MachineDir(std::filesystem::absolute(args[0])),
-          {"the updater", bundle, {args.begin() + static_cast<std::ptrdiff_t>(next), args.end()}},
-          flashSeconds,
-          report};
+  CommandArguments read = ReadCommandArguments("run", args);
+  const auto bundle = read.Value("--bundle");
+  const auto seconds = read.Value("--flash-seconds");
+  const auto report = read.Value("--report");
+  return {
+      MachineDir(std::filesystem::absolute(read.dir)),
+      {"the updater", bundle && !bundle->empty() ? std::filesystem::path(*bundle) : DefaultBundle(),
+       std::move(read.rest)},
+      seconds ? std::optional<int>(ParseFlashSeconds(*seconds)) : std::nullopt,
+      report ? std::optional<std::filesystem::path>(*report) : std::nullopt,
+      read.Has("--wait")};
 }
 
-void Step(const std::string& text) { std::cout << "[machine] " << text << std::endl; }
+// Names, paths and outcomes come from the machine: the line is escaped and bounded.
+void Step(const std::string& text) { std::cout << "[machine] " << MessageLine(text) << std::endl; }
 
 // Runs one application of the machine; answers the power request it left, if any.
 std::optional<PowerRequest> RunApplication(const MachineDir& machine, const Launch& launch,
@@ -128,8 +112,8 @@ int RunJourney(const RunRequest& run, const FlashPresentation& presentation,
 
 int RunCommand(const std::vector<std::string>& args) {
   const RunRequest run = ParseRun(args);
-  const sim::MachineLock held =
-      HoldMachine(run.machine.dir(), sim::LockMode::kExclusive, "qvn-machine run");
+  const sim::MachineLock held = HoldMachine(run.machine.dir(), sim::LockMode::kExclusive,
+                                            "qvn-machine run", run.waitForMachine);
   held.HandDownToChildren();  // the applications of the journey work under it
   LoadMachine(run.machine);
   sim::RemoveInterruptedWrites(run.machine.dir());

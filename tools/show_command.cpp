@@ -1,5 +1,7 @@
 #include <iostream>
 
+#include "platform/automation/message_line.h"
+#include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_hold.h"
 #include "tools/machine_state.h"
@@ -8,44 +10,49 @@
 namespace qvn::tools {
 namespace {
 
+// Every value comes from the machine's files or its folder's name: each is shown on its line
+// escaped and bounded, so that no text of the machine drives the terminal.
+std::string Shown(const std::string& value) { return MessageLine(value); }
+
 void PrintLoginItems(const MachineState& state) {
   if (state.loginItemsDamaged) {
-    std::cout << "Login items:   " << *state.loginItemsDamaged << "\n";
+    std::cout << "Login items:   " << Shown(*state.loginItemsDamaged) << "\n";
     return;
   }
   if (state.loginItems.empty()) std::cout << "Login items:   none\n";
   for (const auto& item : state.loginItems)
-    std::cout << "Login item:    " << item.name << " (" << item.path << ")\n";
+    std::cout << "Login item:    " << Shown(item.name) << " (" << Shown(item.path) << ")\n";
 }
 
 void PrintBootTarget(const MachineState& state) {
   if (state.bootTargetDamaged)
-    std::cout << "Boot target:   " << *state.bootTargetDamaged << "\n";
+    std::cout << "Boot target:   " << Shown(*state.bootTargetDamaged) << "\n";
   else if (!state.bootTarget)
     std::cout << "Boot target:   none\n";
   else
-    std::cout << "Boot target:   " << state.bootTarget->firmware << "\n"
-              << "  payload:     " << state.bootTarget->payload << "\n"
-              << "  options:     " << state.bootTarget->options << "\n";
+    std::cout << "Boot target:   " << Shown(state.bootTarget->firmware) << "\n"
+              << "  payload:     " << Shown(state.bootTarget->payload) << "\n"
+              << "  options:     " << Shown(state.bootTarget->options) << "\n";
 }
 
 }  // namespace
 
 int ShowCommand(const std::vector<std::string>& args) {
-  if (args.size() != 1) throw ToolError("usage: qvn-machine show DIR");
-  const MachineDir machine(args[0]);
+  const CommandArguments read = ReadCommandArguments("show", args);
+  const MachineDir machine(read.dir);
   const sim::MachineLock held =
-      HoldMachine(machine.dir(), sim::LockMode::kShared, "qvn-machine show");
+      HoldMachine(machine.dir(), sim::LockMode::kShared, "qvn-machine show", read.Has("--wait"));
   const MachineState state = ReadMachineState(machine);
-  std::cout << "Machine:       " << machine.dir().string() << "\n"
-            << "Model:         " << state.model << "\n"
-            << "OS:            " << state.os << "\n"
-            << "QVN version:   " << state.qvnVersion << "\n"
-            << "Last flash:    " << state.lastFlash << "\n";
+  std::cout << "Machine:       " << Shown(machine.dir().string()) << "\n"
+            << "Model:         " << Shown(state.model) << "\n"
+            << "OS:            " << Shown(state.os) << "\n"
+            << "QVN version:   " << Shown(state.qvnVersion) << "\n"
+            << "Last flash:    " << Shown(state.lastFlash) << "\n";
   PrintLoginItems(state);
   PrintBootTarget(state);
-  std::cout << "Power request: " << state.powerRequest << "\n"
-            << "Flasher plan:  " << state.flasherPlan << "; " << state.flasherBoots << "\n";
+  std::cout << "Power request: " << Shown(state.powerRequest) << "\n"
+            << "Flasher plan:  " << Shown(state.flasherPlan) << "; " << Shown(state.flasherBoots)
+            << "\n";
   return kExitOk;
 }
 

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
-#include "platform/sim/file_text.h"
 #include "platform/sim/machine_directory.h"
+#include "support/firmware_header.h"
 #include "support/last_repeats.h"
+#include "tools/file_chunks.h"
 #include "tools/flasher_record.h"
 #include "tools/payload_header.h"
 
@@ -29,6 +30,18 @@ bool OptionsNamePayloadVariable(const std::string& options) {
   return false;
 }
 
+// The payload's first kHeaderReadLimit bytes, read as the flasher checks the payload: through to
+// its end, one chunk at a time, so that a payload of any size takes the same small memory.
+// nullopt when it cannot be read.
+std::optional<std::string> ReadPayloadStart(const std::string& payload) {
+  std::string start;
+  const bool read = ReadFileInChunks(payload, [&start](std::string_view chunk) {
+    start.append(chunk.substr(0, kHeaderReadLimit - start.size()));
+  });
+  if (!read) return std::nullopt;
+  return start;
+}
+
 }  // namespace
 
 sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, std::size_t run) {
@@ -38,10 +51,10 @@ sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, st
 StagedPayload CheckStagedTarget(const BootTarget& target) {
   if (!IsRegularFile(target.firmware))
     return {{}, "the flasher " + target.firmware + " is missing"};
-  const auto payload =
-      IsRegularFile(target.payload) ? sim::ReadFileText(target.payload) : std::nullopt;
-  if (!payload) return {{}, "the payload " + target.payload + " is missing"};
-  auto version = PayloadVersion(*payload);
+  if (!IsRegularFile(target.payload)) return {{}, "the payload " + target.payload + " is missing"};
+  const auto start = ReadPayloadStart(target.payload);
+  if (!start) return {{}, "the payload " + target.payload + " cannot be read"};
+  auto version = PayloadVersion(*start);
   if (!version) return {{}, "the payload " + target.payload + " has no version header"};
   if (!OptionsNamePayloadVariable(target.options))
     return {{}, "the options do not name " + std::string(sim::kPayloadVariable)};
@@ -50,7 +63,8 @@ StagedPayload CheckStagedTarget(const BootTarget& target) {
 
 FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entry) {
   FlashReport outcome;
-  const StagedPayload staged = CheckStagedTarget(target);
+  outcome.staged = CheckStagedTarget(target);
+  const StagedPayload& staged = outcome.staged;
   if (!staged.version) {
     outcome.record = MakeFlasherRecord(kResourcesLine, kFlashLoadError);
     outcome.description = "the flasher could not start: " + staged.problem + "; record " +

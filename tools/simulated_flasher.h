@@ -19,18 +19,21 @@ namespace qvn::tools {
 // one repeated; an empty plan flashes successfully.
 sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, std::size_t run);
 
-struct FlashReport {
-  std::optional<std::string> flashedVersion;  // the QVN's new version, when it was written
-  QVNUpdaterResult record;                    // what the flasher stores as QvnFlasherResult
-  std::string description;                    // one readable line
-};
-
 // The payload's version when the flasher can use the staged target, else why it cannot.
 struct StagedPayload {
   std::optional<std::string> version;
   std::string problem;
 };
-StagedPayload CheckStagedTarget(const BootTarget& target);  // reads the staged files
+
+struct FlashReport {
+  std::optional<std::string> flashedVersion;  // the QVN's new version, when it was written
+  QVNUpdaterResult record;                    // what the flasher stores as QvnFlasherResult
+  std::string description;                    // one readable line
+  StagedPayload staged;                       // what the flasher's check found
+};
+
+// Reads the staged files; the payload through to its end, a chunk at a time.
+StagedPayload CheckStagedTarget(const BootTarget& target);
 
 // One run of the flasher. An unusable target (missing file, damaged payload header, options that do
 // not name the payload variable) leaves a load-error record at the resources line and writes

@@ -2,18 +2,17 @@
 
 #include <string>
 
+#include "platform/automation/message_line.h"
+
 namespace qvn::tools {
 namespace {
 
 constexpr int kBarWidth = 30;
 const char kClearLine[] = "\r\033[K";
 
-std::string Printable(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return shown;
-}
+// The heading's names and versions and the ending's lines come from the machine and the payload:
+// escaped and bounded, so that none of them drives the terminal.
+std::string Printable(const std::string& text) { return MessageLine(text); }
 
 std::string Bar(int percent) {
   const int filled = percent * kBarWidth / 100;

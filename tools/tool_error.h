@@ -1,4 +1,4 @@
-// The one error type of the machine tools: a message for standard error and the exit status.
+// The error types of the machine tools: a message for standard error and the exit status.
 #pragma once
 
 #include <stdexcept>
@@ -16,6 +16,17 @@ class ToolError : public std::runtime_error {
 
  private:
   int exitStatus_;
+};
+
+// A command line the command cannot take: the message, then the command's usage.
+class UsageError : public ToolError {
+ public:
+  UsageError(const std::string& message, std::string command)
+      : ToolError(message, kExitUsage), command_(std::move(command)) {}
+  const std::string& command() const { return command_; }
+
+ private:
+  std::string command_;
 };
 
 }  // namespace qvn::tools

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/automation/about_panel_texts.h"
+#include "platform/automation/message_line.h"
 #include "platform/qt/about_panel.h"
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/app_icon.h"
@@ -194,8 +195,8 @@ void QtToolkit::PrintInstructions(QTextEdit& view) {
   PreparePrinter(printer, title);
   const double viewWidth = view.viewport()->width();
   if (PrintText(*view.document(), viewWidth, view.logicalDpiX(), printer, pagination).pages == 0)
-    std::fprintf(stderr, "qvn-updater: cannot print to %s\n",
-                 printer.outputFileName().toLocal8Bit().constData());
+    std::fprintf(stderr, "qvn-updater: %s\n",
+                 MessageLine("cannot print to " + printer.outputFileName().toStdString()).c_str());
 }
 
 }  // namespace qvn::qt

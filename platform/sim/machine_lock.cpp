@@ -63,9 +63,13 @@ std::optional<MachineLock> MachineLock::Take(const std::filesystem::path& dir, L
                                              const std::string& holder, LockPatience patience,
                                              std::string& error) {
   const std::filesystem::path file = LockFile(dir);
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  // A machine on a read-only file system cannot be changed by anyone: its folder is locked, so
+  // that its readers and its commands still meet, and no holder is named.
+  const bool readOnly = fd < 0 && errno == EROFS;
+  if (readOnly) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat status {};
-  if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (fd < 0 || ::fstat(fd, &status) != 0 || (!readOnly && !S_ISREG(status.st_mode))) {
     error = file.string() +
             ": cannot be opened as the machine's lock: " + std::strerror(fd < 0 ? errno : EINVAL);
     if (fd >= 0) ::close(fd);
@@ -76,6 +80,7 @@ std::optional<MachineLock> MachineLock::Take(const std::filesystem::path& dir, L
     ::close(fd);
     return std::nullopt;
   }
+  if (readOnly) return MachineLock(fd, false);
   WriteHolder(fd, holder);  // readers too: the last one to come is the one named
   return MachineLock(fd, true);
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/automation/message_line.h"
+
 namespace qvn::terminal {
 namespace {
 
@@ -32,7 +34,8 @@ std::optional<std::filesystem::path> TextCaptures::Save(const std::string& text,
   if (!numbers_) return std::nullopt;
   const std::filesystem::path path = numbers_->Next(kind, ".txt");
   if (!WriteWhole(path, text)) {
-    std::fprintf(stderr, "qvn-updater: cannot write the screen capture %s\n", path.c_str());
+    std::fprintf(stderr, "qvn-updater: %s\n",
+                 MessageLine("cannot write the screen capture " + path.string()).c_str());
     return std::nullopt;
   }
   return path;

@@ -118,6 +118,55 @@ class HostileInputTest(JourneyTest):
             self.assertLessEqual(len(line), 400)
             self.assertIn("kEND", line)
 
+    def test_machine_and_transcript_variables_stay_one_short_escaped_line(self):
+        machine = self.new_machine()
+        values = ["a\nb", "x\x1b]0;owned\x07y", "k" * 100000]
+        for value in values:
+            for name in ("QVN_MACHINE", "QVN_TRANSCRIPT"):
+                path = value if name == "QVN_MACHINE" else os.path.join("/nonexistent", value)
+                with self.subTest(variable=name, value=value[:12]):
+                    result = machine.run_updater(env={name: path})
+                    line = self.assertOneLineFailure(result, 2 if name == "QVN_MACHINE" else 3,
+                                                     name)
+                    self.assertLessEqual(len(line), 400)
+                    self.assertNotRegex(line, "[\x00-\x08\x0b-\x1f\x7f]")
+            with self.subTest(tool="shutdown", value=value[:12]):
+                result = subprocess.run([machine.tool_path("/sbin/shutdown"), "-r", "now"],
+                                        capture_output=True, text=True,
+                                        env={"QVN_MACHINE": value, "PATH": "/usr/bin:/bin"})
+                line = self.assertOneLineFailure(result, 2, "there is no machine")
+                self.assertLessEqual(len(line), 400)
+
+    def test_a_restart_hint_for_a_folder_with_a_line_feed_is_one_line_a_shell_reads(self):
+        machine = self.new_machine(name="two\nlines \x1b[31m")
+        result = machine.run_updater(actions="startUpdate")
+        self.assertSucceeded(result)
+        lines = result.stderr.splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        word = re.search(r'"qvn-machine run (.*)"$', lines[0]).group(1)
+        self.assertNotIn("\x1b", word)
+        listed = subprocess.run(["bash", "-c", "printf %s " + word], capture_output=True,
+                                text=True)
+        self.assertEqual(listed.stdout, machine.path)
+
+    def test_show_and_the_machine_lines_escape_what_the_machine_holds(self):
+        machine = self.new_machine()
+        escape = "\x1b]0;owned\x07\x1b[2J"
+        machine.edit(lambda d: d["registry"]["entries"]["DeviceTree:/"].update(
+            model={"data-string": "Corvallent1,1" + escape}))
+        machine.edit(lambda d: d["registry"]["services"]["VorlixQVN"].update(
+            {"qvn-version": "1.23f17" + escape}))
+        machine.write_json([{"name": "item" + escape, "path": "/nowhere" + escape}],
+                           "login-items.json")
+        bundle = machine.copy_bundle("Bundle" + escape + ".bnd")
+        outputs = [machine.show().stdout, machine.reboot().stdout,
+                   machine.run(bundle=bundle, actions="").stdout]
+        for output in outputs:
+            self.assertNotRegex(output, "[\x00-\x08\x0b-\x1f\x7f]")
+        self.assertIn("Model:         Corvallent1,1\\x1b]0;owned\\x07", outputs[0])
+        self.assertIn("Login item:    item\\x1b]0;owned", outputs[0])
+        self.assertIn("Bundle\\x1b]0;owned", outputs[2])
+
     def test_show_names_a_damaged_state_file_and_shows_the_rest(self):
         machine = self.new_machine()
         damaged = {"power.json": "{", "flasher-boots.json": '{"boots": -1}',

@@ -14,7 +14,7 @@ class MachineToolsTest(JourneyTest):
 
     def fake_bundle(self):
         bundle = os.path.join(self.workdir, "Fake App.bnd")
-        os.makedirs(os.path.dirname(updater_of(bundle)))
+        os.makedirs(os.path.dirname(updater_of(bundle)), exist_ok=True)
         shutil.copy(os.path.join(HERE, "fake_updater.py"), updater_of(bundle))
         return bundle
 
@@ -151,6 +151,85 @@ class MachineToolsTest(JourneyTest):
                              capture_output=True, text=True)
         self.assertNotEqual(bad.returncode, 0)
         self.assertFalse(os.path.exists(other))
+
+    def test_an_unknown_option_is_refused_with_the_usage_and_nothing_runs(self):
+        machine = self.new_machine()
+        for command, args in (("run", ["--flash-secs", "3"]), ("reboot", ["--bundle", "x"]),
+                              ("init", ["--qvn", "1"])):
+            with self.subTest(command=command):
+                result = subprocess.run([MACHINE_TOOL, command, machine.path, *args],
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, 2, result)
+                lines = result.stderr.splitlines()
+                self.assertEqual(lines[0], "qvn-machine: unknown option " + args[0])
+                self.assertEqual(lines[1:], [self.usage_of(command)])
+        self.assertEqual(result.stdout, "")
+        self.assertFalse(os.path.exists(machine.file("launches.log")))
+
+    def usage_of(self, command):
+        """The command's line of the whole usage that --help prints."""
+        whole = subprocess.run([MACHINE_TOOL, "--help"], capture_output=True, text=True).stdout
+        line = next(line for line in whole.splitlines() if f"qvn-machine {command} " in line)
+        return "usage: " + line.split("usage:")[-1].strip()
+
+    def test_the_updaters_arguments_pass_after_dashes_or_as_its_own_options(self):
+        cases = [(["--", "--flash-secs", "3"], ["--flash-secs", "3"]),
+                 (["-y", "-remote"], ["-y", "-remote"]),
+                 (["--flash-seconds", "0", "-showdialogs"], ["-showdialogs"])]
+        for n, (args, passed) in enumerate(cases):
+            with self.subTest(args=args):
+                machine = self.new_machine(name=f"machine-{n}")
+                result, starts = self.run_fake(machine, [{"login_item": False}], args=args)
+                self.assertSucceeded(result)
+                self.assertEqual(starts, [passed])
+
+    def test_an_empty_folder_name_is_refused_by_every_command(self):
+        for command in ("init", "show", "reboot", "run"):
+            with self.subTest(command=command):
+                result = subprocess.run([MACHINE_TOOL, command, ""], capture_output=True,
+                                        text=True, cwd=self.workdir)
+                self.assertEqual(result.returncode, 2, result)
+                self.assertTrue(result.stderr.startswith(
+                    "qvn-machine: the machine folder's name is empty\nusage:"), result.stderr)
+                self.assertEqual(os.listdir(self.workdir), [])
+
+    def test_init_takes_any_qvn_version_and_names_one_that_is_none(self):
+        cases = {"banana": "will not update over it", "0": "advises a reset",
+                 "1.23f17": None}
+        for version, says in cases.items():
+            with self.subTest(version=version):
+                path = os.path.join(self.workdir, "v-" + version)
+                result = subprocess.run([MACHINE_TOOL, "init", path, "--qvn-version", version],
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0, result)
+                with open(os.path.join(path, "machine.json")) as f:
+                    self.assertIn('"qvn-version": "%s"' % version, f.read())
+                if says is None:
+                    self.assertEqual(result.stderr, "")
+                    continue
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertTrue(lines[0].startswith(
+                    "qvn-machine: --qvn-version %s: not a QVN version" % version), lines[0])
+                self.assertIn(says, lines[0])
+
+    def test_reboot_of_a_read_only_machine_names_only_what_failed(self):
+        machine = self.new_machine()
+        def reboot_read_only():
+            # A read-only bind mount in a mount namespace of its own: it stops root too.
+            script = 'mount --bind -o ro "$1" "$1" && exec "$2" reboot "$1"'
+            return subprocess.run(["unshare", "-rm", "sh", "-c", script, "sh", machine.path,
+                                   MACHINE_TOOL], capture_output=True, text=True)
+        if shutil.which("unshare") is None or subprocess.run(
+                ["unshare", "-rm", "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace for a read-only machine here")
+        nothing = reboot_read_only()
+        self.assertEqual((nothing.returncode, nothing.stderr), (0, ""), nothing)
+        self.assertIn("nothing staged", nothing.stdout)
+        machine.write_json({"requested": "restart", "by": "event"}, "power.json")
+        requested = reboot_read_only()
+        self.assertEqual(requested.returncode, 1, requested)
+        self.assertIn("power.json: cannot be removed: Read-only file system", requested.stderr)
 
 
 if __name__ == "__main__":

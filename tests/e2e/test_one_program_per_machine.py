@@ -65,7 +65,7 @@ class OneProgramPerMachineTest(JourneyTest):
         machine = self.new_machine()
         first = self.start(machine, "run", machine.path, "--flash-seconds", "2")
         self.wait_for_holder(machine, "qvn-machine run")
-        second = self.start(machine, "run", "--wait", machine.path)
+        second = self.start(machine, "run", machine.path, "--wait")
         out, err = second.communicate(timeout=TIMEOUT)
         self.assertEqual(second.returncode, 0, err)
         first.communicate(timeout=TIMEOUT)

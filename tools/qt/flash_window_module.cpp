@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/automation/message_line.h"
 #include "platform/qt/display_check.h"
 #include "platform/qt/screenshots.h"
 #include "tools/qt/flash_window.h"
@@ -25,7 +26,7 @@ std::optional<std::filesystem::path> ScreenshotsDir() {
 // Qt's own notes (the offscreen platform's, for one) are not the machine's to print.
 void KeepSerious(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg)
-    std::fprintf(stderr, "qvn-machine: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "qvn-machine: %s\n", MessageLine(message.toStdString()).c_str());
 }
 
 class WindowFlashScreen : public FlashScreen {

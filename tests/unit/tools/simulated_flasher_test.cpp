@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/firmware_header.h"
 #include "tests/unit/tools/temp_dir.h"
 #include "tools/flasher_record.h"
 #include "tools/payload_header.h"
@@ -33,6 +34,24 @@ TEST(PayloadVersionTest, ReadsTheFirstWordOfAWellFormedHeader) {
     EXPECT_EQ(PayloadVersion(contents), version) << contents;
 }
 
+// The version must end within the header's bound, as the updater reads the header; what follows
+// the bound is never looked at.
+TEST(PayloadVersionTest, AVersionThatRunsPastTheHeaderBoundDamagesTheHeader) {
+  const std::string prefix = "# Version: 1.23f20";
+  const std::size_t fill = kHeaderReadLimit - prefix.size();
+  const std::string endsAtTheBound = prefix + std::string(fill - 1, '0') + "\n";
+  const std::pair<std::string, bool> cases[] = {
+      {prefix + std::string(fill, '0'), false},
+      {prefix + std::string(fill + 100, '0') + "\n", false},
+      {endsAtTheBound, true},
+      {endsAtTheBound + std::string(1000, 'x'), true},
+      {prefix + std::string(fill - 1, '0'), true},  // the payload ends within the bound
+      {"# Version: " + std::string(fill + 100, ' ') + "1.23f20\n", false},
+  };
+  for (const auto& [contents, accepted] : cases)
+    EXPECT_EQ(PayloadVersion(contents).has_value(), accepted) << contents.size();
+}
+
 TEST(SimulatedFlasherTest, PlanEntriesAreUsedOnePerRunTheLastRepeated) {
   const std::vector<sim::FlasherOutcome> plan{{sim::FlasherResult::kAborted, 0, 0},
                                               {sim::FlasherResult::kError, 5, 7}};
@@ -44,9 +63,9 @@ TEST(SimulatedFlasherTest, PlanEntriesAreUsedOnePerRunTheLastRepeated) {
 
 class SimulatedFlasherRunTest : public ::testing::Test {
  protected:
-  BootTarget Staged(const std::string& payload) {
-    return {"/", dir_.Write("QvnFlasher.efi", "efi"), dir_.Write("r41.qvn", payload), kOptions,
-            true};
+  // Each payload of a test needs a name of its own.
+  BootTarget Staged(const std::string& payload, const std::string& name = "r41.qvn") {
+    return {"/", dir_.Write("QvnFlasher.efi", "efi"), dir_.Write(name, payload), kOptions, true};
   }
   TempDir dir_;
 };
@@ -78,14 +97,16 @@ TEST_F(SimulatedFlasherRunTest, DoesWhatThePlanEntrySays) {
 
 TEST_F(SimulatedFlasherRunTest, AnUnusableTargetLeavesALoadErrorAtTheResourcesLine) {
   const BootTarget good = Staged("# Version: 1.23f20\n");
-  BootTarget noFlasher = good, noPayload = good, badHeader = Staged("garbage"), badOptions = good,
-             folderAsPayload = good;
+  BootTarget noFlasher = good, noPayload = good, badHeader = Staged("garbage", "bad.qvn"),
+             badOptions = good, folderAsPayload = good;
+  BootTarget endlessVersion =
+      Staged("# Version: 1.23f20" + std::string(1 << 20, 'x'), "endless.qvn");
   noFlasher.firmware += ".gone";
   noPayload.payload += ".gone";
   badOptions.options = "\"-wv -LoadApp efi-vorlix-payload1-data -restart\"";
   folderAsPayload.payload = dir_.path().string();
   for (const BootTarget* target :
-       {&noFlasher, &noPayload, &badHeader, &badOptions, &folderAsPayload}) {
+       {&noFlasher, &noPayload, &badHeader, &badOptions, &folderAsPayload, &endlessVersion}) {
     const FlashReport report = RunFlasher(*target, {sim::FlasherResult::kSuccess, 0, 0});
     EXPECT_EQ(report.flashedVersion, std::nullopt) << report.description;
     EXPECT_EQ(report.record.line(), kResourcesLine);

@@ -1,0 +1,32 @@
+#include "tools/file_chunks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace qvn::tools {
+
+bool ReadFileInChunks(const std::filesystem::path& file,
+                      const std::function<void(std::string_view)>& take) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::vector<char> buffer(read ? kFileChunkBytes : 0);
+  while (read) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got > 0)
+      take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    else if (got == 0)
+      break;
+    else if (errno != EINTR)
+      read = false;
+  }
+  ::close(fd);
+  return read;
+}
+
+}  // namespace qvn::tools

@@ -1,0 +1,20 @@
+// Reading a file from start to end through one small buffer, for files too large to hold.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace qvn::tools {
+
+inline constexpr std::size_t kFileChunkBytes = 64 * 1024;
+
+// Hands the regular file's bytes to take in order, at most kFileChunkBytes at a time. False when
+// the file cannot be opened, is not a regular file (a folder, a FIFO, a device) or a read fails;
+// take may then have seen part of it. The file is opened without blocking, so a FIFO with no
+// writer does not hold the program.
+bool ReadFileInChunks(const std::filesystem::path& file,
+                      const std::function<void(std::string_view)>& take);
+
+}  // namespace qvn::tools
