@@ -68,7 +68,7 @@ TEST_F(PrivilegedLaunch, PassesExactlyTheArgumentsWithoutAShell) {
 }
 
 TEST_F(PrivilegedLaunch, GivesTheToolACleanEnvironment) {
-  std::filesystem::create_symlink("/usr/bin/env", machine.dir / "root/usr/sbin/printenv");
+  std::filesystem::copy_file("/usr/bin/env", machine.dir / "root/usr/sbin/printenv");
   ::setenv("QVN_PLATFORM_TEST_SECRET", "leaked", 1);
   // The tool writes to the standard output it shares with us; catch it in a file.
   const auto output = machine.folder / "env.txt";
