@@ -85,6 +85,12 @@ int OpenStep(int folderFd, const std::string& name) {
   return -1;
 }
 
+bool IsLinkIn(int folderFd, const std::string& name) {
+  struct stat info {};
+  return ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(info.st_mode);
+}
+
 int OpenByComponents(int dirFd, const std::vector<std::string>& components, int flags,
                      mode_t mode) {
   posix::UniqueFd current;
@@ -99,6 +105,8 @@ int OpenByComponents(int dirFd, const std::vector<std::string>& components, int 
   int fd;
   do fd = ::openat(folder, last.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
+  // O_DIRECTORY | O_NOFOLLOW on a link fails as "not a folder"; it is a link.
+  if (fd < 0 && errno == ENOTDIR && IsLinkIn(folder, last)) errno = ELOOP;
   return RefuseLinkDescriptor(fd, flags);
 }
 
@@ -133,6 +141,12 @@ int OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags, mod
   if (!components) return -1;
   if (!openat2Missing.load()) {
     const int fd = OpenWithOpenat2(dirFd, Joined(*components), flags, mode);
+    if (fd < 0 && errno == ENOTDIR && !components->empty()) {
+      // As above: a link asked for as a folder.
+      const std::vector<std::string> parent(components->begin(), components->end() - 1);
+      const posix::UniqueFd folder(OpenWithOpenat2(dirFd, Joined(parent), O_PATH, 0));
+      errno = folder && IsLinkIn(folder.get(), components->back()) ? ELOOP : ENOTDIR;
+    }
     if (fd >= 0 || errno != ENOSYS) return RefuseLinkDescriptor(fd, flags);
     openat2Missing.store(true);
   }

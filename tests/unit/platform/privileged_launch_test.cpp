@@ -100,6 +100,16 @@ TEST_F(PrivilegedLaunch, StartsNothingWithoutTheRightOrTheTool) {
   EXPECT_FALSE(std::filesystem::exists(machine.dir / "args"));
 }
 
+TEST_F(PrivilegedLaunch, AToolBehindALinkIsNotStarted) {
+  std::filesystem::create_symlink(machine.dir / "root/usr/sbin/tool",
+                                  machine.dir / "root/usr/sbin/linked");
+  EXPECT_EQ(machine.Host().AuthExecuteWithPrivileges(Authorized(), "/usr/sbin/linked", {}, nullptr),
+            kToolExecuteFailure);
+  std::int32_t status = 0;
+  EXPECT_EQ(machine.Host().WaitForAnyChild(status), -1);
+  EXPECT_FALSE(std::filesystem::exists(machine.dir / "args"));
+}
+
 TEST_F(PrivilegedLaunch, FollowsTheMachinesStatuses) {
   testing::WriteFile(machine.dir / "machine.json",
                      R"({"auth": {"create_status": [0, -60008, 0], "obtain_status": [-60006, 0],
