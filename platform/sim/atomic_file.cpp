@@ -167,12 +167,14 @@ void RemoveAbandonedTemporaries(const std::vector<std::filesystem::path>& files)
   std::map<std::filesystem::path, std::vector<std::string>> namesByFolder;
   for (const auto& file : files)
     namesByFolder[file.parent_path()].push_back(file.filename().string());
-  for (const auto& [folder, names] : namesByFolder)
-    RemoveFilesOf(folder, [&names](const std::string& name) {
+  for (const auto& entryOfFolder : namesByFolder) {
+    const std::vector<std::string>& names = entryOfFolder.second;
+    RemoveFilesOf(entryOfFolder.first, [&names](const std::string& name) {
       return std::any_of(names.begin(), names.end(), [&name](const std::string& file) {
         return IsTemporaryFileOf(name, file);
       });
     });
+  }
 }
 
 }  // namespace qvn::sim
