@@ -1,8 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "tools/boot_target.h"
@@ -31,24 +26,14 @@ bool IsClearForm(const std::vector<std::string>& args) {
   return false;
 }
 
-// Removing the file is one step, so a reader sees the target whole or not at all; syncing the
-// folder makes the removal last across a crash. Nothing staged is nothing to clear.
-void RemoveBootTarget(const std::filesystem::path& file) {
-  if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-    throw ToolError(file.string() + ": cannot be removed: " + std::strerror(errno));
-  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
-  ::fsync(folder);
-  ::close(folder);
-}
-
 }  // namespace
 
 int RunBootmark(const std::vector<std::string>& args) {
   const MachineDir machine = MachineFromEnvironment();
   LoadMachine(machine);
   if (IsClearForm(args)) {
-    RemoveBootTarget(machine.bootTarget());
+    // One step, so a reader sees the target whole or not at all; a link there is removed itself.
+    RemoveStateFile(machine.bootTarget());
     return kExitOk;
   }
   BootTarget target = ParseBootmarkArguments(args);

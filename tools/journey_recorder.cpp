@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "platform/posix/new_file.h"
+#include "platform/sim/file_text.h"
 #include "tools/png_size.h"
 #include "tools/tool_error.h"
 
@@ -43,24 +44,18 @@ bool IsPicture(const fs::path& file) {
          (file.extension() == ".txt" && !file.filename().string().starts_with("."));
 }
 
-std::optional<std::string> ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Describe(ReportPicture& picture, const fs::path& file) {
   if (file.extension() == ".txt")
-    picture.text = ReadText(file).value_or("");
+    picture.text = sim::ReadFileText(file).value_or("");
   else if (const auto size = PngSize(file))
     std::tie(picture.width, picture.height) = *size;
 }
 
 std::vector<nlohmann::json> ReadEvents(const fs::path& file, std::uintmax_t offset) {
   std::vector<nlohmann::json> events;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return events;
-  in.seekg(static_cast<std::streamoff>(offset));
+  const auto text = sim::ReadFileText(file);
+  if (!text || offset > text->size()) return events;
+  std::istringstream in(text->substr(static_cast<std::size_t>(offset)));
   for (std::string line; std::getline(in, line);) {
     auto event = nlohmann::json::parse(line, nullptr, false);
     if (event.is_object() && event.contains("ev") && event["ev"].is_string())
@@ -112,8 +107,8 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
 }
 
 std::string BundleName(const fs::path& bundle) {
-  std::ifstream in(bundle / "Contents" / "bundle-info.json", std::ios::binary);
-  const auto info = nlohmann::json::parse(in, nullptr, false);
+  const auto text = sim::ReadFileText(bundle / "Contents" / "bundle-info.json");
+  const auto info = nlohmann::json::parse(text.value_or(""), nullptr, false);
   if (!info.is_object()) return "an application without bundle information";
   const std::string name = Text(info, "name");
   const std::string version = Text(info, "version");
@@ -155,11 +150,10 @@ std::string Summary(const JourneyReport& report) {
   return "stopped at " + report.fromVersion + " after " + Counts(report) + ": " + LastWord(report);
 }
 
+// The report's files are made anew (posix/new_file.h): nothing already at their names is opened.
 void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.flush();
-  if (!file) throw ToolError("cannot write " + path.string());
+  std::string error;
+  if (!posix::WriteNewFile(path, text, error)) throw ToolError("cannot write " + error);
 }
 
 }  // namespace
@@ -249,12 +243,12 @@ void JourneyRecorder::EndStep(const std::string& outcome) {
   ReportStep& step = report_.steps.back();
   step.outcome = outcome;
   auto pictures = NewPictures();
-  for (const auto& picture : pictures) {
-    std::error_code error;
-    if (shots_ != work_)
-      fs::copy_file(picture, work_ / picture.filename(), fs::copy_options::overwrite_existing,
-                    error);
-  }
+  if (shots_ != work_)
+    for (const auto& picture : pictures) {
+      std::string ignored;  // a picture that cannot be copied is shown without its file
+      if (const auto bytes = sim::ReadFileText(picture))
+        posix::WriteNewFile(work_ / picture.filename(), *bytes, ignored);
+    }
   if (step.kind == "launch") {
     if (pictures.empty()) step.note = NoPicturesNote();
     AddLaunchEntries(step, std::move(pictures));

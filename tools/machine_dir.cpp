@@ -3,9 +3,13 @@
 #include <cstdlib>
 
 #include "platform/sim/atomic_file.h"
+#include "platform/sim/beneath.h"
+#include "platform/sim/machine_layout.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
+
+MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) { sim::HoldFolder(dir_); }
 
 MachineDir MachineFromEnvironment() {
   const char* dir = std::getenv(sim::kMachineVariable);
@@ -15,6 +19,8 @@ MachineDir MachineFromEnvironment() {
 }
 
 LoadedMachine LoadMachine(const MachineDir& machine) {
+  if (const auto link = sim::LinkInMachine(machine.dir()))
+    throw ToolError(*link, kExitUnusableMachine);
   std::error_code failure;
   if (!std::filesystem::exists(machine.machineJson(), failure))
     throw ToolError("there is no machine in " + machine.dir().string() +

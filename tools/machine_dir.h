@@ -13,7 +13,8 @@ namespace qvn::tools {
 
 class MachineDir {
  public:
-  explicit MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  // Holds dir (beneath.h): every file of the machine is resolved beneath it without links.
+  explicit MachineDir(std::filesystem::path dir);
 
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path machineJson() const { return dir_ / sim::kMachineFileName; }
@@ -37,8 +38,8 @@ struct LoadedMachine {
   nlohmann::ordered_json document;  // the file as it stands, key order kept, for editing
 };
 
-// Loads machine.json; an unusable file throws ToolError with the loader's one line and
-// kExitUnusableMachine.
+// Loads machine.json; an unusable file, or a machine in which a name of the layout is a link,
+// throws ToolError with the one line and kExitUnusableMachine.
 LoadedMachine LoadMachine(const MachineDir& machine);
 
 // A JSON state file, or nullopt when it does not exist. Throws ToolError naming the file when it

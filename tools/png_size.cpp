@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+
+#include "platform/sim/file_text.h"
 
 namespace qvn::tools {
 namespace {
@@ -18,8 +19,9 @@ int BigEndian(const unsigned char* bytes) {
 std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
   static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::array<unsigned char, 24> header{};
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+  const auto start = sim::ReadFileStart(file, header.size());
+  if (!start || start->size() != header.size()) return std::nullopt;
+  std::memcpy(header.data(), start->data(), header.size());
   if (std::memcmp(header.data(), kSignature, sizeof kSignature) != 0 ||
       std::memcmp(header.data() + 12, "IHDR", 4) != 0)
     return std::nullopt;

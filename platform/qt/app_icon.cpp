@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWindow>
+#include <cstddef>
 
 #include "platform/host_services.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 // The size at which the platform's alerts show the application's icon, in logical pixels.
 constexpr int kAlertIconSize = 64;
+// An icon file this large is no icon.
+constexpr std::size_t kMaxIconBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -23,9 +26,14 @@ QIcon LoadAppIcon(HostServices& host) {
   if (dot == std::string::npos || dot == 0) return {};
   const auto path = host.ResourcePath(file.substr(0, dot), file.substr(dot + 1));
   if (!path) return {};
-  // Read with the format named, so that the image reader does not ask every format plugin.
-  const QImage image(QString::fromStdString(*path), file.substr(dot + 1).c_str());
-  if (image.isNull()) return {};
+  // Read through the host, which opens without blocking and takes regular files only; decoded
+  // from memory with the format named, so that the image reader does not ask every format plugin.
+  const auto bytes = host.ReadFileStart(*path, kMaxIconBytes);
+  if (!bytes || bytes->size() == kMaxIconBytes) return {};
+  QImage image;
+  if (!image.loadFromData(bytes->data(), static_cast<int>(bytes->size()),
+                          file.substr(dot + 1).c_str()))
+    return {};
   return QIcon(QPixmap::fromImage(image));
 }
 

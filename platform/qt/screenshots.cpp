@@ -1,22 +1,32 @@
 #include "platform/qt/screenshots.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QPixmap>
-#include <QString>
 #include <QWidget>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/automation/message_line.h"
+#include "platform/posix/new_file.h"
 
 namespace qvn::qt {
 
+// The picture is made in memory and written as a new file (posix/new_file.h), so that a link
+// already at its name is replaced rather than written through.
 std::optional<std::filesystem::path> Screenshots::Take(QWidget& widget, const std::string& kind) {
   if (!numbers_) return std::nullopt;
   const std::filesystem::path path = numbers_->Next(kind, ".png");
-  if (!widget.grab().save(QString::fromStdString(path.string()), "PNG")) {
-    std::fprintf(stderr, "qvn-updater: %s\n",
-                 MessageLine("cannot write the screenshot " + path.string()).c_str());
+  QByteArray png;
+  QBuffer buffer(&png);
+  std::string error = path.string() + ": cannot make the picture";
+  if (!buffer.open(QIODevice::WriteOnly) || !widget.grab().save(&buffer, "PNG") ||
+      !posix::WriteNewFile(
+          path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), error)) {
+    std::fprintf(stderr, "qvn-updater: cannot write the screenshot %s\n",
+                 MessageLine(error).c_str());
     return std::nullopt;
   }
   return path;

@@ -1,4 +1,6 @@
-// Replacing a file so that a reader, or a crash, never sees it half written.
+// Replacing a file so that a reader, or a crash, never sees it half written. A path beneath the
+// machine folder is resolved beneath it without following links (beneath.h); the file's own name is
+// replaced or removed, never what a link of that name points to.
 #pragma once
 
 #include <filesystem>
@@ -8,14 +10,15 @@
 
 namespace qvn::sim {
 
-// Writes bytes to a temporary file in the same folder (.NAME.XXXXXX), flushes it to disk and
-// renames it over path. A file that is replaced keeps its permission bits; a new file gets
-// newFileMode. On failure answers false with a message; the old file is then untouched.
+// Writes bytes to a temporary file created anew in the same folder (.NAME.XXXXXX, O_EXCL |
+// O_NOFOLLOW), flushes it to disk, renames it over path and flushes the folder. A file that is
+// replaced keeps its permission bits; a new file gets newFileMode less the umask. On failure
+// answers false with a message; the old file is then untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string& error, unsigned newFileMode = 0644);
 
-// Copies the file at from over to in the same way, its permission bits set to mode whether or not
-// to existed.
+// Copies the file at from over to in the same way, its permission bits mode less the umask
+// whether or not to existed.
 bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
                         std::string& error, unsigned mode = 0755);
 
@@ -23,7 +26,8 @@ bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem
 bool RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
                        std::string& error);
 
-// Removes path (a missing file is fine) and syncs its folder, so the removal outlives a crash.
+// Removes path (a missing file is fine; a link is removed itself) and syncs its folder, so the
+// removal outlives a crash.
 bool RemoveFileDurably(const std::filesystem::path& path, std::string& error);
 
 // True when name is a temporary file that WriteFileAtomically makes for fileName.

@@ -19,7 +19,8 @@ std::optional<std::string> FindResource(const std::filesystem::path& bundle,
                                         const std::string& baseName, const std::string& type);
 
 // Binds the bundle's string tables for the locale of the environment (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG); texts come out in UTF-8.
+// LC_MESSAGES, LANG); texts come out in UTF-8. Only languages that UsableLanguages keeps are left
+// in LANGUAGE for gettext (catalogue_languages.h).
 void BindStringTables(const std::filesystem::path& bundle);
 // The translation of key, or key itself; the empty key gives the empty text.
 std::string LookUpString(const std::string& key);

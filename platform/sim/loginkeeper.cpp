@@ -65,7 +65,8 @@ bool HasName(const Json& element, const std::string& name) {
 
 std::string LoginItemName(const std::string& bundlePath) {
   std::filesystem::path path(bundlePath);
-  while (!path.empty() && path.filename().empty()) path = path.parent_path();
+  // Trailing separators are dropped; a path of the root alone has no parent to go on to.
+  while (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
   return path.stem().string();
 }
 

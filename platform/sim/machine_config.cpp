@@ -324,9 +324,10 @@ std::optional<MachineConfig> ParseMachineConfig(std::string_view text, const std
 std::optional<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir,
                                                std::string& error) {
   const std::filesystem::path file = machineDir / kMachineFileName;
-  const auto text = ReadFileText(file);
+  std::string why;
+  const auto text = ReadFileText(file, why);
   if (!text) {
-    error = MessageLine(file.string() + ": cannot be read");
+    error = MessageLine(why.empty() ? file.string() + ": cannot be read" : why);
     return std::nullopt;
   }
   return ParseMachineConfig(*text, file.string(), error);

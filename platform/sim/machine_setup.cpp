@@ -1,20 +1,33 @@
 #include "platform/sim/machine_setup.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/posix/unique_fd.h"
 #include "platform/sim/atomic_file.h"
+#include "platform/sim/beneath.h"
 #include "platform/sim/machine_config.h"
+#include "platform/sim/machine_layout.h"
 
 namespace qvn::sim {
 namespace {
 
+// The machine folder itself is made as named; its own folders beneath it, none through a link.
 bool MakeFolders(const std::filesystem::path& dir, std::string& error) {
-  for (const char* folder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
-    std::error_code failure;
-    std::filesystem::create_directories(UnderRoot(dir, folder), failure);
-    if (failure) {
-      error = UnderRoot(dir, folder).string() + ": cannot create: " + failure.message();
+  std::error_code failure;
+  std::filesystem::create_directories(dir, failure);
+  if (failure) {
+    error = dir.string() + ": cannot create: " + failure.message();
+    return false;
+  }
+  const posix::UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const char* systemFolder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
+    const auto relative = UnderRoot("", systemFolder);
+    if (!folder || !MakeFoldersBeneath(folder.get(), relative)) {
+      error = BeneathProblem(dir, relative, errno);
       return false;
     }
   }
@@ -50,6 +63,11 @@ void RemoveInterruptedWrites(const std::filesystem::path& dir) {
 
 bool InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
                  const std::filesystem::path& toolExecutable, std::string& error) {
+  HoldFolder(dir);
+  if (const auto link = LinkInMachine(dir)) {
+    error = *link;
+    return false;
+  }
   if (!MakeFolders(dir, error)) return false;
   RemoveInterruptedWrites(dir);
   const std::string record =

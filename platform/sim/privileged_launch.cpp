@@ -1,9 +1,14 @@
 #include "platform/sim/privileged_launch.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <iostream>
 
+#include "platform/automation/message_line.h"
+#include "platform/posix/unique_fd.h"
+#include "platform/sim/beneath.h"
 #include "platform/sim/child_launch.h"
 #include "platform/sim/machine_directory.h"
 
@@ -11,6 +16,14 @@ namespace qvn::sim {
 
 std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std::string>& args,
                         const std::filesystem::path& machineDir) {
+  // The tool is started only when its path has no link in the machine folder.
+  std::string error;
+  const posix::UniqueFd tool(OpenPath(file, O_PATH, 0, error));
+  if (!tool) {
+    if (errno == ELOOP || errno == EXDEV)
+      std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
+    return kToolExecuteFailure;
+  }
   const ChildLaunch launch{file,
                            args,
                            {std::string("PATH=") + kToolSearchPath,

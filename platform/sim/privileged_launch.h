@@ -18,7 +18,8 @@ inline constexpr const char* kToolSearchPath = "/usr/sbin:/usr/bin:/sbin:/bin";
 // Starts file with args (the file's path is its argument zero) and the environment
 // PATH=kToolSearchPath and QVN_MACHINE=machineDir, nothing else; the child keeps the standard
 // streams. Answers 0 when the tool runs (it is left for the caller to wait for), or
-// kToolExecuteFailure when it could not be started (no child is left behind).
+// kToolExecuteFailure when it could not be started (no child is left behind). A tool whose path
+// meets a link inside the machine folder is not started; standard error names the link.
 std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std::string>& args,
                         const std::filesystem::path& machineDir);
 

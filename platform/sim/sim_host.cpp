@@ -1,6 +1,7 @@
 #include "platform/sim/sim_host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,11 +15,14 @@
 #include "platform/automation/message_line.h"
 #include "platform/exit_status.h"
 #include "platform/posix/prompt_answer.h"
+#include "platform/posix/unique_fd.h"
 #include "platform/posix/write_all.h"
 #include "platform/sim/atomic_file.h"
+#include "platform/sim/beneath.h"
 #include "platform/sim/bundle_resources.h"
 #include "platform/sim/console_line.h"
 #include "platform/sim/file_text.h"
+#include "platform/sim/machine_layout.h"
 #include "platform/sim/machine_location.h"
 #include "platform/sim/machine_lock.h"
 #include "platform/sim/power_request.h"
@@ -48,13 +52,21 @@ std::string Iso8601Now() {
   return full;
 }
 
-void AppendLine(const std::filesystem::path& file, const std::string& line) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
+// Appends one line to a regular file that is opened without blocking; answers false with error
+// when it cannot be opened or is no regular file.
+bool AppendLine(const std::filesystem::path& file, const std::string& line, std::string& error) {
+  const posix::UniqueFd fd(
+      OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644, error));
+  if (!fd) return false;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = file.string() + ": not a regular file";
+    return false;
+  }
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
-  posix::WriteAll(fd, line);
-  ::close(fd);
+  posix::WriteAll(fd.get(), line);
+  return true;
 }
 
 bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -66,6 +78,30 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& fo
   return true;
 }
 
+// The host's own paths, which always lie in the machine, wherever the bundle is.
+bool IsFixedSystemPath(const std::filesystem::path& named) {
+  for (const char* path : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
+    if (named == path) return true;
+  return IsInside(named, kLaunchAgentsPath);
+}
+
+// A bundle that holds the machine folder would make every path of the machine one of the bundle's.
+std::optional<std::string> BundleHoldingMachine(const std::filesystem::path& bundle,
+                                                const std::filesystem::path& machine) {
+  std::error_code failure;
+  const auto realBundle = std::filesystem::weakly_canonical(bundle, failure);
+  const auto realMachine = std::filesystem::weakly_canonical(machine, failure);
+  if (failure || !IsInside(realMachine, realBundle)) return std::nullopt;
+  return bundle.string() + ": the application bundle holds the machine folder " + machine.string() +
+         "; it is not used";
+}
+
+void SayOnce(bool& said, const std::string& line) {
+  if (said) return;
+  said = true;
+  std::cerr << "qvn-updater: " << MessageLine(line) << std::endl;
+}
+
 }  // namespace
 
 std::unique_ptr<SimHost> SimHost::Create(std::vector<std::string> arguments, Transcript& transcript,
@@ -74,6 +110,15 @@ std::unique_ptr<SimHost> SimHost::Create(std::vector<std::string> arguments, Tra
   if (!bundle) return nullptr;
   const auto machine = LocateMachine(*bundle / "Contents" / "Halcyra" / "qvn-machine", error);
   if (!machine) return nullptr;
+  HoldFolder(*machine);
+  if (auto refusal = BundleHoldingMachine(*bundle, *machine)) {
+    error = MessageLine(*refusal);
+    return nullptr;
+  }
+  if (auto link = LinkInMachine(*machine)) {
+    error = MessageLine(*link);
+    return nullptr;
+  }
   auto config = LoadMachineConfig(*machine, error);
   if (!config) return nullptr;
   auto host = std::make_unique<SimHost>(*machine, *bundle, std::move(*config), std::move(arguments),
@@ -94,12 +139,14 @@ SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundleP
       arguments_(std::move(arguments)),
       transcript_(transcript),
       loginkeeper_(machineDir_ / kLoginItemsFileName, config_.loginkeeperRunning) {
+  HoldFolder(machineDir_);
   BindStringTables(bundlePath_);
 }
 
 std::filesystem::path SimHost::Resolve(const std::string& path) const {
   const std::filesystem::path named = std::filesystem::path(path).lexically_normal();
-  if (named.is_absolute() && IsInside(named, bundlePath_)) return named;
+  if (named.is_absolute() && !IsFixedSystemPath(named) && IsInside(named, bundlePath_))
+    return named;
   return machineDir_ / kRootDirName / named.relative_path();
 }
 
@@ -233,7 +280,9 @@ std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std
     HoldForChange();
     keepLock_ = true;
     status = config_.auth.execute.At(executeCalls_++);
-    if (status == kAuthSuccess) status = LaunchTool(Resolve(toolPath), args, machineDir_);
+    // The tools are the machine's own, wherever the bundle lies.
+    if (status == kAuthSuccess)
+      status = LaunchTool(UnderRoot(machineDir_, toolPath), args, machineDir_);
     if (status == kAuthSuccess && IsRestartByTool(toolPath, args)) HintHowToRestart(machineDir_);
   }
   transcript_.Exec(toolPath, args, status);
@@ -299,21 +348,27 @@ std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord()
 // Files.
 
 bool SimHost::FileExists(const std::string& path) {
-  std::error_code failure;
-  return std::filesystem::exists(Resolve(path), failure);
+  std::string ignored;
+  const posix::UniqueFd fd(OpenPath(Resolve(path), O_PATH, 0, ignored));
+  return static_cast<bool>(fd);
 }
 
 bool SimHost::FileIsExecutable(const std::string& path) {
   const auto file = Resolve(path);
-  std::error_code failure;
-  return std::filesystem::is_regular_file(file, failure) && ::access(file.c_str(), X_OK) == 0;
+  std::string ignored;
+  const posix::UniqueFd fd(OpenPath(file, O_PATH, 0, ignored));
+  struct stat info {};
+  return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(file.c_str(), X_OK) == 0;
 }
 
 void SimHost::RemoveFile(const std::string& path) {
   transcript_.Remove(path);
-  std::string ignored;  // the host's file deletion has no result to give
+  // The host's file deletion has no result to give; what went wrong is said on standard error.
+  std::string error;
   HoldForChange();
-  RemoveFileDurably(Resolve(path), ignored);
+  if (!RemoveFileDurably(Resolve(path), error))
+    std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
   ChangeDone();
 }
 
@@ -356,9 +411,12 @@ void SimHost::EndAsInterrupted() {
 }
 
 void SimHost::ConsoleLog(const std::string& text) {
-  AppendLine(machineDir_ / kConsoleLogFileName, Iso8601Now() + " qvn-updater[" +
-                                                    std::to_string(::getpid()) +
-                                                    "]: " + ConsoleLine(text) + "\n");
+  std::string error;
+  if (!AppendLine(machineDir_ / kConsoleLogFileName,
+                  Iso8601Now() + " qvn-updater[" + std::to_string(::getpid()) +
+                      "]: " + ConsoleLine(text) + "\n",
+                  error))
+    SayOnce(consoleRefused_, error);
   transcript_.Log(text);
 }
 

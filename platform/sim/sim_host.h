@@ -35,7 +35,8 @@ class SimHost : public HostServices {
   // Who asks the person when the machine leaves the administrator right to them.
   void SetPrompter(AuthPrompter* prompter) { prompter_ = prompter; }
   const std::filesystem::path& machineDir() const { return machineDir_; }
-  // The real file behind a path as the updater names it.
+  // The real file behind a path as the updater names it: the host's fixed system paths and every
+  // path outside the bundle lie under DIR/root.
   std::filesystem::path Resolve(const std::string& path) const;
 
   std::string RegistryName() const override { return "HalcyraRegistry"; }
@@ -122,6 +123,7 @@ class SimHost : public HostServices {
   std::map<HostHandle, const RegistryValue*> registryObjects_;
   std::map<AuthorizationRef, bool> authorizations_;  // handle -> holds the administrator right
   std::size_t createCalls_ = 0, obtainCalls_ = 0, executeCalls_ = 0, eventCalls_ = 0;
+  bool consoleRefused_ = false;  // said once on standard error why the console log is not written
 };
 
 }  // namespace qvn::sim

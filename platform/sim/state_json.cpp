@@ -1,7 +1,5 @@
 #include "platform/sim/state_json.h"
 
-#include <system_error>
-
 #include "platform/sim/atomic_file.h"
 #include "platform/sim/file_text.h"
 
@@ -59,14 +57,8 @@ std::optional<std::string> StateJsonText(const Json& document, std::string& erro
 }
 
 std::optional<Json> ReadStateJson(const std::filesystem::path& file, std::string& error) {
-  error.clear();
-  std::error_code failure;
-  if (!std::filesystem::exists(file, failure)) return std::nullopt;
-  const auto text = ReadFileText(file);
-  if (!text) {
-    error = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
+  const auto text = ReadFileText(file, error);
+  if (!text) return std::nullopt;
   auto document = ParseStateJson(*text, error);
   if (!document) error = file.string() + ": " + error;
   return document;

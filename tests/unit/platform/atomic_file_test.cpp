@@ -37,6 +37,38 @@ TEST(AtomicFileTest, AReplacedFileKeepsItsModeAndANewFileGetsTheGivenOne) {
   EXPECT_EQ(ModeOf(tool), 0755u);
 }
 
+TEST(AtomicFileTest, NewFilesHonourTheUmaskAndReplacedOnesKeepTheirMode) {
+  TempMachine machine;
+  const auto kept = machine.dir / "login-items.json";
+  ::chmod(kept.c_str(), 0644);
+  const mode_t saved = ::umask(077);
+  std::string error;
+  const bool written = WriteFileAtomically(machine.dir / "power.json", "{}", error) &&
+                       CopyFileAtomically(kept, machine.dir / "root/sbin/new-tool", error) &&
+                       WriteFileAtomically(kept, "[]", error);
+  ::umask(saved);
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(ModeOf(machine.dir / "power.json"), 0600u);
+  EXPECT_EQ(ModeOf(machine.dir / "root/sbin/new-tool"), 0700u);
+  EXPECT_EQ(ModeOf(kept), 0644u);
+}
+
+// An interrupted write's temporary name is never one that a prepared file or link can take.
+TEST(AtomicFileTest, TheTemporaryIsMadeAnewAndALinkedFolderIsNotSwept) {
+  TempMachine machine;
+  const auto decoy = machine.folder / "decoy";
+  WriteFile(decoy / "kept", "decoy");
+  WriteFile(decoy / ".halcyra-release.Ab12Cd", "decoy");
+  std::filesystem::remove_all(machine.dir / "root/etc");
+  std::filesystem::create_directory_symlink(decoy, machine.dir / "root/etc");
+  RemoveInterruptedWrites(machine.dir);
+  EXPECT_TRUE(std::filesystem::exists(decoy / ".halcyra-release.Ab12Cd"));
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(machine.dir / "root/etc/halcyra-release", "x", error));
+  EXPECT_NE(error.find("root/etc: a link inside the machine folder"), std::string::npos) << error;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(decoy), {}), 2);
+}
+
 TEST(AtomicFileTest, OnlyTheExactTemporaryNamesOfAFileCount) {
   const struct {
     const char* name;

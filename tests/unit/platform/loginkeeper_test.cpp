@@ -55,6 +55,18 @@ TEST(LoginkeeperScript, UnderstandsExactlyTheThreeScripts) {
   }
 }
 
+TEST(LoginkeeperScript, TheItemsNameIsTheBundlesFileNameLessItsExtension) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"/Applications/QVN Firmware Update.bnd", "QVN Firmware Update"},
+      {"/Applications/QVN.bnd///", "QVN"},
+      {"QVN.bnd/", "QVN"},
+      {"/", ""},
+      {"//", ""},
+      {"", ""},
+  };
+  for (const auto& [path, name] : kCases) EXPECT_EQ(LoginItemName(path), name) << path;
+}
+
 TEST(LoginkeeperScript, ReadsBackWhatTheUpdaterWrites) {
   const std::string awkward = "We\\ird \"Name\".bnd";
   const auto script = ParseLoginkeeperScript(LoginItemExistsScript(awkward));

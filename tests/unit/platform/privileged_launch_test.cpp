@@ -68,7 +68,7 @@ TEST_F(PrivilegedLaunch, PassesExactlyTheArgumentsWithoutAShell) {
 }
 
 TEST_F(PrivilegedLaunch, GivesTheToolACleanEnvironment) {
-  std::filesystem::create_symlink("/usr/bin/env", machine.dir / "root/usr/sbin/printenv");
+  std::filesystem::copy_file("/usr/bin/env", machine.dir / "root/usr/sbin/printenv");
   ::setenv("QVN_PLATFORM_TEST_SECRET", "leaked", 1);
   // The tool writes to the standard output it shares with us; catch it in a file.
   const auto output = machine.folder / "env.txt";
@@ -97,6 +97,16 @@ TEST_F(PrivilegedLaunch, StartsNothingWithoutTheRightOrTheTool) {
       kToolExecuteFailure);
   std::int32_t status = 0;
   EXPECT_EQ(machine.Host().WaitForAnyChild(status), -1);  // no child was left behind
+  EXPECT_FALSE(std::filesystem::exists(machine.dir / "args"));
+}
+
+TEST_F(PrivilegedLaunch, AToolBehindALinkIsNotStarted) {
+  std::filesystem::create_symlink(machine.dir / "root/usr/sbin/tool",
+                                  machine.dir / "root/usr/sbin/linked");
+  EXPECT_EQ(machine.Host().AuthExecuteWithPrivileges(Authorized(), "/usr/sbin/linked", {}, nullptr),
+            kToolExecuteFailure);
+  std::int32_t status = 0;
+  EXPECT_EQ(machine.Host().WaitForAnyChild(status), -1);
   EXPECT_FALSE(std::filesystem::exists(machine.dir / "args"));
 }
 

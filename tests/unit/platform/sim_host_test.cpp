@@ -91,6 +91,15 @@ TEST_F(SimHostTest, FixedPathsLieUnderTheMachinesRoot) {
   EXPECT_EQ(machine.Events().at(0), R"({"ev":"remove","path":")" + agent + "\"}");
 }
 
+// A bundle at the root folder holds every path; the host's own paths stay the machine's.
+TEST_F(SimHostTest, TheHostsOwnPathsLieInTheMachineWhereverTheBundleIs) {
+  SimHost host(machine.dir, "/", MachineConfig{}, {"qvn-updater"}, machine.transcript);
+  for (const char* path : {"/usr/sbin/bootmark", "/sbin/shutdown", "/etc/halcyra-release",
+                           "/etc/launch-agents/qvn-updater-relaunch.agent"})
+    EXPECT_EQ(host.Resolve(path), machine.dir / "root" / (path + 1)) << path;
+  EXPECT_EQ(host.Resolve("/usr/bin/env"), "/usr/bin/env");
+}
+
 TEST_F(SimHostTest, ConsoleLogLinesAndTheirEvents) {
   machine.Host().ConsoleLog("TMPDIR is set to '/tmp', unsetting it.");
   machine.Host().ConsoleLog("second \"quoted\" line");

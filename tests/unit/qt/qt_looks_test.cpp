@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -29,9 +31,12 @@ void LoadWithIcon(ToolkitRig& rig) {
   const auto resources = rig.dir / "Icon.bnd" / "Contents" / "Resources";
   std::filesystem::create_directories(resources);
   const auto path = resources / "app-icon.png";
-  ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "png"));
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "png"));
   rig.host.plainInfo->icon = "app-icon.png";
-  rig.host.files[path.string()] = {};
+  // The toolkit reads the icon through the host.
+  rig.host.files[path.string()].contents.assign(png.begin(), png.end());
   rig.LoadInterface();
 }
 

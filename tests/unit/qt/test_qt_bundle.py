@@ -115,6 +115,19 @@ class QtBundleTest(harness.JourneyTest):
             with open(alert, "rb") as f:
                 self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
+    def test_a_fifo_as_the_icon_is_an_icon_that_cannot_be_read(self):
+        machine = self.new_machine()
+        bundle = machine.copy_bundle()
+        icon = os.path.join(bundle, "Contents", "Resources", "qvn-updater.png")
+        os.remove(icon)
+        os.mkfifo(icon)
+        transcript = os.path.join(self.workdir, "fifo-icon.jsonl")
+        result = subprocess.run([harness.updater_of(bundle)], capture_output=True, text=True,
+                                env=machine.env(transcript, actions="", extra=self.qt_env()),
+                                timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("show", harness.Transcript.read(transcript).kinds())
+
     def test_an_answer_for_a_button_the_alert_lacks_stops_with_status_3(self):
         machine = self.new_machine()
         result = machine.run_updater(answers="-1", actions="quit", env=self.qt_env())
