@@ -1,9 +1,11 @@
 #include "tools/journey_recorder.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -155,6 +157,30 @@ std::string Summary(const JourneyReport& report) {
   return "stopped at " + report.fromVersion + " after " + Counts(report) + ": " + LastWord(report);
 }
 
+// The number after "." + NAME + ".partial-" in a leftover's name, or nullopt.
+std::optional<pid_t> PartialOwner(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9)
+    return std::nullopt;
+  pid_t pid = 0;
+  for (const char c : name.substr(prefix.size())) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// Removes the partial folders that earlier runs into out left when they were killed; a run that is
+// still going keeps its own.
+void RemoveAbandonedPartials(const fs::path& out) {
+  const std::string prefix = "." + out.filename().string() + ".partial-";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(out.parent_path(), error)) {
+    const auto owner = PartialOwner(entry.path().filename().string(), prefix);
+    if (owner && *owner != getpid() && kill(*owner, 0) != 0 && errno == ESRCH)
+      fs::remove_all(entry.path(), error);
+  }
+}
+
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text;
@@ -172,6 +198,7 @@ JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
     throw ToolError("the report folder " + out_.string() + " is there and not empty");
   work_ = out_.parent_path() /
           ("." + out_.filename().string() + ".partial-" + std::to_string(getpid()));
+  RemoveAbandonedPartials(out_);
   fs::remove_all(work_, error);
   if (!fs::create_directories(work_, error))
     throw ToolError("cannot make the report folder " + work_.string() + ": " + error.message());
@@ -223,7 +250,9 @@ void JourneyRecorder::BeginLaunch(const std::string& title, const fs::path& bund
   Begin("launch", title);
 }
 
-void JourneyRecorder::BeginBoot() { Begin("boot", "boot " + std::to_string(report_.boots + 1)); }
+void JourneyRecorder::BeginBoot(const std::string& title) {
+  Begin("boot", title.empty() ? "boot " + std::to_string(report_.boots + 1) : title);
+}
 
 void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> pictures) {
   std::map<std::string, std::deque<fs::path>> byKind;
@@ -280,6 +309,7 @@ void JourneyRecorder::Finish(const std::optional<std::string>& stopped) {
     const auto& last = report_.steps.back();
     report_.toVersion = last.after ? last.after->qvnVersion : last.before.qvnVersion;
   }
+  report_.history = ReadFlashHistory(machine_);
   report_.summary = Summary(report_);
   WriteFile(work_ / "report.json", ReportJson(report_));
   WriteFile(work_ / "index.html", ReportHtml(report_));

@@ -19,7 +19,7 @@ class JourneyRecorder {
   ~JourneyRecorder();
 
   void BeginLaunch(const std::string& title, const std::filesystem::path& bundle);
-  void BeginBoot();
+  void BeginBoot(const std::string& title = "");
   void EndStep(const std::string& outcome);
   // Ends an open step with why the journey stopped, if any, and writes OUT.
   void Finish(const std::optional<std::string>& stopped = std::nullopt);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/flash_history.h"
 #include "tools/machine_state.h"
 
 namespace qvn::tools {
@@ -48,6 +49,7 @@ struct JourneyReport {
   int launches = 0;
   int boots = 0;
   std::vector<ReportStep> steps;
+  FlashHistory history;  // the machine's flash history at the end of the journey
 };
 
 std::string ReportHtml(const JourneyReport& report);

@@ -17,6 +17,9 @@ namespace qvn::tools {
 // no login items.
 std::string BootMachine(const MachineDir& machine, const FlashShow& show = {});
 
+// True when a boot was cut short and is still to be finished.
+bool BootWasCutShort(const MachineDir& machine);
+
 // Finishes a boot that was cut short, if there is one, and answers what it did.
 std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine);
 

@@ -18,7 +18,8 @@ const char kUsage[] =
     "usage: qvn-machine init DIR [--model M] [--qvn-version V] [--os V]\n"
     "       qvn-machine show DIR\n"
     "       qvn-machine reboot DIR [--flash-seconds N]\n"
-    "       qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]\n";
+    "       qvn-machine run DIR [--bundle PATH] [--flash-seconds N] [ARGS...]\n"
+    "       qvn-machine history DIR [--json]\n";
 
 int Dispatch(const std::string& name, std::vector<std::string> args) {
   if (name == "bootmark") return qvn::tools::RunBootmark(args);
@@ -26,7 +27,8 @@ int Dispatch(const std::string& name, std::vector<std::string> args) {
   static const std::map<std::string, Command> kCommands{{"init", qvn::tools::InitCommand},
                                                         {"show", qvn::tools::ShowCommand},
                                                         {"reboot", qvn::tools::RebootCommand},
-                                                        {"run", qvn::tools::RunCommand}};
+                                                        {"run", qvn::tools::RunCommand},
+                                                        {"history", qvn::tools::HistoryCommand}};
   const auto command = args.empty() ? kCommands.end() : kCommands.find(args.front());
   if (command == kCommands.end()) {
     const bool help = !args.empty() && (args.front() == "-h" || args.front() == "--help");

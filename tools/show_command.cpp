@@ -1,5 +1,7 @@
 #include <iostream>
 
+#include "tools/flash_history.h"
+#include "tools/history_text.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_state.h"
 #include "tools/tool_error.h"
@@ -42,7 +44,8 @@ int ShowCommand(const std::vector<std::string>& args) {
   PrintLoginItems(state);
   PrintBootTarget(state);
   std::cout << "Power request: " << state.powerRequest << "\n"
-            << "Flasher plan:  " << state.flasherPlan << "; " << state.flasherBoots << "\n";
+            << "Flasher plan:  " << state.flasherPlan << "; " << state.flasherBoots << "\n"
+            << "Last history:  " << LastEntryLine(ReadFlashHistory(machine)) << "\n";
   return kExitOk;
 }
 
