@@ -53,6 +53,10 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
 }
 
 std::optional<FlashHistoryEntry> EntryOfLine(std::string_view line, std::string& problem) {
+  if (line.empty()) {
+    problem = "an empty line";
+    return std::nullopt;
+  }
   if (line.size() > kMaxHistoryLineBytes) {
     problem = "longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes";
     return std::nullopt;

@@ -78,12 +78,16 @@ std::string OutcomeInWords(const FlashHistoryEntry& entry) {
 }
 
 std::string LastEntryLine(const FlashHistory& history) {
-  if (history.entries.empty()) return "none";
+  std::string skipped;
+  if (!history.damaged.empty())
+    skipped = " (" + std::to_string(history.damaged.size()) +
+              (history.damaged.size() == 1 ? " damaged line" : " damaged lines") + " skipped)";
+  if (history.entries.empty()) return "none" + skipped;
   const FlashHistoryEntry& last = history.entries.back();
-  return MessageLine("boot " + std::to_string(last.boot) + ", " + last.time + ": " +
+  return MessageLine("last boot " + std::to_string(last.boot) + ", " + last.time + ": " +
                      (last.firmware.empty() ? "unreadable target" : last.firmware) + " " +
                      last.fromVersion + " → " + last.toVersion.value_or("unknown") + ", " +
-                     OutcomeInWords(last));
+                     OutcomeInWords(last) + "; " + Entries(history.entries.size()) + skipped);
 }
 
 std::string HistoryTable(const FlashHistory& history) {

@@ -13,7 +13,8 @@ namespace qvn::tools {
 // "could not start: line 411, error 0x8000000000000001".
 std::string OutcomeInWords(const FlashHistoryEntry& entry);
 
-// "boot 2, 2024-05-01T10:00:00Z: r41.qvn 1.23f17 → 1.23f20, written", or "none".
+// "last boot 2, 2024-05-01T10:00:00Z: r41.qvn 1.23f17 → 1.23f20, written; 2 entries", or "none";
+// with the damaged lines counted.
 std::string LastEntryLine(const FlashHistory& history);
 
 // The table, newest first, with a line naming each damaged line, ending in a line feed.

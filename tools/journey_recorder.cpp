@@ -113,6 +113,13 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
   return std::nullopt;
 }
 
+// The updater withdraws its staging (`bootmark -clear`) only when the person refuses the restart.
+bool WithdrawsStaging(const nlohmann::json& event) {
+  const auto args = event.find("args");
+  return Text(event, "ev") == "exec" && fs::path(Text(event, "path")).filename() == "bootmark" &&
+         args != event.end() && *args == nlohmann::json::array({"-clear"});
+}
+
 std::string BundleName(const fs::path& bundle) {
   std::ifstream in(bundle / "Contents" / "bundle-info.json", std::ios::binary);
   const auto info = nlohmann::json::parse(in, nullptr, false);
@@ -139,8 +146,17 @@ std::string Counts(const JourneyReport& report) {
          (report.boots == 1 ? " boot" : " boots");
 }
 
-// What the person last read: the last alert's message, else the last log line.
+std::string Declined(const JourneyReport& report) {
+  const auto& last = report.steps.back();
+  const bool staged = last.after && last.after->bootTarget;
+  return staged ? "the person declined the restart, and the update is still staged"
+                : "the person declined the restart; nothing is staged";
+}
+
+// What the person last read: that they declined the restart, the last alert's message, else the
+// last log line.
 std::string LastWord(const JourneyReport& report) {
+  if (!report.steps.empty() && report.steps.back().restartDeclined) return Declined(report);
   for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step)
     for (auto entry = step->entries.rbegin(); entry != step->entries.rend(); ++entry)
       if (entry->kind == "alert" && !entry->text.empty()) return entry->text;
@@ -258,6 +274,7 @@ void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> p
   std::map<std::string, std::deque<fs::path>> byKind;
   for (const auto& picture : pictures) byKind[PictureKind(picture)].push_back(picture);
   for (const auto& event : ReadEvents(transcript_, transcriptOffset_)) {
+    step.restartDeclined = step.restartDeclined || WithdrawsStaging(event);
     auto entry = EntryOf(event);
     if (!entry) continue;
     auto& queue = byKind[entry->second];
@@ -305,7 +322,7 @@ void JourneyRecorder::Finish(const std::optional<std::string>& stopped) {
   EndStep(stopped.value_or("ended"));
   report_.stopped = stopped;
   if (!report_.steps.empty()) {
-    report_.fromVersion = report_.steps.front().before.qvnVersion;
+    report_.fromVersion = fromVersion_.value_or(report_.steps.front().before.qvnVersion);
     const auto& last = report_.steps.back();
     report_.toVersion = last.after ? last.after->qvnVersion : last.before.qvnVersion;
   }

@@ -35,6 +35,7 @@ struct ReportStep {
   std::string outcome;
   std::string note;  // why there are no pictures, when there are none
   std::vector<ReportEntry> entries;
+  bool restartDeclined = false;  // the person said no to the restart and the staging was withdrawn
   MachineState before;
   std::optional<MachineState> after;  // none when the machine could not be read afterwards
 };

@@ -137,6 +137,16 @@ bool BootWasCutShort(const MachineDir& machine) {
          std::filesystem::exists(machine.booting());
 }
 
+std::optional<std::string> VersionBeforeCutShortBoot(const MachineDir& machine) {
+  try {
+    const auto journal = ReadBootJournal(machine);
+    if (journal && journal->history) return journal->history->fromVersion;
+  } catch (const ToolError&) {
+    // Finishing the boot says what is wrong with the journal.
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine) {
   if (const auto journal = ReadBootJournal(machine))
     return "an interrupted boot finished: " + CompleteBoot(machine, *journal);

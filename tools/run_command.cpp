@@ -141,8 +141,10 @@ namespace {
 // A boot cut short is finished before anything runs, as the machine would at its next power-on;
 // the report shows it as the journey's first boot.
 void FinishBootCutShort(const MachineDir& machine, JourneyRecorder* recorder) {
-  if (recorder && BootWasCutShort(machine))
+  if (recorder && BootWasCutShort(machine)) {
     recorder->BeginBoot("the boot cut short, finished before the first launch");
+    recorder->SetFromVersion(VersionBeforeCutShortBoot(machine));
+  }
   if (const auto finished = FinishInterruptedBoot(machine)) {
     Step("boot: " + *finished);
     if (recorder) recorder->EndStep(*finished);

@@ -45,7 +45,7 @@ int ShowCommand(const std::vector<std::string>& args) {
   PrintBootTarget(state);
   std::cout << "Power request: " << state.powerRequest << "\n"
             << "Flasher plan:  " << state.flasherPlan << "; " << state.flasherBoots << "\n"
-            << "Last history:  " << LastEntryLine(ReadFlashHistory(machine)) << "\n";
+            << "Flash history: " << LastEntryLine(ReadFlashHistory(machine)) << "\n";
   return kExitOk;
 }
 
