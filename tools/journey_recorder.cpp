@@ -113,11 +113,20 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
   return std::nullopt;
 }
 
-// The updater withdraws its staging (`bootmark -clear`) only when the person refuses the restart.
-bool WithdrawsStaging(const nlohmann::json& event) {
+// What the person refused, as the events show it: the updater withdraws its staging
+// (`bootmark -clear`) only when the restart is declined; -60006 and -60005 are the administrator
+// prompt's cancel and denial.
+std::string RefusalOf(const nlohmann::json& event) {
   const auto args = event.find("args");
-  return Text(event, "ev") == "exec" && fs::path(Text(event, "path")).filename() == "bootmark" &&
-         args != event.end() && *args == nlohmann::json::array({"-clear"});
+  if (Text(event, "ev") == "exec" && fs::path(Text(event, "path")).filename() == "bootmark" &&
+      args != event.end() && *args == nlohmann::json::array({"-clear"}))
+    return "the person declined the restart";
+  if (Text(event, "ev") != "auth" || Text(event, "call") != "obtain") return "";
+  const auto status = event.find("status");
+  if (status == event.end() || !status->is_number_integer()) return "";
+  if (*status == -60006) return "the person cancelled the administrator prompt";
+  if (*status == -60005) return "the administrator right was denied";
+  return "";
 }
 
 std::string BundleName(const fs::path& bundle) {
@@ -146,20 +155,20 @@ std::string Counts(const JourneyReport& report) {
          (report.boots == 1 ? " boot" : " boots");
 }
 
-std::string Declined(const JourneyReport& report) {
+std::string Refused(const JourneyReport& report, const std::string& refusal) {
   const auto& last = report.steps.back();
   const bool staged = last.after && last.after->bootTarget;
-  return staged ? "the person declined the restart, and the update is still staged"
-                : "the person declined the restart; nothing is staged";
+  return refusal + (staged ? ", and the update is still staged" : "; nothing is staged");
 }
 
-// What the person last read: that they declined the restart, the last alert's message, else the
-// last log line.
+// What the person last read or did, from the last step back: its last alert's message, or what
+// the person refused in it; else the last log line.
 std::string LastWord(const JourneyReport& report) {
-  if (!report.steps.empty() && report.steps.back().restartDeclined) return Declined(report);
-  for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step)
+  for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step) {
     for (auto entry = step->entries.rbegin(); entry != step->entries.rend(); ++entry)
       if (entry->kind == "alert" && !entry->text.empty()) return entry->text;
+    if (!step->refusal.empty()) return Refused(report, step->refusal);
+  }
   for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step)
     for (auto entry = step->entries.rbegin(); entry != step->entries.rend(); ++entry)
       if (entry->kind == "log") return entry->text;
@@ -274,7 +283,7 @@ void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> p
   std::map<std::string, std::deque<fs::path>> byKind;
   for (const auto& picture : pictures) byKind[PictureKind(picture)].push_back(picture);
   for (const auto& event : ReadEvents(transcript_, transcriptOffset_)) {
-    step.restartDeclined = step.restartDeclined || WithdrawsStaging(event);
+    if (const std::string refusal = RefusalOf(event); !refusal.empty()) step.refusal = refusal;
     auto entry = EntryOf(event);
     if (!entry) continue;
     auto& queue = byKind[entry->second];

@@ -35,7 +35,7 @@ struct ReportStep {
   std::string outcome;
   std::string note;  // why there are no pictures, when there are none
   std::vector<ReportEntry> entries;
-  bool restartDeclined = false;  // the person said no to the restart and the staging was withdrawn
+  std::string refusal;  // what the person refused ("the person declined the restart"), if anything
   MachineState before;
   std::optional<MachineState> after;  // none when the machine could not be read afterwards
 };
