@@ -35,6 +35,7 @@ figcaption{font-size:.9rem;color:#333;white-space:pre-wrap}
 section.history{overflow-x:auto}
 .history table{border-collapse:collapse;font-size:.9rem}
 .history th,.history td{text-align:left;padding:.15rem .6rem .15rem 0;vertical-align:top}
+.history th,.history td:nth-child(2){white-space:nowrap}
 )";
 
 std::string Tag(const std::string& name, const std::string& text, const std::string& cls = "") {
