@@ -9,21 +9,15 @@
 namespace qvn::tools {
 namespace {
 
-bool IsRecordHex(const nlohmann::ordered_json& value) {
-  if (!value.is_string()) return false;
-  const auto& text = value.get_ref<const std::string&>();
-  return text.size() == 2 * QVNUpdaterResult::kSize &&
-         std::all_of(text.begin(), text.end(),
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
 std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& document) {
   if (!document.is_object()) return std::nullopt;
   const auto record = document.find("record");
   const auto description = document.find("description");
   const auto version = document.find("qvn-version");
   const auto boots = document.find("flasher-boots");
-  if (record == document.end() || !IsRecordHex(*record) || description == document.end() ||
+  const auto history = document.find("history");
+  if (record == document.end() || !record->is_string() ||
+      !IsRecordHex(record->get_ref<const std::string&>()) || description == document.end() ||
       !description->is_string() || (version != document.end() && !version->is_string()) ||
       (boots != document.end() && !boots->is_number_unsigned()))
     return std::nullopt;
@@ -32,10 +26,21 @@ std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& documen
   journal.description = description->get<std::string>();
   if (version != document.end()) journal.flashedVersion = version->get<std::string>();
   if (boots != document.end()) journal.flasherBoots = boots->get<std::size_t>();
+  if (history != document.end()) {
+    std::string problem;
+    journal.history = HistoryEntryFromJson(*history, problem);
+    if (!journal.history) return std::nullopt;
+  }
   return journal;
 }
 
 }  // namespace
+
+bool IsRecordHex(std::string_view text) {
+  return text.size() == 2 * QVNUpdaterResult::kSize &&
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
 
 std::optional<BootJournal> ReadBootJournal(const MachineDir& machine) {
   const auto document = ReadStateFile(machine.bootJournal());
@@ -52,6 +57,7 @@ void WriteBootJournal(const MachineDir& machine, const BootJournal& journal) {
                                      {"description", journal.description}};
   if (journal.flashedVersion) document["qvn-version"] = *journal.flashedVersion;
   if (journal.flasherBoots) document["flasher-boots"] = *journal.flasherBoots;
+  if (journal.history) document["history"] = HistoryEntryToJson(*journal.history);
   WriteStateFile(machine.bootJournal(), document);
 }
 

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "tools/flash_history.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
@@ -15,9 +17,13 @@ struct BootJournal {
   std::string recordHex;                      // QvnFlasherResult's sixteen bytes in hex
   std::optional<std::size_t> flasherBoots;    // flasher-boots.json's new count, when it counts
   std::string description;                    // one readable line
+  std::optional<FlashHistoryEntry> history;   // the boot's history entry, appended once
 
   bool operator==(const BootJournal&) const = default;
 };
+
+// True when text is sixteen bytes in hex, as a flash record is written.
+bool IsRecordHex(std::string_view text);
 
 // nullopt without the file. Throws ToolError naming the file when it is not a boot journal.
 std::optional<BootJournal> ReadBootJournal(const MachineDir& machine);

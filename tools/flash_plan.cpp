@@ -53,7 +53,8 @@ FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
                         const std::optional<std::string>& fromVersion, const FlashReport& report) {
   const StagedPayload staged =
       target ? report.staged : StagedPayload{{}, "the boot target is damaged"};
-  FlashPlan plan{HeadingOf(target, fromVersion, staged.version), {}, {}};
+  FlashPlan plan{
+      HeadingOf(target, fromVersion, staged.version), {}, {}, staged.version.has_value()};
   const std::string failure =
       "Error " + ErrorHex(report.record) + " at line " + std::to_string(report.record.line()) + ".";
   const std::string unchanged = "\nThe QVN firmware was not changed.";

@@ -24,6 +24,7 @@ struct FlashPlan {
   FlashHeading heading;
   std::vector<FlashFrame> frames;  // in order; a run that fails stops inside its stage
   FlashEnding ending;
+  bool started = false;  // the flasher could use the staged target
 };
 
 // target is nullopt when the staged target could not be read; otherwise report is the flasher's

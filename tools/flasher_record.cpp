@@ -1,5 +1,6 @@
 #include "tools/flasher_record.h"
 
+#include <charconv>
 #include <sstream>
 
 namespace qvn::tools {
@@ -27,6 +28,18 @@ std::string BytesToHex(const std::uint8_t* bytes, std::size_t count) {
 
 std::string RecordToHex(const QVNUpdaterResult& record) {
   return BytesToHex(record.bytes.data(), record.bytes.size());
+}
+
+std::optional<QVNUpdaterResult> RecordFromHex(std::string_view hex) {
+  if (hex.size() != 2 * QVNUpdaterResult::kSize) return std::nullopt;
+  QVNUpdaterResult record;
+  for (std::size_t i = 0; i < QVNUpdaterResult::kSize; ++i) {
+    unsigned byte = 0;
+    const auto [end, error] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, byte, 16);
+    if (error != std::errc() || end != hex.data() + 2 * i + 2) return std::nullopt;
+    record.bytes[i] = static_cast<std::uint8_t>(byte);
+  }
+  return record;
 }
 
 std::string DescribeRecord(const QVNUpdaterResult& record) {

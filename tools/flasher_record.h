@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/sim/machine_directory.h"
 #include "qvn/qvn_updater_result.h"
@@ -19,6 +21,8 @@ QVNUpdaterResult MakeFlasherRecord(std::uint16_t line, std::uint64_t error);
 // Lower-case hex digits of bytes, two per byte, in order.
 std::string BytesToHex(const std::uint8_t* bytes, std::size_t count);
 std::string RecordToHex(const QVNUpdaterResult& record);
+// The record of 32 hex digits (either case), or nullopt.
+std::optional<QVNUpdaterResult> RecordFromHex(std::string_view hex);
 
 // "line 300, error 0x8000000000000007": the fields as the updater reads them.
 std::string DescribeRecord(const QVNUpdaterResult& record);

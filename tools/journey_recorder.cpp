@@ -1,9 +1,11 @@
 #include "tools/journey_recorder.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -106,6 +108,22 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
   return std::nullopt;
 }
 
+// What the person refused, as the events show it: the updater withdraws its staging
+// (`bootmark -clear`) only when the restart is declined; -60006 and -60005 are the administrator
+// prompt's cancel and denial.
+std::string RefusalOf(const nlohmann::json& event) {
+  const auto args = event.find("args");
+  if (Text(event, "ev") == "exec" && fs::path(Text(event, "path")).filename() == "bootmark" &&
+      args != event.end() && *args == nlohmann::json::array({"-clear"}))
+    return "the person declined the restart";
+  if (Text(event, "ev") != "auth" || Text(event, "call") != "obtain") return "";
+  const auto status = event.find("status");
+  if (status == event.end() || !status->is_number_integer()) return "";
+  if (*status == -60006) return "the person cancelled the administrator prompt";
+  if (*status == -60005) return "the administrator right was denied";
+  return "";
+}
+
 std::string BundleName(const fs::path& bundle) {
   const auto text = sim::ReadFileText(bundle / "Contents" / "bundle-info.json");
   const auto info = nlohmann::json::parse(text.value_or(""), nullptr, false);
@@ -132,11 +150,20 @@ std::string Counts(const JourneyReport& report) {
          (report.boots == 1 ? " boot" : " boots");
 }
 
-// What the person last read: the last alert's message, else the last log line.
+std::string Refused(const JourneyReport& report, const std::string& refusal) {
+  const auto& last = report.steps.back();
+  const bool staged = last.after && last.after->bootTarget;
+  return refusal + (staged ? ", and the update is still staged" : "; nothing is staged");
+}
+
+// What the person last read or did, from the last step back: its last alert's message, or what
+// the person refused in it; else the last log line.
 std::string LastWord(const JourneyReport& report) {
-  for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step)
+  for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step) {
     for (auto entry = step->entries.rbegin(); entry != step->entries.rend(); ++entry)
       if (entry->kind == "alert" && !entry->text.empty()) return entry->text;
+    if (!step->refusal.empty()) return Refused(report, step->refusal);
+  }
   for (auto step = report.steps.rbegin(); step != report.steps.rend(); ++step)
     for (auto entry = step->entries.rbegin(); entry != step->entries.rend(); ++entry)
       if (entry->kind == "log") return entry->text;
@@ -148,6 +175,30 @@ std::string Summary(const JourneyReport& report) {
   if (report.fromVersion != report.toVersion)
     return "flashed " + report.fromVersion + " → " + report.toVersion + " in " + Counts(report);
   return "stopped at " + report.fromVersion + " after " + Counts(report) + ": " + LastWord(report);
+}
+
+// The number after "." + NAME + ".partial-" in a leftover's name, or nullopt.
+std::optional<pid_t> PartialOwner(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9)
+    return std::nullopt;
+  pid_t pid = 0;
+  for (const char c : name.substr(prefix.size())) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// Removes the partial folders that earlier runs into out left when they were killed; a run that is
+// still going keeps its own.
+void RemoveAbandonedPartials(const fs::path& out) {
+  const std::string prefix = "." + out.filename().string() + ".partial-";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(out.parent_path(), error)) {
+    const auto owner = PartialOwner(entry.path().filename().string(), prefix);
+    if (owner && *owner != getpid() && kill(*owner, 0) != 0 && errno == ESRCH)
+      fs::remove_all(entry.path(), error);
+  }
 }
 
 // The report's files are made anew (posix/new_file.h): nothing already at their names is opened.
@@ -166,6 +217,7 @@ JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
     throw ToolError("the report folder " + out_.string() + " is there and not empty");
   work_ = out_.parent_path() /
           ("." + out_.filename().string() + ".partial-" + std::to_string(getpid()));
+  RemoveAbandonedPartials(out_);
   fs::remove_all(work_, error);
   if (!fs::create_directories(work_, error))
     throw ToolError("cannot make the report folder " + work_.string() + ": " + error.message());
@@ -217,12 +269,15 @@ void JourneyRecorder::BeginLaunch(const std::string& title, const fs::path& bund
   Begin("launch", title);
 }
 
-void JourneyRecorder::BeginBoot() { Begin("boot", "boot " + std::to_string(report_.boots + 1)); }
+void JourneyRecorder::BeginBoot(const std::string& title) {
+  Begin("boot", title.empty() ? "boot " + std::to_string(report_.boots + 1) : title);
+}
 
 void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> pictures) {
   std::map<std::string, std::deque<fs::path>> byKind;
   for (const auto& picture : pictures) byKind[PictureKind(picture)].push_back(picture);
   for (const auto& event : ReadEvents(transcript_, transcriptOffset_)) {
+    if (const std::string refusal = RefusalOf(event); !refusal.empty()) step.refusal = refusal;
     auto entry = EntryOf(event);
     if (!entry) continue;
     auto& queue = byKind[entry->second];
@@ -270,10 +325,11 @@ void JourneyRecorder::Finish(const std::optional<std::string>& stopped) {
   EndStep(stopped.value_or("ended"));
   report_.stopped = stopped;
   if (!report_.steps.empty()) {
-    report_.fromVersion = report_.steps.front().before.qvnVersion;
+    report_.fromVersion = fromVersion_.value_or(report_.steps.front().before.qvnVersion);
     const auto& last = report_.steps.back();
     report_.toVersion = last.after ? last.after->qvnVersion : last.before.qvnVersion;
   }
+  report_.history = ReadFlashHistory(machine_);
   report_.summary = Summary(report_);
   WriteFile(work_ / "report.json", ReportJson(report_));
   WriteFile(work_ / "index.html", ReportHtml(report_));

@@ -19,8 +19,11 @@ class JourneyRecorder {
   ~JourneyRecorder();
 
   void BeginLaunch(const std::string& title, const std::filesystem::path& bundle);
-  void BeginBoot();
+  void BeginBoot(const std::string& title = "");
   void EndStep(const std::string& outcome);
+  // The journey's first version when the machine no longer shows it (a boot cut short after it
+  // stored its flash); nullopt keeps the state before the first step.
+  void SetFromVersion(std::optional<std::string> version) { fromVersion_ = std::move(version); }
   // Ends an open step with why the journey stopped, if any, and writes OUT.
   void Finish(const std::optional<std::string>& stopped = std::nullopt);
 
@@ -37,6 +40,7 @@ class JourneyRecorder {
   std::set<std::filesystem::path> seenPictures_;
   MachineDir machine_;
   JourneyReport report_;
+  std::optional<std::string> fromVersion_;
   bool open_ = false;
   bool finished_ = false;
 };

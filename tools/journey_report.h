@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/flash_history.h"
 #include "tools/machine_state.h"
 
 namespace qvn::tools {
@@ -34,6 +35,7 @@ struct ReportStep {
   std::string outcome;
   std::string note;  // why there are no pictures, when there are none
   std::vector<ReportEntry> entries;
+  std::string refusal;  // what the person refused ("the person declined the restart"), if anything
   MachineState before;
   std::optional<MachineState> after;  // none when the machine could not be read afterwards
 };
@@ -48,6 +50,7 @@ struct JourneyReport {
   int launches = 0;
   int boots = 0;
   std::vector<ReportStep> steps;
+  FlashHistory history;  // the machine's flash history at the end of the journey
 };
 
 std::string ReportHtml(const JourneyReport& report);

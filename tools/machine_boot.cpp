@@ -1,5 +1,9 @@
 #include "tools/machine_boot.h"
 
+#include <chrono>
+#include <iostream>
+
+#include "platform/automation/message_line.h"
 #include "tools/boot_journal.h"
 #include "tools/crash_point.h"
 #include "tools/flasher_boots.h"
@@ -41,6 +45,38 @@ void StoreFlashResult(nlohmann::ordered_json& document, const BootJournal& journ
   services[sim::kNvramService][sim::kFlasherResultProperty] = {{"data", journal.recordHex}};
 }
 
+FlashOutcome OutcomeOf(const FlashPlan& plan, const FlashReport& report) {
+  if (!plan.started) return FlashOutcome::kCouldNotStart;
+  if (report.flashedVersion) return FlashOutcome::kWritten;
+  return report.record.error() == kFlashAborted ? FlashOutcome::kAborted : FlashOutcome::kError;
+}
+
+std::string Bounded(const std::string& text) { return MessageLine(text, kMaxHistoryTextBytes); }
+
+// The boot's history entry, numbered on from what the history holds.
+FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<BootTarget>& target,
+                                 const FlashPlan& plan, const FlashReport& report) {
+  FlashHistoryEntry entry;
+  entry.boot = NextHistoryBoot(ReadFlashHistory(machine));
+  entry.time = UtcNow();
+  if (target) entry.firmware = Bounded(std::filesystem::path(target->payload).filename().string());
+  entry.fromVersion = Bounded(plan.heading.fromVersion);
+  if (plan.started) entry.toVersion = Bounded(plan.heading.toVersion);
+  entry.outcome = OutcomeOf(plan, report);
+  entry.record = RecordToHex(report.record);
+  return entry;
+}
+
+// The history is the person's account of the flashes: a file that cannot be written is said on
+// standard error and does not stop the boot, whose result the machine must keep.
+void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) try {
+  AppendFlashHistory(machine, entry);
+} catch (const ToolError& error) {
+  std::cerr << "qvn-machine: "
+            << MessageLine(std::string("the flash history is not kept: ") + error.what())
+            << std::endl;
+}
+
 // machine.json is the updater's input: what the firmware writes must keep it loadable.
 void WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& document) {
   std::string error;
@@ -58,6 +94,8 @@ std::string CompleteBoot(const MachineDir& machine, const BootJournal& journal) 
   WriteMachineJson(machine, loaded.document);
   CrashPointForTests("count-boot");
   if (journal.flasherBoots) WriteFlasherBoots(machine, *journal.flasherBoots);
+  CrashPointForTests("append-history");
+  if (journal.history) AppendToHistory(machine, *journal.history);
   CrashPointForTests("clear-target");
   RemoveStateFile(machine.booting());
   CrashPointForTests("clear-power");
@@ -76,16 +114,38 @@ std::string FlashClaimedTarget(const MachineDir& machine, const FlashShow& show)
   const FlashReport outcome = target
                                   ? RunFlasher(*target, EntryForRun(loaded.config.flasher, boots))
                                   : DamagedTargetOutcome();
-  BootJournal journal{outcome.flashedVersion, RecordToHex(outcome.record),
-                      target ? std::optional<std::size_t>(boots + 1) : std::nullopt,
-                      outcome.description};
-  PlayFlash(MakeFlashPlan(target, CurrentQvnVersion(loaded.document), outcome), show);
+  const FlashPlan plan = MakeFlashPlan(target, CurrentQvnVersion(loaded.document), outcome);
+  FlashHistoryEntry entry = HistoryEntryOf(machine, target, plan, outcome);
+  const auto started = std::chrono::steady_clock::now();
+  PlayFlash(plan, show);
+  entry.durationMs =
+      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count());
+  const BootJournal journal{outcome.flashedVersion, RecordToHex(outcome.record),
+                            target ? std::optional<std::size_t>(boots + 1) : std::nullopt,
+                            outcome.description, entry};
   CrashPointForTests("write-journal");
   WriteBootJournal(machine, journal);
   return CompleteBoot(machine, journal);
 }
 
 }  // namespace
+
+bool BootWasCutShort(const MachineDir& machine) {
+  return std::filesystem::exists(machine.bootJournal()) ||
+         std::filesystem::exists(machine.booting());
+}
+
+std::optional<std::string> VersionBeforeCutShortBoot(const MachineDir& machine) {
+  try {
+    const auto journal = ReadBootJournal(machine);
+    if (journal && journal->history) return journal->history->fromVersion;
+  } catch (const ToolError&) {
+    // Finishing the boot says what is wrong with the journal.
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine) {
   if (const auto journal = ReadBootJournal(machine))

@@ -17,6 +17,12 @@ namespace qvn::tools {
 // no login items.
 std::string BootMachine(const MachineDir& machine, const FlashShow& show = {});
 
+// True when a boot was cut short and is still to be finished.
+bool BootWasCutShort(const MachineDir& machine);
+// The QVN's version before the flash of a boot cut short after it journaled, when the journal says:
+// machine.json may hold the new version already.
+std::optional<std::string> VersionBeforeCutShortBoot(const MachineDir& machine);
+
 // Finishes a boot that was cut short, if there is one, and answers what it did.
 std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine);
 

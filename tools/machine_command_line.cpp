@@ -27,6 +27,7 @@ const CommandUsage kCommands[] = {
     {"show", {kWait}},
     {"reboot", {{"--flash-seconds", "N"}, kWait}},
     {"run", {{"--bundle", "PATH"}, {"--flash-seconds", "N"}, {"--report", "OUT"}, kWait}, true},
+    {"history", {{"--json", ""}, kWait}},
 };
 
 constexpr std::string_view kEndOfOptions = "--";

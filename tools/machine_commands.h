@@ -13,6 +13,7 @@ int InitCommand(const std::vector<std::string>& args);
 int ShowCommand(const std::vector<std::string>& args);
 int RebootCommand(const std::vector<std::string>& args);
 int RunCommand(const std::vector<std::string>& args);
+int HistoryCommand(const std::vector<std::string>& args);
 
 // The real path of this program (the multi-call executable).
 std::filesystem::path OwnExecutable();

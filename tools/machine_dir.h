@@ -24,6 +24,7 @@ class MachineDir {
   std::filesystem::path flasherBoots() const { return dir_ / sim::kFlasherBootsFileName; }
   std::filesystem::path booting() const { return dir_ / sim::kBootingFileName; }
   std::filesystem::path bootJournal() const { return dir_ / sim::kBootJournalFileName; }
+  std::filesystem::path history() const { return dir_ / sim::kFlashHistoryFileName; }
   std::filesystem::path root() const { return dir_ / sim::kRootDirName; }
 
  private:

@@ -21,7 +21,8 @@ int Dispatch(const std::string& name, std::vector<std::string> args) {
   static const std::map<std::string, Command> kCommands{{"init", qvn::tools::InitCommand},
                                                         {"show", qvn::tools::ShowCommand},
                                                         {"reboot", qvn::tools::RebootCommand},
-                                                        {"run", qvn::tools::RunCommand}};
+                                                        {"run", qvn::tools::RunCommand},
+                                                        {"history", qvn::tools::HistoryCommand}};
   const auto command = args.empty() ? kCommands.end() : kCommands.find(args.front());
   if (command == kCommands.end()) {
     const bool help = !args.empty() && (args.front() == "-h" || args.front() == "--help");

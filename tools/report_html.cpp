@@ -2,6 +2,7 @@
 // needs no script and no network, and its pictures are files beside it.
 #include <array>
 
+#include "tools/history_text.h"
 #include "tools/journey_report.h"
 
 namespace qvn::tools {
@@ -31,6 +32,10 @@ figcaption{font-size:.9rem;color:#333;white-space:pre-wrap}
 .states caption{text-align:left;font-weight:600}
 .states th{text-align:left;vertical-align:top;padding:.1rem .5rem .1rem 0;white-space:nowrap;color:#444}
 .states td{overflow-wrap:anywhere}
+section.history{overflow-x:auto}
+.history table{border-collapse:collapse;font-size:.9rem}
+.history th,.history td{text-align:left;padding:.15rem .6rem .15rem 0;vertical-align:top}
+.history th,.history td:nth-child(2){white-space:nowrap}
 )";
 
 std::string Tag(const std::string& name, const std::string& text, const std::string& cls = "") {
@@ -112,6 +117,34 @@ std::string StepHtml(const ReportStep& step) {
   return html + "</div>\n</section>\n";
 }
 
+std::string Cells(const std::string& tag, const std::vector<std::string>& texts) {
+  std::string row = "<tr>";
+  for (const auto& text : texts) row += "<" + tag + ">" + EscapeHtml(text) + "</" + tag + ">";
+  return row + "</tr>\n";
+}
+
+// The machine's flash history at the end of the journey, newest first.
+std::string HistoryHtml(const FlashHistory& history) {
+  std::string html = "<section class=\"history\" id=\"history\">\n" +
+                     Tag("h2", "Flash history of the machine") + "\n";
+  if (history.unreadable)
+    html += Tag("p", EscapeHtml("The history file " + *history.unreadable + "."), "note") + "\n";
+  for (const auto& damaged : history.damaged)
+    html += Tag("p",
+                EscapeHtml("Damaged line " + std::to_string(damaged.line) +
+                           " skipped: " + damaged.problem),
+                "note") +
+            "\n";
+  if (history.entries.empty()) return html + Tag("p", "No flashes yet.", "note") + "\n</section>\n";
+  html += "<table>\n" +
+          Cells("th", {"Boot", "Time (UTC)", "Firmware", "From", "To", "Outcome", "Took (ms)"});
+  for (auto entry = history.entries.rbegin(); entry != history.entries.rend(); ++entry)
+    html += Cells("td", {std::to_string(entry->boot), entry->time, entry->firmware,
+                         entry->fromVersion, entry->toVersion.value_or("unknown"),
+                         OutcomeInWords(*entry), std::to_string(entry->durationMs)});
+  return html + "</table>\n</section>\n";
+}
+
 }  // namespace
 
 std::string EscapeHtml(const std::string& text) {
@@ -155,7 +188,7 @@ std::string ReportHtml(const JourneyReport& report) {
           "about") +
       "\n";
   for (const auto& step : report.steps) html += StepHtml(step);
-  return html + "</main></body></html>\n";
+  return html + HistoryHtml(report.history) + "</main></body></html>\n";
 }
 
 }  // namespace qvn::tools

@@ -81,7 +81,8 @@ std::string ReportJson(const JourneyReport& report) {
                      {"to_version", report.toVersion},
                      {"launches", report.launches},
                      {"boots", report.boots},
-                     {"steps", steps}};
+                     {"steps", steps},
+                     {"history", FlashHistoryToJson(report.history)}};
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -87,6 +87,18 @@ std::vector<Launch> LoginItemLaunches(const MachineDir& machine) {
 
 }  // namespace
 
+namespace {
+
+// How the journey's boots show the flash; the updater runs under `run` from here on.
+FlashPresentation StartJourney(const RunRequest& run) {
+  FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
+  setenv(sim::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
+  AdoptOrphans();
+  return presentation;
+}
+
+}  // namespace
+
 // The journey: launches, and a boot after each that asks for one, until nothing is requested.
 int RunJourney(const RunRequest& run, const FlashPresentation& presentation,
                JourneyRecorder* recorder) {
@@ -110,6 +122,23 @@ int RunJourney(const RunRequest& run, const FlashPresentation& presentation,
   }
 }
 
+namespace {
+
+// A boot cut short is finished before anything runs, as the machine would at its next power-on;
+// the report shows it as the journey's first boot.
+void FinishBootCutShort(const MachineDir& machine, JourneyRecorder* recorder) {
+  if (recorder && BootWasCutShort(machine)) {
+    recorder->BeginBoot("the boot cut short, finished before the first launch");
+    recorder->SetFromVersion(VersionBeforeCutShortBoot(machine));
+  }
+  if (const auto finished = FinishInterruptedBoot(machine)) {
+    Step("boot: " + *finished);
+    if (recorder) recorder->EndStep(*finished);
+  }
+}
+
+}  // namespace
+
 int RunCommand(const std::vector<std::string>& args) {
   const RunRequest run = ParseRun(args);
   const sim::MachineLock held = HoldMachine(run.machine.dir(), sim::LockMode::kExclusive,
@@ -117,20 +146,18 @@ int RunCommand(const std::vector<std::string>& args) {
   held.HandDownToChildren();  // the applications of the journey work under it
   LoadMachine(run.machine);
   sim::RemoveInterruptedWrites(run.machine.dir());
-  // A boot cut short is finished before anything runs, as the machine would at its next power-on.
-  if (const auto finished = FinishInterruptedBoot(run.machine)) Step("boot: " + *finished);
-  std::optional<JourneyRecorder> recorder;
-  if (run.report) recorder.emplace(*run.report, run.machine);
-  const FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
-  setenv(sim::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
-  AdoptOrphans();
-  if (!recorder) return RunJourney(run, presentation, nullptr);
+  if (!run.report) {
+    FinishBootCutShort(run.machine, nullptr);
+    return RunJourney(run, StartJourney(run), nullptr);
+  }
+  JourneyRecorder recorder(*run.report, run.machine);
   try {
-    const int status = RunJourney(run, presentation, &*recorder);
-    recorder->Finish();
+    FinishBootCutShort(run.machine, &recorder);
+    const int status = RunJourney(run, StartJourney(run), &recorder);
+    recorder.Finish();
     return status;
   } catch (const ToolError& error) {
-    recorder->Finish(error.what());  // the report says where the journey stopped
+    recorder.Finish(error.what());  // the report says where the journey stopped
     throw;
   }
 }

@@ -1,6 +1,8 @@
 #include <iostream>
 
 #include "platform/automation/message_line.h"
+#include "tools/flash_history.h"
+#include "tools/history_text.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_hold.h"
@@ -52,7 +54,8 @@ int ShowCommand(const std::vector<std::string>& args) {
   PrintBootTarget(state);
   std::cout << "Power request: " << Shown(state.powerRequest) << "\n"
             << "Flasher plan:  " << Shown(state.flasherPlan) << "; " << Shown(state.flasherBoots)
-            << "\n";
+            << "\n"
+            << "Flash history: " << Shown(LastEntryLine(ReadFlashHistory(machine))) << "\n";
   return kExitOk;
 }
 

@@ -18,6 +18,7 @@ inline constexpr const char* kConsoleLogFileName = "console.log";
 inline constexpr const char* kFlasherBootsFileName = "flasher-boots.json";
 inline constexpr const char* kBootingFileName = "booting.json";
 inline constexpr const char* kBootJournalFileName = "boot-journal.json";
+inline constexpr const char* kFlashHistoryFileName = "flash-history.jsonl";
 
 // Fixed system paths: they lie under DIR/root.
 inline constexpr const char* kSystemVersionRecordPath = "/etc/halcyra-release";

@@ -54,7 +54,7 @@ void RemoveInterruptedWrites(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> files;
   for (const char* name :
        {kMachineFileName, kLoginItemsFileName, kBootTargetFileName, kPowerFileName,
-        kFlasherBootsFileName, kBootingFileName, kBootJournalFileName})
+        kFlasherBootsFileName, kBootingFileName, kBootJournalFileName, kFlashHistoryFileName})
     files.push_back(dir / name);
   for (const char* systemPath : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
     files.push_back(UnderRoot(dir, systemPath));
@@ -76,6 +76,7 @@ bool InitMachine(const std::filesystem::path& dir, const NewMachineSettings& set
   // is made again at the next attempt.
   return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, error) &&
          WriteFileAtomically(dir / kLoginItemsFileName, "[]\n", error) &&
+         WriteFileAtomically(dir / kFlashHistoryFileName, "", error) &&
          CopyFileAtomically(toolExecutable, UnderRoot(dir, kBootmarkToolPath), error) &&
          CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath), error) &&
          WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings), error);

@@ -9,8 +9,8 @@ import unittest
 from harness import BUNDLE, MACHINE_TOOL, TIMEOUT, JourneyTest, Machine
 
 # The boot's steps in order; qvn-machine dies just before the named one.
-BOOT_STEPS = ["claim-target", "write-journal", "store-result", "count-boot", "clear-target",
-              "clear-power", "close-journal"]
+BOOT_STEPS = ["claim-target", "write-journal", "store-result", "count-boot", "append-history",
+              "clear-target", "clear-power", "close-journal"]
 OPTIONS = '"-wv -LoadApp efi-vorlix-payload0-data -restart"'
 # The plan's first entry: a flasher that runs twice for one staging would reach the second.
 ABORTED_AT_LINE_7 = "0700000000000000" "1500000000000080"
@@ -40,6 +40,10 @@ class InterruptedBootTest(JourneyTest):
             env["QVN_TEST_CRASH_AT"] = crash_at
         return machine_run([MACHINE_TOOL, "reboot", machine.path], env)
 
+    def history(self, machine):
+        with open(machine.file("flash-history.jsonl"), encoding="utf-8") as f:
+            return [(entry["boot"], entry["outcome"]) for entry in map(json.loads, f)]
+
     def test_a_boot_killed_at_any_step_is_finished_by_the_next_with_one_flasher_run(self):
         for step in BOOT_STEPS:
             with self.subTest(step=step):
@@ -58,12 +62,14 @@ class InterruptedBootTest(JourneyTest):
                 self.assertEqual(machine.flash_record(), ABORTED_AT_LINE_7)
                 self.assertEqual(machine.qvn_version(), "1.23f17")
                 self.assertEqual(machine.read_json("flasher-boots.json"), {"boots": 1})
+                self.assertEqual(self.history(machine), [(1, "aborted")])
                 for name in BOOT_FILES:
                     self.assertFalse(os.path.exists(machine.file(name)), name)
                 # The next staging gets the plan's next entry.
                 self.stage(machine)
                 self.assertEqual(self.reboot(machine).returncode, 0)
                 self.assertEqual(machine.qvn_version(), "1.23f20")
+                self.assertEqual(self.history(machine), [(1, "aborted"), (2, "written")])
 
     def test_a_run_finishes_an_interrupted_boot_before_it_starts_the_updater(self):
         machine = self.new_machine("machine")

@@ -150,9 +150,18 @@ class KillAnywhereTest(JourneyTest):
         result = machine.run(actions="startUpdate")
         self.assertEqual(result.returncode, 0, f"{what}: {result}")
         self.assertEqual(machine.qvn_version(), PAYLOAD_VERSION, f"{what}: {result}")
+        self.check_history(machine, what)
         litter = [os.path.join(folder, name) for folder, _, names in os.walk(machine.path)
                   for name in names if TEMPORARY.match(name)]
         self.assertEqual(litter, [], what)
+
+    def check_history(self, machine, what):
+        """One whole entry per counted flasher run, numbered on without a gap or a repeat."""
+        with open(machine.file("flash-history.jsonl"), encoding="utf-8") as f:
+            entries = [json.loads(line) for line in f]
+        self.assertEqual([e["boot"] for e in entries], list(range(1, len(entries) + 1)), what)
+        self.assertEqual(len(entries), machine.read_json("flasher-boots.json")["boots"], what)
+        self.assertEqual(entries[-1]["outcome"], "written", what)
 
     def test_a_journey_killed_anywhere_is_completed_by_the_next_run(self):
         print(f"kill-anywhere: seed {SEED} (replay with QVN_KILL_SEED={SEED})", file=sys.stderr)

@@ -6,6 +6,7 @@ import json
 import os
 import select
 import shutil
+import signal
 import struct
 import subprocess
 import termios
@@ -113,17 +114,20 @@ class ReportTest(JourneyTest):
             json.dump(info, f)
         return bundle
 
-    def make_report(self, init_args=(), flasher=None, bundle=BUNDLE):
-        machine = self.new_machine(*init_args)
-        if flasher is not None:
-            machine.set("flasher", flasher)
-        out = os.path.join(self.workdir, "report")
+    def report_env(self):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.workdir,
                "LC_ALL": "C.UTF-8", "QVN_ACTIONS": "startUpdate"}
         env.update({name: os.environ[name] for name in SANITIZER_VARIABLES if name in os.environ})
+        return env
+
+    def make_report(self, init_args=(), flasher=None, bundle=BUNDLE, machine=None, stdin=""):
+        machine = machine or self.new_machine(*init_args)
+        if flasher is not None:
+            machine.set("flasher", flasher)
+        out = os.path.join(self.workdir, "report")
         completed = subprocess.run([MACHINE_TOOL, "run", machine.path, "--bundle", bundle,
-                                    "--report", out], capture_output=True, text=True, env=env,
-                                   timeout=TIMEOUT)
+                                    "--report", out], capture_output=True, text=True,
+                                   env=self.report_env(), input=stdin, timeout=TIMEOUT)
         self.assertEqual(completed.returncode, 0, completed.stderr)
         with open(os.path.join(out, "report.json"), encoding="utf-8") as f:
             report = json.load(f)
@@ -132,7 +136,8 @@ class ReportTest(JourneyTest):
         page = Page()
         page.feed(page_source)
         self.assertPicturesAsStated(out, report, page)
-        self.assertEqual(page.sections, [f"{s['kind']}-{s['number']}" for s in report["steps"]])
+        self.assertEqual(page.sections,
+                         [f"{s['kind']}-{s['number']}" for s in report["steps"]] + ["history"])
         self.assertIn(report["summary"], "".join(page.text))
         return out, report, page, page_source
 
@@ -175,6 +180,56 @@ class ReportTest(JourneyTest):
         self.assertEqual(report["steps"][1]["after"]["last_flash_outcome"], "aborted")
         self.assertEqual(report["steps"][1]["after"]["qvn_version"], "1.23f17")
         self.assertEqual(report["summary"], "flashed 1.23f17 → 1.23f20 in 3 launches and 2 boots")
+        # Each boot's flash shots number on after the launches before it.
+        files = [e["picture"]["file"] for s in report["steps"] for e in s["entries"]
+                 if "picture" in e]
+        self.assertEqual(files, sorted(set(files)), files)
+
+    def test_a_boot_cut_short_before_the_run_is_the_journeys_first_boot(self):
+        machine = self.new_machine()
+        self.assertSucceeded(machine.run_updater(actions="startUpdate"))
+        killed = subprocess.run([MACHINE_TOOL, "reboot", machine.path], capture_output=True,
+                                env={**os.environ, "QVN_TEST_CRASH_AT": "clear-target"},
+                                timeout=TIMEOUT)
+        self.assertEqual(killed.returncode, -9)
+        self.assertEqual(machine.qvn_version(), "1.23f20")  # stored before the kill
+        _, report, _, _ = self.make_report(machine=machine)
+        self.assertEqual(self.kinds(report), [("boot", 1), ("launch", 1)])
+        self.assertTrue(report["steps"][0]["outcome"].startswith("an interrupted boot finished"))
+        self.assertEqual(report["summary"], "flashed 1.23f17 → 1.23f20 in 1 launch and 1 boot")
+        self.assertEqual(len(report["history"]["entries"]), 1)
+
+    def test_a_declined_restart_says_so_and_that_nothing_is_staged(self):
+        machine = self.new_machine()
+        machine.set("system_event_status", -600)
+        _, report, _, _ = self.make_report(machine=machine, stdin="no\n")
+        self.assertEqual(report["summary"], "stopped at 1.23f17 after 1 launch and 0 boots: "
+                                            "the person declined the restart; nothing is staged")
+        self.assertEqual(report["history"]["entries"], [])
+
+    def test_a_run_killed_mid_journey_leaves_a_partial_folder_the_next_run_clears(self):
+        for signal_number in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(signal=signal_number.name):
+                machine = self.new_machine(name=f"machine-{signal_number.name}")
+                out = os.path.join(self.workdir, f"report-{signal_number.name}")
+                env = {**self.report_env(), "QT_QPA_PLATFORM": "offscreen"}
+                with subprocess.Popen([MACHINE_TOOL, "run", machine.path, "--flash-seconds",
+                                       "60", "--report", out], env=env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True) as run:
+                    for line in run.stdout:  # the flash of the first boot takes a minute
+                        if line.startswith("[machine] the updater ended"):
+                            break
+                    time.sleep(0.5)
+                    run.send_signal(signal_number)
+                    run.wait(timeout=TIMEOUT)
+                partial = f".{os.path.basename(out)}.partial-{run.pid}"
+                self.assertIn(partial, os.listdir(self.workdir))
+                completed = subprocess.run([MACHINE_TOOL, "run", machine.path, "--report", out],
+                                           env=self.report_env(), capture_output=True,
+                                           timeout=TIMEOUT)
+                self.assertEqual(completed.returncode, 0, completed.stderr)
+                self.assertNotIn(partial, os.listdir(self.workdir))
+                self.assertTrue(os.path.exists(os.path.join(out, "report.json")))
 
     def test_a_refused_model_stops_at_its_alert(self):
         _, report, _, _ = self.make_report(init_args=("--model", "Corvallent9,9"))
@@ -224,7 +279,8 @@ class ReportTest(JourneyTest):
         page.feed(source)
         parsed.feed(source)
         self.assertEqual(parsed.pre, [c["text"] for c in captures])
-        self.assertEqual(page.sections, [f"{s['kind']}-{s['number']}" for s in report["steps"]])
+        self.assertEqual(page.sections,
+                         [f"{s['kind']}-{s['number']}" for s in report["steps"]] + ["history"])
         self.assertEqual(page.images, [])
         self.assertIn("Your computer&#39;s", source)  # the capture's own text, escaped
         self.assertNotIn("b", page.tags)

@@ -34,6 +34,9 @@ class WindowFlashScreen : public FlashScreen {
   WindowFlashScreen() : application_(argc_, argv_), screenshots_(ScreenshotsDir()) {}
 
   void Begin(const FlashHeading& heading) override {
+    // Each flash numbers on after what is in the folder now: the updater's launches since the last
+    // boot have added their own shots.
+    screenshots_ = qt::Screenshots(ScreenshotsDir());
     shotDuringFlash_ = false;
     window_.ShowHeading(heading);
     window_.show();

@@ -5,7 +5,9 @@
 
 #include "platform/sim/machine_setup.h"
 #include "tests/unit/tools/temp_dir.h"
+#include "tools/boot_journal.h"
 #include "tools/boot_target.h"
+#include "tools/flash_history.h"
 #include "tools/flasher_boots.h"
 #include "tools/flasher_record.h"
 #include "tools/machine_tools.h"
@@ -101,6 +103,57 @@ TEST_F(MachineBootTest, AStagedTargetTheFlasherCannotUseRecordsLine411AndFlashes
             "9b01000000000000"
             "0100000000000080");
   EXPECT_FALSE(std::filesystem::exists(machine_.bootTarget()));
+}
+
+TEST_F(MachineBootTest, EveryBootThatRunsTheFlasherAppendsOneHistoryEntry) {
+  SetFlasherPlan({{{"result", "aborted"}},
+                  {{"result", "error"}, {"error", "0x800000000000000E"}, {"line", 300}},
+                  {{"result", "success"}}});
+  for (int flash = 0; flash < 3; ++flash) {
+    Stage();
+    BootMachine(machine_);
+    BootMachine(machine_);  // nothing staged: no entry
+  }
+  Stage();
+  std::filesystem::remove(payload_);
+  BootMachine(machine_);
+  const FlashHistory history = ReadFlashHistory(machine_);
+  ASSERT_EQ(history.entries.size(), 4u);
+  EXPECT_TRUE(history.damaged.empty());
+  const std::vector<FlashOutcome> outcomes{FlashOutcome::kAborted, FlashOutcome::kError,
+                                           FlashOutcome::kWritten, FlashOutcome::kCouldNotStart};
+  const std::vector<std::string> from{"1.23f17", "1.23f17", "1.23f17", "1.23f20"};
+  for (std::size_t i = 0; i < history.entries.size(); ++i) {
+    const FlashHistoryEntry& entry = history.entries[i];
+    EXPECT_EQ(entry.boot, i + 1);
+    EXPECT_EQ(entry.outcome, outcomes[i]) << i;
+    EXPECT_EQ(entry.firmware, "r41.qvn");
+    EXPECT_EQ(entry.fromVersion, from[i]);
+    EXPECT_EQ(entry.toVersion, i < 3 ? std::optional<std::string>("1.23f20") : std::nullopt);
+    EXPECT_EQ(entry.time.size(), std::string("2024-05-01T10:00:00Z").size()) << entry.time;
+  }
+  EXPECT_EQ(history.entries[1].record, "2c010000000000000e00000000000080");
+  EXPECT_EQ(history.entries.back().record, QvnState().second);
+}
+
+TEST_F(MachineBootTest, ABootFinishedAgainAfterAKillAppendsItsJournaledEntryOnce) {
+  Stage();
+  BootMachine(machine_);
+  const FlashHistory once = ReadFlashHistory(machine_);
+  ASSERT_EQ(once.entries.size(), 1u);
+  // Killed after the entry was appended and before the journal was closed: finishing the boot
+  // again stores the same result and leaves the history as it was.
+  const BootJournal journal{"1.23f20", once.entries[0].record, 1, "the flasher wrote QVN firmware",
+                            once.entries[0]};
+  WriteBootJournal(machine_, journal);
+  ASSERT_TRUE(FinishInterruptedBoot(machine_));
+  EXPECT_EQ(ReadFlashHistory(machine_).entries, once.entries);
+  // Killed before the entry was appended: finishing appends it.
+  FlashHistoryEntry next = once.entries[0];
+  next.boot = 2;
+  WriteBootJournal(machine_, {"1.23f20", next.record, 2, "the flasher wrote QVN firmware", next});
+  ASSERT_TRUE(FinishInterruptedBoot(machine_));
+  EXPECT_EQ(ReadFlashHistory(machine_).entries, (std::vector{once.entries[0], next}));
 }
 
 TEST_F(MachineBootTest, BootmarkRefusesMissingFilesAndLeavesNothingStaged) {

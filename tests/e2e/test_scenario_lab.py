@@ -1,0 +1,106 @@
+"""scripts/scenario-lab: every scenario of the table gets a card whose links resolve and whose
+thumbnail is a drawn picture, the page is drawn by a real browser engine (headless Chromium) when
+one is installed, a scenario that cannot run gets a red card, and the doc's commands are the
+table's."""
+import html.parser
+import json
+import os
+import subprocess
+import unittest
+
+import test_report as report_tools
+from harness import BUILD_DIR, TIMEOUT, JourneyTest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LAB = os.path.join(ROOT, "scripts", "scenario-lab")
+TABLE = os.path.join(ROOT, "scripts", "scenarios.json")
+
+
+class Cards(html.parser.HTMLParser):
+    """The cards of the lab's index.html: id, class, links and pictures of each."""
+
+    def __init__(self):
+        super().__init__()
+        self.cards = []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "article":
+            self.cards.append({"id": attrs["id"], "class": attrs["class"].split(),
+                               "links": [], "images": []})
+        elif tag == "a" and self.cards:
+            self.cards[-1]["links"].append(attrs["href"])
+        elif tag == "img" and self.cards:
+            self.cards[-1]["images"].append(attrs["src"])
+
+
+class ScenarioLabTest(JourneyTest):
+    def lab(self, *args):
+        out = os.path.join(self.workdir, "lab")
+        completed = subprocess.run([LAB, out, "--build", BUILD_DIR, *args], capture_output=True,
+                                   text=True, timeout=10 * TIMEOUT)
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        with open(os.path.join(out, "index.html"), encoding="utf-8") as f:
+            page = Cards()
+            page.feed(f.read())
+        with open(os.path.join(out, "lab.json"), encoding="utf-8") as f:
+            return out, page.cards, json.load(f), completed.stdout
+
+    def test_every_scenario_gets_a_card_with_its_report_and_first_picture(self):
+        with open(TABLE, encoding="utf-8") as f:
+            names = [scenario["name"] for scenario in json.load(f)]
+        out, cards, lab, progress = self.lab()
+        self.assertEqual([card["id"] for card in cards], names)
+        self.assertEqual([s["name"] for s in lab["scenarios"]], names)
+        self.assertEqual(len(progress.splitlines()), len(names))
+        self.assertRegex(progress.splitlines()[-1], rf"^{len(names)}/{len(names)} [a-z0-9-]+$")
+        for card, scenario in zip(cards, lab["scenarios"]):
+            with self.subTest(card["id"]):
+                self.assertIsNone(scenario["error"])
+                self.assertNotIn("failed-to-run", card["class"])
+                self.assertIn(f"{card['id']}/index.html", card["links"])
+                for target in card["links"] + card["images"]:
+                    self.assertTrue(os.path.isfile(os.path.join(out, target)), target)
+                if scenario["toolkit"] == "qt":
+                    self.assertEqual(len(card["images"]), 1)
+                for image in card["images"]:
+                    pixels = report_tools.png_pixels(os.path.join(out, image))
+                    self.assertGreater(len(set(pixels)), 16, f"{image} is blank")
+        outcomes = {s["name"]: s["outcome"] for s in lab["scenarios"]}
+        self.assertEqual(outcomes["default-success"], "flashed")
+        self.assertEqual(outcomes["refused-model"], "not flashed")
+        if report_tools.CHROMIUM:
+            self.assertDrawnByBrowser(out, names)
+
+    def assertDrawnByBrowser(self, out, names):
+        drawer = report_tools.ReportTest("run")
+        drawer.workdir = self.workdir
+        dom = drawer.browser(out, "--dump-dom")
+        for name in names:
+            self.assertIn(f'id="{name}"', dom)
+        shot = os.path.join(self.workdir, "lab.png")
+        drawer.browser(out, f"--screenshot={shot}")
+        self.assertGreater(len(set(report_tools.png_pixels(shot))), 16, "the page was drawn blank")
+
+    def test_a_scenario_that_cannot_run_gets_a_red_card_and_the_lab_finishes(self):
+        table = os.path.join(self.workdir, "table.json")
+        with open(table, "w", encoding="utf-8") as f:
+            json.dump([{"name": "broken", "shows": "init refuses an empty model",
+                        "init": ["--model", ""], "actions": "startUpdate"},
+                       {"name": "fine", "shows": "the default", "actions": "startUpdate"}], f)
+        _, cards, lab, _ = self.lab("--table", table, "--jobs", "2")
+        broken, fine = lab["scenarios"]
+        self.assertEqual(broken["outcome"], "failed to run")
+        self.assertIn("the value is empty", broken["error"])
+        self.assertIn("failed-to-run", cards[0]["class"])
+        self.assertEqual(cards[0]["links"], [])
+        self.assertEqual(fine["outcome"], "flashed")
+
+    def test_the_docs_scenario_commands_are_made_from_the_table(self):
+        completed = subprocess.run([LAB, "--check-doc"], capture_output=True, text=True,
+                                   timeout=TIMEOUT)
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,76 @@
+// DIR/flash-history.jsonl: one JSON line per boot on which the flasher ran, oldest first. The file
+// is replaced atomically at every append and holds at most kMaxHistoryEntries lines: the oldest
+// roll off. A line that cannot be read is named and skipped, never fatal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/machine_dir.h"
+
+namespace qvn::tools {
+
+inline constexpr std::size_t kMaxHistoryEntries = 100;
+// A longer line is damaged; the reader reads no more of the file than the lines can hold.
+inline constexpr std::size_t kMaxHistoryLineBytes = 4096;
+inline constexpr std::size_t kMaxHistoryBytes = kMaxHistoryEntries * kMaxHistoryLineBytes;
+// Texts from outside (a file name, a version) are kept to this many bytes, as a message line.
+inline constexpr std::size_t kMaxHistoryTextBytes = 200;
+
+enum class FlashOutcome { kWritten, kAborted, kError, kCouldNotStart };
+
+// "written", "aborted", "error", "could not start": the file's words for the outcome.
+const char* OutcomeWord(FlashOutcome outcome);
+
+struct FlashHistoryEntry {
+  std::uint64_t boot = 0;                // counted by the history, from 1
+  std::string time;                      // UTC, "2024-05-01T10:00:00Z"
+  std::string firmware;                  // the payload's file name, "" without a readable target
+  std::string fromVersion;               // the QVN's version before the flash, or "unknown"
+  std::optional<std::string> toVersion;  // the payload's version, when its header has one
+  FlashOutcome outcome = FlashOutcome::kWritten;
+  std::string record;            // QvnFlasherResult's sixteen bytes in lower-case hex
+  std::uint64_t durationMs = 0;  // how long the flash took, its screen included
+
+  bool operator==(const FlashHistoryEntry&) const = default;
+};
+
+struct DamagedHistoryLine {
+  std::size_t line = 0;  // from 1
+  std::string problem;
+
+  bool operator==(const DamagedHistoryLine&) const = default;
+};
+
+struct FlashHistory {
+  std::vector<FlashHistoryEntry> entries;  // oldest first
+  std::vector<DamagedHistoryLine> damaged;
+  std::optional<std::string> unreadable;  // why the file as a whole cannot be read
+};
+
+// The entry as one JSON line, without its line feed, its texts bounded as message lines are.
+std::string HistoryLine(const FlashHistoryEntry& entry);
+nlohmann::ordered_json HistoryEntryToJson(const FlashHistoryEntry& entry);
+// The entry a line's object holds, or nullopt with problem.
+std::optional<FlashHistoryEntry> HistoryEntryFromJson(const nlohmann::ordered_json& json,
+                                                      std::string& problem);
+// {"limit": N, "entries": [...oldest first], "damaged": [{"line", "problem"}], "unreadable"}.
+nlohmann::ordered_json FlashHistoryToJson(const FlashHistory& history);
+// Every line of text: the entries that read, and the damaged ones by number.
+FlashHistory ParseFlashHistory(std::string_view text);
+
+// No file: an empty history.
+FlashHistory ReadFlashHistory(const MachineDir& machine);
+// The boot number the next entry gets: one more than the highest there.
+std::uint64_t NextHistoryBoot(const FlashHistory& history);
+// Appends entry unless an entry of the same boot and time is there already (a boot finished after
+// a kill appends what it journaled once). Throws ToolError when the file cannot be written.
+void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry);
+
+// "2024-05-01T10:00:00Z": the time now, in UTC.
+std::string UtcNow();
+
+}  // namespace qvn::tools

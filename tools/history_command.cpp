@@ -1,0 +1,34 @@
+// qvn-machine history DIR [--json]: the flash history, as a table for people (newest first) or as
+// one JSON document for programs (oldest first, as the file holds it).
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "tools/flash_history.h"
+#include "tools/history_text.h"
+#include "tools/machine_command_line.h"
+#include "tools/machine_commands.h"
+#include "tools/machine_hold.h"
+#include "tools/tool_error.h"
+
+namespace qvn::tools {
+
+int HistoryCommand(const std::vector<std::string>& args) {
+  const CommandArguments read = ReadCommandArguments("history", args);
+  const bool json = read.Has("--json");
+  const MachineDir machine(read.dir);
+  const sim::MachineLock held =
+      HoldMachine(machine.dir(), sim::LockMode::kShared, "qvn-machine history", read.Has("--wait"));
+  LoadMachine(machine);
+  const FlashHistory history = ReadFlashHistory(machine);
+  if (json) {
+    nlohmann::ordered_json document = {{"schema", "qvn-flash-history/1"}};
+    document.update(FlashHistoryToJson(history));
+    std::cout << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << "\n";
+  } else {
+    std::cout << "Flash history of " << machine.dir().string() << "\n" << HistoryTable(history);
+  }
+  return kExitOk;
+}
+
+}  // namespace qvn::tools
