@@ -5,13 +5,18 @@
 namespace qvn::qt {
 namespace {
 
-constexpr char16_t kWordJoiner = u'\u2060';
-
 // An address runs to the next blank or quote; punctuation that ends a sentence is not part of it.
 const QRegularExpression& UrlPattern() {
   static const QRegularExpression pattern(
       QStringLiteral(R"(https?://[^\s'"<>]*[^\s'"<>.,;:!?)\]])"));
   return pattern;
+}
+
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Where a line may end: a blank or a line feed, but not a no-break space ("«\u00A0https://").
+bool EndsWord(QChar c) {
+  return c.isSpace() && c != QChar::Nbsp && c != QChar(0x202F) && c != QChar(0x2007);
 }
 
 }  // namespace
@@ -23,24 +28,27 @@ QStringList FindUrls(const QString& text) {
   return urls;
 }
 
-QString WithUnbrokenUrls(const QString& text) {
-  QString out;
-  qsizetype copied = 0;
-  for (const QRegularExpressionMatch& match : UrlPattern().globalMatch(text)) {
-    out += text.mid(copied, match.capturedStart() - copied);
-    const QString url = match.captured();
-    for (qsizetype i = 0; i < url.size(); ++i) {
-      if (i > 0 && !url[i].isLowSurrogate()) out += QChar(kWordJoiner);
-      out += url[i];
-    }
-    copied = match.capturedEnd();
-  }
-  return out + text.mid(copied);
-}
-
-QString WithoutJoiners(const QString& text) {
+QString WithUrlsOnLinesOfTheirOwn(const QString& text) {
+  QList<QRegularExpressionMatch> found;
+  for (const QRegularExpressionMatch& match : UrlPattern().globalMatch(text)) found << match;
   QString out = text;
-  return out.remove(QChar(kWordJoiner));
+  // From the last address to the first, so that the positions before each one stay valid.
+  for (auto match = found.crbegin(); match != found.crend(); ++match) {
+    // The address's word: the address and whatever touches it up to the next blank or line feed.
+    qsizetype start = match->capturedStart();
+    qsizetype end = match->capturedEnd();
+    while (start > 0 && !EndsWord(out[start - 1])) --start;
+    while (end < out.size() && !EndsWord(out[end])) ++end;
+    qsizetype after = end;
+    while (after < out.size() && IsBlank(out[after])) ++after;
+    if (after > end && after < out.size() && out[after] != QLatin1Char('\n'))
+      out.replace(end, after - end, QLatin1String("\n"));
+    qsizetype before = start;
+    while (before > 0 && IsBlank(out[before - 1])) --before;
+    if (before < start && before > 0 && out[before - 1] != QLatin1Char('\n'))
+      out.replace(before, start - before, QLatin1String("\n"));
+  }
+  return out;
 }
 
 }  // namespace qvn::qt
