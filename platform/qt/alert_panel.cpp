@@ -29,29 +29,29 @@ constexpr int kIconColumnGap = 24;
 
 const char* const kTextLabels[] = {"qt_msgbox_label", "qt_msgbox_informativelabel"};
 
-// The labels show their texts as plain text, each address on a line of its own; a screen reader
-// reads the text as it stands.
+// The labels show their texts as plain text, each address starting a line; a screen reader reads
+// the text as it stands.
 void ShowTextsWithUnbrokenUrls(QMessageBox& box) {
   for (const char* name : kTextLabels) {
     auto* label = box.findChild<QLabel*>(QLatin1String(name));
     if (label == nullptr) continue;
     const QString text = label->text();
     label->setTextFormat(Qt::PlainText);
-    label->setText(WithUrlsOnLinesOfTheirOwn(text));
+    label->setText(WithUrlsStartingLines(text));
     label->setAccessibleName(text);
   }
 }
 
-// An address is never broken, so the text column is made wide enough for the widest line that
-// holds one, as far as the screen has room: the box itself never grows past the screen.
+// An address is never broken, so the text column is made wide enough for the widest one with its
+// quotes, as far as the screen has room: the box itself never grows past the screen.
 void KeepReadableWidth(QMessageBox& box) {
   int widest = 0;
   for (const char* name : kTextLabels) {
     const auto* label = box.findChild<QLabel*>(QLatin1String(name));
     if (label == nullptr) continue;
     const QFontMetrics metrics(label->font());
-    for (const QString& line : label->text().split(QLatin1Char('\n')))
-      if (!FindUrls(line).isEmpty()) widest = std::max(widest, metrics.horizontalAdvance(line));
+    for (const QString& word : FindUrlWords(label->text()))
+      widest = std::max(widest, metrics.horizontalAdvance(word));
   }
   const QMargins margins = box.layout()->contentsMargins();
   const int room = LargestClientSize(box).width() - margins.left() - margins.right();

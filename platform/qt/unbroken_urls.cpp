@@ -19,34 +19,39 @@ bool EndsWord(QChar c) {
   return c.isSpace() && c != QChar::Nbsp && c != QChar(0x202F) && c != QChar(0x2007);
 }
 
-}  // namespace
-
-QStringList FindUrls(const QString& text) {
-  QStringList urls;
-  for (const QRegularExpressionMatch& match : UrlPattern().globalMatch(text))
-    urls << match.captured();
-  return urls;
+// The start of the word that holds position, and its end.
+qsizetype WordStart(const QString& text, qsizetype position) {
+  while (position > 0 && !EndsWord(text[position - 1])) --position;
+  return position;
+}
+qsizetype WordEnd(const QString& text, qsizetype position) {
+  while (position < text.size() && !EndsWord(text[position])) ++position;
+  return position;
 }
 
-QString WithUrlsOnLinesOfTheirOwn(const QString& text) {
-  QList<QRegularExpressionMatch> found;
-  for (const QRegularExpressionMatch& match : UrlPattern().globalMatch(text)) found << match;
+}  // namespace
+
+QStringList FindUrlWords(const QString& text) {
+  QStringList words;
+  for (const QRegularExpressionMatch& match : UrlPattern().globalMatch(text)) {
+    const qsizetype start = WordStart(text, match.capturedStart());
+    words << text.mid(start, WordEnd(text, match.capturedEnd()) - start);
+  }
+  return words;
+}
+
+QString WithUrlsStartingLines(const QString& text) {
+  QList<qsizetype> starts;
+  for (const QRegularExpressionMatch& match : UrlPattern().globalMatch(text))
+    starts << match.capturedStart();
   QString out = text;
   // From the last address to the first, so that the positions before each one stay valid.
-  for (auto match = found.crbegin(); match != found.crend(); ++match) {
-    // The address's word: the address and whatever touches it up to the next blank or line feed.
-    qsizetype start = match->capturedStart();
-    qsizetype end = match->capturedEnd();
-    while (start > 0 && !EndsWord(out[start - 1])) --start;
-    while (end < out.size() && !EndsWord(out[end])) ++end;
-    qsizetype after = end;
-    while (after < out.size() && IsBlank(out[after])) ++after;
-    if (after > end && after < out.size() && out[after] != QLatin1Char('\n'))
-      out.replace(end, after - end, QLatin1String("\n"));
-    qsizetype before = start;
-    while (before > 0 && IsBlank(out[before - 1])) --before;
-    if (before < start && before > 0 && out[before - 1] != QLatin1Char('\n'))
-      out.replace(before, start - before, QLatin1String("\n"));
+  for (auto url = starts.crbegin(); url != starts.crend(); ++url) {
+    const qsizetype start = WordStart(out, *url);
+    qsizetype blanks = start;
+    while (blanks > 0 && IsBlank(out[blanks - 1])) --blanks;
+    if (blanks < start && blanks > 0 && out[blanks - 1] != QLatin1Char('\n'))
+      out.replace(blanks, start - blanks, QLatin1String("\n"));
   }
   return out;
 }

@@ -86,6 +86,9 @@ QTextEdit* UpdaterWindow::makeInstructions() {
   instructions_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   instructions_->setMinimumSize(240, 72);
   instructions_->setAccessibleName(Tr("Instructions"));
+  // The style draws no focus ring around a text view: the frame takes the highlight colour.
+  instructions_->setStyleSheet(
+      QStringLiteral("QTextEdit:focus { border: 2px solid palette(highlight); }"));
   return instructions_;
 }
 

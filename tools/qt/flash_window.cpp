@@ -60,11 +60,11 @@ FlashWindow::FlashWindow() {
   setStyleSheet(kStyle);
 
   auto* content = new QWidget;
-  // As wide as kContentWidth where the window has room, centred; narrower, the texts wrap.
-  content->setMaximumWidth(kContentWidth);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
+  // The content is kContentWidth wide where the window has room; narrower, its texts wrap.
+  layout->addSpacerItem(new QSpacerItem(kContentWidth, 0, QSizePolicy::Preferred));
   AddLabel(*layout, "caption")->setText(QString(kFlashScreenTitle).toUpper());
   firmware_ = AddLabel(*layout, "firmware");
   versions_ = AddLabel(*layout, "versions");
@@ -96,7 +96,7 @@ FlashWindow::FlashWindow() {
   auto* body = new QWidget;
   auto* outer = new QVBoxLayout(body);
   outer->addStretch();
-  outer->addWidget(content);
+  outer->addWidget(content, 0, Qt::AlignHCenter);
   outer->addStretch();
   setCentralWidget(body);
 

@@ -54,7 +54,8 @@ TEST(QtKeyboardTest, TabWalksTheControlsEachNamedAndShowingItsFocus) {
     const QImage unfocused = stop->grab().toImage();
     PressTab();
     ASSERT_EQ(QApplication::focusWidget(), stop);
-    EXPECT_NE(stop->grab().toImage(), unfocused) << "no visible focus on " << name.toStdString();
+    EXPECT_TRUE(stop->grab().toImage() != unfocused)
+        << "no visible focus on " << name.toStdString();
   }
   window.hide();
 }

@@ -123,36 +123,38 @@ TEST(QtAboutPanelTest, ShowsIconNameVersionCopyrightAndSupportLinkClearOfItsEdge
   }
 }
 
-TEST(QtUrlTest, AddressesAreFoundWithoutTheSentencesPunctuation) {
+TEST(QtUrlTest, AddressesAreFoundWithTheQuotesAndPunctuationThatTouchThem) {
   struct Case {
     QString text;
-    QStringList urls;
+    QStringList words;
   } cases[] = {
       {"See https://support.vorlix.example/ for more.", {"https://support.vorlix.example/"}},
-      {"See 'https://a.example/x-y/z' for more", {"https://a.example/x-y/z"}},
+      {"See 'https://a.example/x-y/z' for more", {"'https://a.example/x-y/z'"}},
       {"Open http://a.example/p, then https://b.example/q.",
-       {"http://a.example/p", "https://b.example/q"}},
-      {"\u201Ehttps://a.example/de\u201C", {"https://a.example/de\u201C"}},
+       {"http://a.example/p,", "https://b.example/q."}},
+      {"\u201Ehttps://a.example/de\u201C", {"\u201Ehttps://a.example/de\u201C"}},
+      {"consultez \u00AB\u00A0https://a.example/fr\u00A0\u00BB (erreur)",
+       {"\u00AB\u00A0https://a.example/fr\u00A0\u00BB"}},
       {"No address here: https:// alone", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindUrls(c.text), c.urls) << c.text.toStdString();
+  for (const Case& c : cases) EXPECT_EQ(FindUrlWords(c.text), c.words) << c.text.toStdString();
 }
 
-TEST(QtUrlTest, EachAddressGetsALineOfItsOwnWithWhatTouchesIt) {
+TEST(QtUrlTest, EachAddressStartsALineWithTheQuotesBeforeIt) {
   const struct {
     QString text, shown;
   } cases[] = {
-      {"See 'https://a.example/x-y/z' for more.", "See\n'https://a.example/x-y/z'\nfor more."},
+      {"See 'https://a.example/x-y/z' for more.", "See\n'https://a.example/x-y/z' for more."},
       {"Open http://a.example/p, then https://b.example/q.",
-       "Open\nhttp://a.example/p,\nthen\nhttps://b.example/q."},
+       "Open\nhttp://a.example/p, then\nhttps://b.example/q."},
       {"consultez \u00AB\u00A0https://a.example/fr\u00A0\u00BB (erreur)",
-       "consultez\n\u00AB\u00A0https://a.example/fr\u00A0\u00BB\n(erreur)"},
-      {"https://a.example/ at the start", "https://a.example/\nat the start"},
-      {"Line one\n  https://a.example/\t\nnext", "Line one\n  https://a.example/\t\nnext"},
+       "consultez\n\u00AB\u00A0https://a.example/fr\u00A0\u00BB (erreur)"},
+      {"https://a.example/ at the start", "https://a.example/ at the start"},
+      {"Line one\n  https://a.example/ next", "Line one\n  https://a.example/ next"},
       {"No address, two  blanks\tand a tab", "No address, two  blanks\tand a tab"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(WithUrlsOnLinesOfTheirOwn(c.text), c.shown) << c.text.toStdString();
+    EXPECT_EQ(WithUrlsStartingLines(c.text), c.shown) << c.text.toStdString();
 }
 
 // The line of a laid-out document that holds the character at position.
