@@ -94,7 +94,6 @@ AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) 
   for (QAbstractButton* button : box_.buttons()) FitButtonToTitle(*button);
   box_.setDefaultButton(static_cast<QPushButton*>(default_));
   box_.setEscapeButton(alternate_ ? alternate_ : (other_ ? nullptr : default_));
-  KeepOnScreen(box_);
 }
 
 QAbstractButton* AlertPanel::button(std::int32_t result) const {

@@ -65,9 +65,10 @@ void FitIntoScreen(QWidget& window) {
   const QRect area = AvailableArea(window);
   if (area.isEmpty()) return;
   const QSize room = LargestClientSize(window);
-  const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize()).boundedTo(room);
-  if (window.minimumSize() != minimum) window.setMinimumSize(minimum);
-  const QSize size = window.size().boundedTo(room).expandedTo(minimum);
+  // Only a minimum that does not fit is lowered; the layout's own minimum stands otherwise.
+  const QSize minimum = window.minimumSize().expandedTo(window.minimumSizeHint());
+  if (minimum.boundedTo(room) != minimum) window.setMinimumSize(minimum.boundedTo(room));
+  const QSize size = window.size().boundedTo(room);
   if (window.size() != size) window.resize(size);
 
   // A window's position is its frame's.
