@@ -138,6 +138,7 @@ TEST(QtAccessibilityTest, TheAboutPanelsLinkReadsItsAddress) {
   rig.host.plainInfo->copyright = "Copyright © 2024 Vorlix Inc.";
   rig.host.plainInfo->supportSite = kResetArticle;
   rig.LoadInterface();
+  rig.toolkit->interface().window.show();  // the panel's parent, as when a person opens it
   rig.toolkit->ShowAboutPanel();
   QDialog* panel = ShownAboutPanel();
   ASSERT_NE(panel, nullptr);
@@ -147,6 +148,7 @@ TEST(QtAccessibilityTest, TheAboutPanelsLinkReadsItsAddress) {
   EXPECT_NE(walk.Dump().find(std::string("\"") + kResetArticle + '"'), std::string::npos)
       << walk.Dump();
   panel->close();
+  rig.toolkit->interface().window.hide();
 }
 
 TEST(QtAccessibilityTest, TheFlashWindowIsAWindowWithANamedProgressBar) {

@@ -91,11 +91,13 @@ TEST(QtScreenFitTest, TheAboutPanelAndTheFlashWindowFit) {
   rig.host.plainInfo->copyright = "Copyright © 2024 Vorlix Inc.";
   rig.host.plainInfo->supportSite = "https://support.vorlix.example/";
   rig.LoadInterface();
+  rig.toolkit->interface().window.show();  // the panel's parent, as when a person opens it
   rig.toolkit->ShowAboutPanel();
   QDialog* panel = ShownAboutPanel();
   ASSERT_NE(panel, nullptr);
   ExpectInsideScreen(*panel, "the about panel");
   panel->close();
+  rig.toolkit->interface().window.hide();
 
   tools::FlashWindow flash;
   flash.ShowHeading({"QVN firmware r41.qvn", "1.23f17", "1.23f20"});
