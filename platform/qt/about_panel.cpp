@@ -9,8 +9,8 @@
 
 #include "platform/automation/about_panel_texts.h"
 #include "platform/qt/button_width.h"
+#include "platform/qt/screen_fit.h"
 #include "platform/qt/tr.h"
-#include "platform/qt/unbroken_urls.h"
 
 namespace qvn::qt {
 namespace {
@@ -47,12 +47,14 @@ QLabel* NameLabel(const QString& name) {
   return label;
 }
 
-// The address is the link's text as well as its target; it opens in the person's browser.
+// The address is the link's text as well as its target; it opens in the person's browser. It has
+// the line to itself, as wide as the address needs, so it is never broken.
 QLabel* LinkLabel(const std::string& address) {
-  const QString target = QString::fromStdString(address).toHtmlEscaped();
-  const QString shown = WithUnbrokenUrls(QString::fromStdString(address)).toHtmlEscaped();
-  QLabel* label =
-      CentredLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(target, shown), Qt::RichText);
+  const QString url = QString::fromStdString(address).toHtmlEscaped();
+  QLabel* label = CentredLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(url), Qt::RichText);
+  label->setWordWrap(false);
+  label->setMinimumWidth(kTextWidth);
+  label->setMaximumWidth(QWIDGETSIZE_MAX);
   label->setOpenExternalLinks(true);
   label->setTextInteractionFlags(Qt::TextBrowserInteraction);
   return label;
@@ -90,6 +92,7 @@ QDialog* MakeAboutPanel(QWidget* parent, const AboutPanelTexts& texts) {
   QObject::connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
   layout->addWidget(buttons);
   panel->setWindowModality(Qt::NonModal);
+  KeepOnScreen(*panel);
   return panel;
 }
 

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
-#include <utility>
 
 #include "platform/gui_toolkit.h"
 #include "platform/qt/app_icon.h"
 #include "platform/qt/button_width.h"
+#include "platform/qt/screen_fit.h"
 #include "platform/qt/tr.h"
 #include "platform/qt/unbroken_urls.h"
 
@@ -21,39 +21,42 @@ QString ButtonTitle(const std::string& title) {
   return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-// The message box shows its informative text with automatic rich-text detection; both of its
-// labels are set to plain text here.
-void ShowAsPlainText(QMessageBox& box) {
-  for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
-    if (auto* label = box.findChild<QLabel*>(QLatin1String(name)))
-      label->setTextFormat(Qt::PlainText);
-}
-
 // Narrower than this, the box wraps even short messages into a tall column. The width is given
 // to the layout, not to the labels, so that the box still wraps a long message at its own limit.
 constexpr int kMinBoxWidth = 440;
 // Beside the text: the icon and the gaps around it.
 constexpr int kIconColumnGap = 24;
 
-// An address is never broken, so the text column is made wide enough for the widest one.
-int TextWidthForUrls(const QMessageBox& box, const AlertTexts& texts) {
-  const std::pair<const char*, const std::string*> labels[] = {
-      {"qt_msgbox_label", &texts.message}, {"qt_msgbox_informativelabel", &texts.informative}};
+const char* const kTextLabels[] = {"qt_msgbox_label", "qt_msgbox_informativelabel"};
+
+// The labels show their texts as plain text, each address starting a line; a screen reader reads
+// the text as it stands.
+void ShowTextsWithUnbrokenUrls(QMessageBox& box) {
+  for (const char* name : kTextLabels) {
+    auto* label = box.findChild<QLabel*>(QLatin1String(name));
+    if (label == nullptr) continue;
+    const QString text = label->text();
+    label->setTextFormat(Qt::PlainText);
+    label->setText(WithUrlsStartingLines(text));
+    label->setAccessibleName(text);
+  }
+}
+
+// An address is never broken, so the text column is made wide enough for the widest one with its
+// quotes, as far as the screen has room: the box itself never grows past the screen.
+void KeepReadableWidth(QMessageBox& box) {
   int widest = 0;
-  for (const auto& [name, text] : labels) {
+  for (const char* name : kTextLabels) {
     const auto* label = box.findChild<QLabel*>(QLatin1String(name));
     if (label == nullptr) continue;
     const QFontMetrics metrics(label->font());
-    for (const QString& url : FindUrls(QString::fromStdString(*text)))
-      widest = std::max(widest, metrics.horizontalAdvance(url));
+    for (const QString& word : FindUrlWords(label->text()))
+      widest = std::max(widest, metrics.horizontalAdvance(word));
   }
-  return widest;
-}
-
-void KeepReadableWidth(QMessageBox& box, const AlertTexts& texts) {
+  const QMargins margins = box.layout()->contentsMargins();
+  const int room = LargestClientSize(box).width() - margins.left() - margins.right();
   const int iconColumn = box.iconPixmap().deviceIndependentSize().toSize().width();
-  const int width =
-      std::max(kMinBoxWidth, iconColumn + kIconColumnGap + TextWidthForUrls(box, texts));
+  const int width = std::min(std::max(kMinBoxWidth, iconColumn + kIconColumnGap + widest), room);
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
@@ -74,10 +77,11 @@ AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) 
   box_.setWindowTitle(Tr("QVN Firmware Update"));
   ShowAppIcon(box_);
   box_.setTextFormat(Qt::PlainText);
-  box_.setText(WithUnbrokenUrls(QString::fromStdString(texts.message)));
+  box_.setText(QString::fromStdString(texts.message));
   if (!texts.informative.empty())
-    box_.setInformativeText(WithUnbrokenUrls(QString::fromStdString(texts.informative)));
-  ShowAsPlainText(box_);
+    box_.setInformativeText(QString::fromStdString(texts.informative));
+  ShowTextsWithUnbrokenUrls(box_);
+  KeepReadableWidth(box_);
 
   // Added in this order so that the alternate and other buttons sit beside the default one in the
   // platform's order for accept, reject and action buttons.
@@ -90,7 +94,6 @@ AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) 
   for (QAbstractButton* button : box_.buttons()) FitButtonToTitle(*button);
   box_.setDefaultButton(static_cast<QPushButton*>(default_));
   box_.setEscapeButton(alternate_ ? alternate_ : (other_ ? nullptr : default_));
-  KeepReadableWidth(box_, texts);
 }
 
 QAbstractButton* AlertPanel::button(std::int32_t result) const {

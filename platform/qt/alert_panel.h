@@ -1,5 +1,6 @@
 // One modal alert as a message box: the message, the informative text below it and up to three
-// buttons. Texts are shown as plain text, character for character.
+// buttons. Texts are shown as plain text, character for character, each web address in them
+// starting a line.
 #pragma once
 
 #include <QMessageBox>

@@ -1,13 +1,12 @@
 #include "platform/qt/qt_interface.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 
 #include "platform/qt/qt_toolkit.h"
+#include "platform/qt/screen_fit.h"
 
 namespace qvn::qt {
 
@@ -33,16 +32,7 @@ void QtWindow::SetTitle(const std::string& title) {
       QString::fromStdString(title).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
 }
 
-void QtWindow::Center() {
-  window_.ensurePolished();
-  const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
-  if (screen != nullptr) {
-    const QSize size = window_.size().expandedTo(window_.minimumSizeHint());
-    QRect frame(QPoint(0, 0), size);
-    frame.moveCenter(screen->availableGeometry().center());
-    window_.move(frame.topLeft());
-  }
-}
+void QtWindow::Center() { CenterOnScreen(window_); }
 
 void QtWindow::MakeKeyAndOrderFront(Sender) {
   window_.show();

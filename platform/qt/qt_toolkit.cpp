@@ -172,6 +172,7 @@ void QtToolkit::ShowAboutPanel() {
   }
   aboutPanel_->show();
   aboutPanel_->raise();
+  aboutPanel_->activateWindow();  // takes the keyboard: Escape closes it
   if (screenshots_.Enabled())
     WhenPainted(*aboutPanel_, [this] { screenshots_.Take(*aboutPanel_, "about"); });
 }

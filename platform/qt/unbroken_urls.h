@@ -1,6 +1,7 @@
-// Web addresses kept whole when a label wraps its text: a word joiner (U+2060, no width and no
-// glyph) between each two characters of an address forbids a line break there, so an address is
-// moved to the next line as one piece instead of being split at a slash or a hyphen.
+// Web addresses kept whole when a label wraps its text: each address starts a line of its own, so
+// that a label as wide as the address never breaks it at a slash or a hyphen. Only the blanks
+// before an address change, into a line break; no character is added to the text, and a screen
+// reader is given the text as it stands.
 #pragma once
 
 #include <QString>
@@ -8,13 +9,13 @@
 
 namespace qvn::qt {
 
-// The addresses (http:// and https://) in text, in order, without trailing punctuation.
-QStringList FindUrls(const QString& text);
+// The addresses (http:// and https://) in text, in order, each with the quotes or punctuation that
+// touch it: what a line must hold to show an address whole.
+QStringList FindUrlWords(const QString& text);
 
-// text with its addresses joined; everything else unchanged.
-QString WithUnbrokenUrls(const QString& text);
-
-// text without the joiners WithUnbrokenUrls put in.
-QString WithoutJoiners(const QString& text);
+// text with each address, and the quotes or punctuation before it, at the start of a line: the
+// blanks before it become one line feed. Blanks after a line feed, or at the start of the text,
+// stay as they are.
+QString WithUrlsStartingLines(const QString& text);
 
 }  // namespace qvn::qt

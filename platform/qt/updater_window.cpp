@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/button_width.h"
+#include "platform/qt/screen_fit.h"
 #include "platform/qt/tr.h"
 #include "platform/toolkit_factory.h"
 
@@ -25,8 +26,10 @@ QLabel* PlainLabel(const QString& text = {}) {
   return label;
 }
 
-QLabel* ValueLabel() {
+// A value beside its caption; the caption names it for a screen reader.
+QLabel* ValueLabel(QLabel* caption) {
   QLabel* label = PlainLabel();
+  caption->setBuddy(label);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   QFont font = label->font();
   font.setBold(true);
@@ -54,32 +57,48 @@ UpdaterWindow::UpdaterWindow() {
   // The window's own title is the product's name in every language; the launch adds the version.
   setWindowTitle(QString::fromUtf8(kWindowTitle));
 
-  instructions_ = new QTextEdit;
-  instructions_->setReadOnly(true);
-  instructions_->setAcceptRichText(false);
-  instructions_->setLineWrapMode(QTextEdit::WidgetWidth);
-  instructions_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  instructions_->setMinimumSize(460, 280);
-
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(18, 16, 18, 14);
   layout->setSpacing(12);
   layout->addWidget(makeVersionGrid());
-  layout->addWidget(instructions_, 1);
+  layout->addWidget(makeInstructions(), 1);
   layout->addWidget(makeButtons());
   setCentralWidget(central);
   makeMenus();
 
+  // Tab follows the window from top to bottom; the window opens with Restart focused.
+  setTabOrder(instructions_, restartButton_);
+  setTabOrder(restartButton_, quitButton_);
   restartButton_->setFocus();
   resize(540, 500);
+  KeepOnScreen(*this);
+}
+
+// Read-only, but reachable and readable from the keyboard; long instructions scroll.
+QTextEdit* UpdaterWindow::makeInstructions() {
+  instructions_ = new QTextEdit;
+  instructions_->setReadOnly(true);
+  instructions_->setAcceptRichText(false);
+  instructions_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  instructions_->setTabChangesFocus(true);
+  instructions_->setLineWrapMode(QTextEdit::WidgetWidth);
+  instructions_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  instructions_->setMinimumSize(240, 72);
+  instructions_->setAccessibleName(Tr("Instructions"));
+  // The style draws no focus ring around a text view: the frame takes the highlight colour.
+  instructions_->setStyleSheet(
+      QStringLiteral("QTextEdit:focus { border: 2px solid palette(highlight); }"));
+  return instructions_;
 }
 
 QWidget* UpdaterWindow::makeVersionGrid() {
-  currentVersion_ = ValueLabel();
-  newVersion_ = ValueLabel();
-  slaveVersion_ = ValueLabel();
+  QLabel* currentCaption = PlainLabel(Tr("Current QVN version:"));
+  QLabel* newCaption = PlainLabel(Tr("New QVN version:"));
   slaveVersionCaption_ = PlainLabel(Tr("Secondary QVN version:"));
+  currentVersion_ = ValueLabel(currentCaption);
+  newVersion_ = ValueLabel(newCaption);
+  slaveVersion_ = ValueLabel(slaveVersionCaption_);
   slaveVersionCaption_->setHidden(true);
   slaveVersion_->setHidden(true);
 
@@ -87,9 +106,9 @@ QWidget* UpdaterWindow::makeVersionGrid() {
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(12);
-  grid->addWidget(PlainLabel(Tr("Current QVN version:")), 0, 0, Qt::AlignRight);
+  grid->addWidget(currentCaption, 0, 0, Qt::AlignRight);
   grid->addWidget(currentVersion_, 0, 1);
-  grid->addWidget(PlainLabel(Tr("New QVN version:")), 1, 0, Qt::AlignRight);
+  grid->addWidget(newCaption, 1, 0, Qt::AlignRight);
   grid->addWidget(newVersion_, 1, 1);
   grid->addWidget(slaveVersionCaption_, 2, 0, Qt::AlignRight);
   grid->addWidget(slaveVersion_, 2, 1);
@@ -99,8 +118,8 @@ QWidget* UpdaterWindow::makeVersionGrid() {
 
 QDialogButtonBox* UpdaterWindow::makeButtons() {
   auto* buttons = new QDialogButtonBox;
-  restartButton_ = buttons->addButton(Tr("Restart"), QDialogButtonBox::AcceptRole);
-  quitButton_ = buttons->addButton(Tr("Quit"), QDialogButtonBox::RejectRole);
+  restartButton_ = buttons->addButton(Tr("&Restart"), QDialogButtonBox::AcceptRole);
+  quitButton_ = buttons->addButton(Tr("&Quit"), QDialogButtonBox::RejectRole);
   // As in a dialog: Return presses the focused button, elsewhere the default one.
   restartButton_->setAutoDefault(true);
   quitButton_->setAutoDefault(true);
@@ -117,7 +136,11 @@ void UpdaterWindow::makeMenus() {
   printAction_->setShortcut(QKeySequence::Print);
   file->addSeparator();
   quitAction_ = file->addAction(Tr("&Quit"));
-  quitAction_->setShortcut(QKeySequence::Quit);
+  // The platform's Quit key where it has one, and Ctrl+Q everywhere.
+  const QKeySequence ctrlQ(Qt::CTRL | Qt::Key_Q);
+  QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+  if (!quitKeys.contains(ctrlQ)) quitKeys << ctrlQ;
+  quitAction_->setShortcuts(quitKeys);
   quitAction_->setMenuRole(QAction::QuitRole);
 
   QMenu* help = menuBar()->addMenu(Tr("&Help"));

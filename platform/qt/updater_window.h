@@ -43,6 +43,7 @@ class UpdaterWindow : public QMainWindow {
 
  private:
   QWidget* makeVersionGrid();
+  QTextEdit* makeInstructions();
   QDialogButtonBox* makeButtons();
   void makeMenus();
 

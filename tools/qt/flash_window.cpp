@@ -1,11 +1,11 @@
 #include "tools/qt/flash_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "platform/qt/screen_fit.h"
 
 namespace qvn::tools {
 namespace {
@@ -16,7 +16,7 @@ constexpr int kContentWidth = 480;
 constexpr int kBottomHeight = 90;
 
 const char kStyle[] = R"(
-  QWidget#flashWindow { background: #16181d; }
+  QMainWindow#flashWindow { background: #16181d; }
   QLabel { color: #d8dce3; }
   QLabel#caption { color: #7d8591; font-size: 11pt; letter-spacing: 2px; }
   QLabel#firmware { color: #ffffff; font-size: 20pt; font-weight: bold; }
@@ -57,14 +57,14 @@ FlashWindow::FlashWindow() {
   setObjectName("flashWindow");
   setAttribute(Qt::WA_StyledBackground);
   setWindowTitle(kFlashScreenTitle);
-  setFixedSize(kWidth, kHeight);
   setStyleSheet(kStyle);
 
-  auto* content = new QWidget(this);
-  content->setFixedWidth(kContentWidth);
+  auto* content = new QWidget;
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
+  // The content is kContentWidth wide where the window has room; narrower, its texts wrap.
+  layout->addSpacerItem(new QSpacerItem(kContentWidth, 0, QSizePolicy::Preferred));
   AddLabel(*layout, "caption")->setText(QString(kFlashScreenTitle).toUpper());
   firmware_ = AddLabel(*layout, "firmware");
   versions_ = AddLabel(*layout, "versions");
@@ -74,6 +74,7 @@ FlashWindow::FlashWindow() {
   bar_->setRange(0, 100);
   bar_->setTextVisible(false);
   bar_->setFixedHeight(8);
+  bar_->setAccessibleName(kFlashScreenTitle);
   layout->addWidget(bar_);
   layout->addSpacing(12);
   // The warning and, at the end, the outcome share one block of fixed height, so that nothing
@@ -92,13 +93,16 @@ FlashWindow::FlashWindow() {
   ending_->hide();
   layout->addWidget(bottom);
 
-  auto* outer = new QVBoxLayout(this);
+  auto* body = new QWidget;
+  auto* outer = new QVBoxLayout(body);
   outer->addStretch();
   outer->addWidget(content, 0, Qt::AlignHCenter);
   outer->addStretch();
+  setCentralWidget(body);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  resize(kWidth, kHeight);
+  qt::CenterOnScreen(*this);
+  qt::KeepOnScreen(*this);
 }
 
 void FlashWindow::ShowHeading(const FlashHeading& heading) {
@@ -114,6 +118,8 @@ void FlashWindow::ShowHeading(const FlashHeading& heading) {
 
 void FlashWindow::ShowProgress(FlashStage stage, int percent) {
   stage_->setText(QString("%1   %2%").arg(StageTitle(stage)).arg(percent));
+  // A screen reader reads the bar as the stage it shows and its value.
+  bar_->setAccessibleName(StageTitle(stage));
   bar_->setValue(percent);
 }
 

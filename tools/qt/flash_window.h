@@ -1,8 +1,8 @@
-// The flasher's screen as a window: dark, its content centred, the window centred on the screen.
-// It cannot be closed while the flash runs.
+// The flasher's screen as a window: dark, its content centred, the window centred on the screen
+// and never larger than it. It cannot be closed while the flash runs.
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 
 #include "tools/flash_screen.h"
 
@@ -11,7 +11,7 @@ class QProgressBar;
 
 namespace qvn::tools {
 
-class FlashWindow : public QWidget {
+class FlashWindow : public QMainWindow {
  public:
   FlashWindow();
 

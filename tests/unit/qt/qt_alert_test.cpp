@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,17 +87,16 @@ TEST(QtAlertTest, EachShapeShowsItsButtonsAndAnswersThePressedOne) {
 TEST(QtAlertTest, TextsAreShownCharacterForCharacter) {
   ToolkitRig rig;
   const std::string message = "<b>100%</b> done: %@ &amp; %d";
-  const std::string informative = "<i>Line one</i>\n%02x & <a href=\"x\">link</a>";
-  QLabel* messageLabel = nullptr;
-  QLabel* informativeLabel = nullptr;
+  const std::string informative = "<i>Line one</i>\n  %02x &\t<a href=\"x\">link</a>\n\nLast";
   QString messageText, informativeText, buttonText;
+  // What a label shows, as a screen reader reads it.
+  const auto shown = [](const QMessageBox& box, const char* name) {
+    auto* label = box.findChild<QLabel*>(name);
+    return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+  };
   WhenMessageBoxShown([&](QMessageBox& box) {
-    messageLabel = box.findChild<QLabel*>("qt_msgbox_label");
-    informativeLabel = box.findChild<QLabel*>("qt_msgbox_informativelabel");
-    EXPECT_EQ(messageLabel->textFormat(), Qt::PlainText);
-    EXPECT_EQ(informativeLabel->textFormat(), Qt::PlainText);
-    messageText = messageLabel->text();
-    informativeText = informativeLabel->text();
+    messageText = shown(box, "qt_msgbox_label");
+    informativeText = shown(box, "qt_msgbox_informativelabel");
     buttonText = box.buttons().front()->text();
     return box.buttons().front();
   });

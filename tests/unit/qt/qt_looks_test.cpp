@@ -3,6 +3,7 @@
 // titles; the about panel's texts clear of its edges.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include "platform/qt/button_width.h"
@@ -73,13 +76,6 @@ TEST(QtIconTest, AlertsAndThePromptShowTheBundlesIconAndTheGenericOneWithoutIt) 
   }
 }
 
-QDialog* AboutPanel() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->objectName() == "aboutPanel" && widget->isVisible())
-      return qobject_cast<QDialog*>(widget);
-  return nullptr;
-}
-
 TEST(QtAboutPanelTest, ShowsIconNameVersionCopyrightAndSupportLinkClearOfItsEdges) {
   struct Case {
     const char* name;
@@ -98,17 +94,18 @@ TEST(QtAboutPanelTest, ShowsIconNameVersionCopyrightAndSupportLinkClearOfItsEdge
     rig.host.plainInfo->supportSite = "https://support.vorlix.example/";
     LoadWithIcon(rig);
     rig.toolkit->ShowAboutPanel();
-    QDialog* panel = AboutPanel();
+    QDialog* panel = ShownAboutPanel();
     ASSERT_NE(panel, nullptr);
     panel->adjustSize();
 
-    QStringList texts;
+    QStringList texts, links;
     bool iconShown = false;
-    for (const QLabel* label : panel->findChildren<QLabel*>()) {
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
       if (label->pixmap().isNull())
-        texts << WithoutJoiners(label->text());
+        texts << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
       else
         iconShown = ShowsIconColour(label->pixmap());
+      if (label->openExternalLinks()) links << label->text();
       // Every text and the icon keep a margin to each edge of the panel.
       const QRect area = label->geometry();
       EXPECT_GE(area.left(), 16) << label->text().toStdString();
@@ -123,74 +120,84 @@ TEST(QtAboutPanelTest, ShowsIconNameVersionCopyrightAndSupportLinkClearOfItsEdge
     EXPECT_TRUE(texts.contains(QString::fromStdString(c.displayName)));
     EXPECT_TRUE(texts.contains("Version 1.0"));
     EXPECT_TRUE(texts.contains(QString::fromStdString(c.copyright)));
-    // The address is the link's target and, kept whole, its text.
-    EXPECT_TRUE(texts.contains(
-        "<a href=\"https://support.vorlix.example/\">https://support.vorlix.example/</a>"));
+    // The address is the link's target and its text.
+    EXPECT_TRUE(texts.contains("https://support.vorlix.example/"));
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_TRUE(links[0].startsWith("<a href=\"https://support.vorlix.example/\">"));
     panel->close();
   }
 }
 
-TEST(QtUrlTest, AddressesAreFoundWithoutTheSentencesPunctuationAndJoinedWhole) {
+TEST(QtUrlTest, AddressesAreFoundWithTheQuotesAndPunctuationThatTouchThem) {
   struct Case {
     QString text;
-    QStringList urls;
+    QStringList words;
   } cases[] = {
       {"See https://support.vorlix.example/ for more.", {"https://support.vorlix.example/"}},
-      {"See 'https://a.example/x-y/z' for more", {"https://a.example/x-y/z"}},
+      {"See 'https://a.example/x-y/z' for more", {"'https://a.example/x-y/z'"}},
       {"Open http://a.example/p, then https://b.example/q.",
-       {"http://a.example/p", "https://b.example/q"}},
-      {"\u201Ehttps://a.example/de\u201C", {"https://a.example/de\u201C"}},
+       {"http://a.example/p,", "https://b.example/q."}},
+      {"\u201Ehttps://a.example/de\u201C", {"\u201Ehttps://a.example/de\u201C"}},
+      {"consultez \u00AB\u00A0https://a.example/fr\u00A0\u00BB (erreur)",
+       {"\u00AB\u00A0https://a.example/fr\u00A0\u00BB"}},
       {"No address here: https:// alone", {}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FindUrls(c.text), c.urls) << c.text.toStdString();
-    const QString joined = WithUnbrokenUrls(c.text);
-    EXPECT_EQ(WithoutJoiners(joined), c.text);
-    for (const QString& url : c.urls)
-      EXPECT_FALSE(joined.contains(url)) << "not joined: " << url.toStdString();
-  }
+  for (const Case& c : cases) EXPECT_EQ(FindUrlWords(c.text), c.words) << c.text.toStdString();
 }
 
-// The line of a laid-out text that holds the character at position.
-int LineOf(const QTextLayout& layout, int position) {
-  for (int i = 0; i < layout.lineCount(); ++i) {
-    const QTextLine line = layout.lineAt(i);
-    if (position >= line.textStart() && position < line.textStart() + line.textLength()) return i;
-  }
-  return -1;
+TEST(QtUrlTest, EachAddressStartsALineWithTheQuotesBeforeIt) {
+  const struct {
+    QString text, shown;
+  } cases[] = {
+      {"See 'https://a.example/x-y/z' for more.", "See\n'https://a.example/x-y/z' for more."},
+      {"Open http://a.example/p, then https://b.example/q.",
+       "Open\nhttp://a.example/p, then\nhttps://b.example/q."},
+      {"consultez \u00AB\u00A0https://a.example/fr\u00A0\u00BB (erreur)",
+       "consultez\n\u00AB\u00A0https://a.example/fr\u00A0\u00BB (erreur)"},
+      {"https://a.example/ at the start", "https://a.example/ at the start"},
+      {"Line one\n  https://a.example/ next", "Line one\n  https://a.example/ next"},
+      {"No address, two  blanks\tand a tab", "No address, two  blanks\tand a tab"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithUrlsStartingLines(c.text), c.shown) << c.text.toStdString();
 }
 
-TEST(QtUrlTest, AnAlertsAddressIsNeverBrokenWhenItsTextWraps) {
+// The line of a laid-out document that holds the character at position.
+int LineOf(const QTextDocument& document, int position) {
+  const QTextBlock block = document.findBlock(position);
+  const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+  return line.isValid() ? block.firstLineNumber() + line.lineNumber() : -1;
+}
+
+TEST(QtUrlTest, AnAlertsAddressIsNeverBrokenAndIsReadAsWritten) {
   const std::string url = "https://support.vorlix.example/articles/partition-schemes-and-raid";
   const std::string informative = "Weitere Informationen finden Sie unter \u201E" + url +
                                   "\u201C (interner Fehler 26 : 0). Und etwas mehr Text.";
   ToolkitRig rig;
   int urlStartLine = -1, urlEndLine = -2, lines = 0;
-  QString shown;
+  QString name;
   WhenMessageBoxShown([&](QMessageBox& box) {
-    const auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel");
-    shown = label->text();
-    QTextLayout layout(shown, label->font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-      line.setLineWidth(label->contentsRect().width());
-    layout.endLayout();
-    lines = layout.lineCount();
-    const QString joined = WithUnbrokenUrls(QString::fromStdString(url));
-    const auto start = static_cast<int>(shown.indexOf(joined));
-    const auto end = start + static_cast<int>(joined.size()) - 1;
+    // The label's text laid out as the label lays it out.
+    auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel");
+    name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    document.setPlainText(label->text());
+    document.setTextWidth(label->contentsRect().width());
+    document.size();  // lays the text out
+    lines = document.lastBlock().firstLineNumber() + document.lastBlock().lineCount();
+    const auto start =
+        static_cast<int>(document.toPlainText().indexOf(QString::fromStdString(url)));
     EXPECT_GE(start, 0);
-    urlStartLine = LineOf(layout, start);
-    urlEndLine = LineOf(layout, end);
+    urlStartLine = LineOf(document, start);
+    urlEndLine = LineOf(document, start + static_cast<int>(url.size()) - 1);
     return box.buttons().front();
   });
   rig.toolkit->RunAlertPanel("Message", informative, std::nullopt, "URL öffnen", std::nullopt);
   EXPECT_GT(lines, 1);  // the text does wrap
   EXPECT_EQ(urlStartLine, urlEndLine);
-  EXPECT_EQ(WithoutJoiners(shown).toStdString(), informative);
+  EXPECT_EQ(name.toStdString(), informative);
 }
 
 TEST(QtButtonTest, TranslatedButtonTitlesGetThePaddingOnBothSides) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <fstream>
@@ -49,6 +50,13 @@ std::vector<nlohmann::json> ToolkitRig::Events() const {
   std::ifstream in(TranscriptPath());
   for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
   return events;
+}
+
+QDialog* ShownAboutPanel() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == "aboutPanel" && widget->isVisible())
+      return qobject_cast<QDialog*>(widget);
+  return nullptr;
 }
 
 void WhenMessageBoxShown(std::function<QAbstractButton*(QMessageBox&)> press) {

@@ -19,6 +19,7 @@
 #include "tests/fakes/fake_host.h"
 
 class QAbstractButton;
+class QDialog;
 class QMessageBox;
 
 // Readable failure messages for Qt texts.
@@ -77,6 +78,9 @@ class ToolkitRig {
  private:
   RecordingDelegate* delegate_ = nullptr;
 };
+
+// The about panel on screen, or nullptr (panels of earlier tests may linger hidden).
+QDialog* ShownAboutPanel();
 
 // Once a modal message box is up, hands it to press, which answers the button to click (as a
 // person would) after looking at the box.

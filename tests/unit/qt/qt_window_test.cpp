@@ -30,9 +30,9 @@ TEST(QtWindowTest, TheWindowStartsWithItsTitleControlsAndTheSecondaryVersionHidd
   EXPECT_FALSE(window.newVersion()->isHidden());
   EXPECT_TRUE(window.instructions()->isReadOnly());
   EXPECT_EQ(window.instructions()->lineWrapMode(), QTextEdit::WidgetWidth);
-  EXPECT_EQ(window.restartButton()->text(), "Restart");
+  EXPECT_EQ(window.restartButton()->text(), "&Restart");
   EXPECT_TRUE(window.restartButton()->isDefault());
-  EXPECT_EQ(window.quitButton()->text(), "Quit");
+  EXPECT_EQ(window.quitButton()->text(), "&Quit");
 }
 
 TEST(QtWindowTest, WhatTheControllerSetsIsShownAndRecorded) {
