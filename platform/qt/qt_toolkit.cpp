@@ -19,7 +19,9 @@
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/app_icon.h"
 #include "platform/qt/paint_wait.h"
+#include "platform/qt/platform_notes.h"
 #include "platform/qt/qt_interface.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/text_printer.h"
 #include "platform/qt/tr.h"
 
@@ -58,7 +60,9 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
   for (std::string& argument : arguments_) argv_.push_back(argument.data());
   argv_.push_back(nullptr);
   argc_ = argc;
+  FilterPlatformNotes();
   application_ = std::make_unique<QApplication>(argc_, argv_.data());
+  LoadQtTranslations(*application_);
   // The process ends only through the termination protocol or the idle end.
   application_->setQuitOnLastWindowClosed(false);
 
