@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/print_module.h"
 #include "platform/qt/screenshots.h"
 #include "platform/toolkit_factory.h"
 
@@ -29,6 +30,7 @@ struct QtOptions {
   bool alertsAutomated = false;
   std::optional<std::filesystem::path> screenshots;  // QVN_SCREENSHOTS
   std::optional<std::string> printTo;                // QVN_PRINT_TO: a PDF file, no dialog
+  std::filesystem::path printModule;                 // loaded the first time the person prints
 
   static QtOptions FromEnvironment(const Automation& automation);
 };
@@ -77,6 +79,7 @@ class QtToolkit : public PlatformToolkit {
   std::unique_ptr<QtInterface> interface_;
   std::unique_ptr<ApplicationDelegate> delegate_;
   QDialog* aboutPanel_ = nullptr;
+  PrintDocumentFunction print_ = nullptr;
 };
 
 }  // namespace qvn::qt

@@ -26,19 +26,29 @@ std::string CatalogueLanguage(const std::string& header) {
   return {};
 }
 
-void LoadQtTranslations(QCoreApplication& application) {
+std::string TextsLanguage() {
   // gettext answers the header of the catalogue it found for the empty key, and the key itself
   // when it found none.
   static constexpr const char* kHeaderKey = "";
   const char* header = dgettext(kTextDomain, kHeaderKey);
-  const std::string language = header[0] == '\0' ? std::string() : CatalogueLanguage(header);
-  if (language.empty()) return;
+  return header[0] == '\0' ? std::string() : CatalogueLanguage(header);
+}
+
+QLocale TextsLocale() {
+  const std::string language = TextsLanguage();
+  return language.empty() ? QLocale::system() : QLocale(QString::fromStdString(language));
+}
+
+QTranslator* LoadQtTranslations(QCoreApplication& application) {
+  const std::string language = TextsLanguage();
+  if (language.empty()) return nullptr;
   auto* translator = new QTranslator(&application);
   if (translator->load(QString::fromStdString("qtbase_" + language),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(translator);
-  else
-    delete translator;
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator))
+    return translator;
+  delete translator;
+  return nullptr;
 }
 
 }  // namespace qvn::qt
