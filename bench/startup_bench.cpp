@@ -117,10 +117,7 @@ void QtLaunchAgainstSameKind(benchmark::State& state) {
   Compare(state, {{QVN_UPDATER}, machine.Env({"QVN_TOOLKIT=qt", "QT_QPA_PLATFORM=offscreen"})},
           {{SAME_KIND_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.10);
 }
-BENCHMARK(QtLaunchAgainstSameKind)
-    ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(QtLaunchAgainstSameKind)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

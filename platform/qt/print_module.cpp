@@ -23,8 +23,8 @@ extern "C" __attribute__((visibility("default"))) void QvnPrintDocument(
   // The output format or the dialog may have changed the page layout.
   PreparePrinter(printer, job->title);
   outcome->cancelled = false;
-  outcome->output = printer.outputFileName().isEmpty() ? printer.printerName()
-                                                       : printer.outputFileName();
+  outcome->output =
+      printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
   outcome->pages = PrintText(*job->document, job->viewWidth, job->screenDpi, printer,
                              job->horizontalPagination, job->heading)
                        .pages;

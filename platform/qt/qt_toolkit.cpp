@@ -18,10 +18,10 @@
 #include "platform/qt/app_icon.h"
 #include "platform/qt/paint_wait.h"
 #include "platform/qt/platform_notes.h"
-#include "platform/qt/qt_interface.h"
-#include "platform/qt/qt_translations.h"
 #include "platform/qt/print_heading.h"
 #include "platform/qt/print_loader.h"
+#include "platform/qt/qt_interface.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/tr.h"
 
 namespace qvn::qt {
@@ -197,7 +197,9 @@ void QtToolkit::PrintInstructions(QTextEdit& view) {
   job.dialogParent = AlertParent();
   // An automated run has nobody to choose a printer: the dialog is shown and dismissed.
   if (options_.alertsAutomated)
-    job.whenDialogShown = [](QDialog& dialog) { WhenPainted(dialog, [&dialog] { dialog.reject(); }); };
+    job.whenDialogShown = [](QDialog& dialog) {
+      WhenPainted(dialog, [&dialog] { dialog.reject(); });
+    };
   PrintJobOutcome outcome;
   print_(&job, &outcome);
   if (!outcome.cancelled && outcome.pages == 0)

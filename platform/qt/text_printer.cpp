@@ -29,8 +29,7 @@ QFont PrintFont(double points, bool bold) {
 
 // The heading: the title, then one line per field with the captions in a column of their own,
 // then a rule. Answers the height it takes (and draws it when painter is given).
-double Heading(const PrintHeading& heading, QPaintDevice& device, double width,
-               QPainter* painter) {
+double Heading(const PrintHeading& heading, QPaintDevice& device, double width, QPainter* painter) {
   if (heading.title.isEmpty() && heading.fields.isEmpty()) return 0;
   const QFont titleFont = PrintFont(kTitlePoints, true), fieldFont = PrintFont(kSmallPoints, false);
   const QFontMetricsF title(titleFont, &device), field(fieldFont, &device);
