@@ -184,6 +184,15 @@ void QtToolkit::PrintInstructions(QTextEdit& view) {
       return;
     }
   }
+  PrintJobOutcome outcome;
+  const PrintJob job = PrintJobFor(view);
+  print_(&job, &outcome);
+  if (!outcome.cancelled && outcome.pages == 0)
+    std::fprintf(stderr, "qvn-updater: cannot print to %s\n",
+                 outcome.output.toLocal8Bit().constData());
+}
+
+PrintJob QtToolkit::PrintJobFor(QTextEdit& view) {
   const QString title = QString::fromStdString(
       AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update").toStdString()).name);
   PrintJob job;
@@ -200,11 +209,7 @@ void QtToolkit::PrintInstructions(QTextEdit& view) {
     job.whenDialogShown = [](QDialog& dialog) {
       WhenPainted(dialog, [&dialog] { dialog.reject(); });
     };
-  PrintJobOutcome outcome;
-  print_(&job, &outcome);
-  if (!outcome.cancelled && outcome.pages == 0)
-    std::fprintf(stderr, "qvn-updater: cannot print to %s\n",
-                 outcome.output.toLocal8Bit().constData());
+  return job;
 }
 
 }  // namespace qvn::qt

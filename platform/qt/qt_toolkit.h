@@ -67,6 +67,8 @@ class QtToolkit : public PlatformToolkit {
                         std::optional<std::int32_t> answer);
   QWidget* AlertParent() const;
   void RunActionsFrom(std::size_t index);
+  // What the window shows, for the print module.
+  PrintJob PrintJobFor(QTextEdit& view);
 
   ToolkitContext context_;
   QtOptions options_;
