@@ -2,7 +2,8 @@
 // - a scripted launch to the waiting window and out, against a program that reads the same
 //   machine.json and bundle-info.json and ends (target: at most 1.5 times its time and memory);
 // - a Qt launch to the shown window on the offscreen platform, against a Qt Widgets program that
-//   shows one window (target: at most 1.15 times).
+//   shows one window (target: at most 1.15 times), and against one that shows a window of the
+//   updater's kind: a menu bar, two labels, a long text view, two buttons (target: at most 1.10).
 // Each iteration runs both programs once; the counters give the medians and their ratios. The
 // benchmark reports; it never fails on a ratio.
 #include <benchmark/benchmark.h>
@@ -103,6 +104,13 @@ void QtLaunch(benchmark::State& state) {
           {{MINIMAL_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.15);
 }
 BENCHMARK(QtLaunch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void QtLaunchAgainstSameKind(benchmark::State& state) {
+  const BenchMachine& machine = Machine();
+  Compare(state, {{QVN_UPDATER}, machine.Env({"QVN_TOOLKIT=qt", "QT_QPA_PLATFORM=offscreen"})},
+          {{SAME_KIND_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.10);
+}
+BENCHMARK(QtLaunchAgainstSameKind)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/text_format.h"
+#include "tools/flash_texts.h"
 #include "tools/flasher_record.h"
 
 namespace qvn::tools {
@@ -36,8 +38,9 @@ FlashHeading HeadingOf(const std::optional<BootTarget>& target,
                        const std::optional<std::string>& toVersion) {
   const std::string payload =
       target ? std::filesystem::path(target->payload).filename().string() : "";
-  return {payload.empty() ? "QVN firmware" : "QVN firmware " + payload,
-          fromVersion.value_or("unknown"), toVersion.value_or("unknown")};
+  const std::string unknown = Tr("unknown");
+  return {payload.empty() ? Tr("QVN firmware") : FormatText(Tr("QVN firmware %@"), {payload}),
+          fromVersion.value_or(unknown), toVersion.value_or(unknown)};
 }
 
 // "0x800000000000000e": the record's error as the updater's log shows it.
@@ -51,26 +54,29 @@ std::string ErrorHex(const QVNUpdaterResult& record) {
 
 FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
                         const std::optional<std::string>& fromVersion, const FlashReport& report) {
+  BindFlashTexts(target);
   const StagedPayload staged =
       target ? report.staged : StagedPayload{{}, "the boot target is damaged"};
   FlashPlan plan{
       HeadingOf(target, fromVersion, staged.version), {}, {}, staged.version.has_value()};
   const std::string failure =
-      "Error " + ErrorHex(report.record) + " at line " + std::to_string(report.record.line()) + ".";
-  const std::string unchanged = "\nThe QVN firmware was not changed.";
+      FormatText(Tr("Error %@ at line %d."), {ErrorHex(report.record), report.record.line()});
+  const std::string unchanged = "\n" + Tr("The QVN firmware was not changed.");
   if (!staged.version) {
     plan.frames = FramesUpTo(kLoadFailureAt);
     plan.ending = {FlashVerdict::kError,
-                   "The flasher could not start: " + staged.problem + ".\n" + failure + unchanged};
+                   FormatText(Tr("The flasher could not start: %@."), {staged.problem}) + "\n" +
+                       failure + unchanged};
   } else if (report.flashedVersion) {
     plan.frames = FramesUpTo(kDone);
     plan.ending = {FlashVerdict::kWritten,
-                   "The QVN firmware " + *report.flashedVersion + " was written."};
+                   FormatText(Tr("The QVN firmware %@ was written."), {*report.flashedVersion})};
   } else if (report.record.error() == kEfiAborted) {
     plan.frames = FramesUpTo(kAbortAt);
-    plan.ending = {FlashVerdict::kAborted, "The flash was aborted at line " +
-                                               std::to_string(report.record.line()) + " (" +
-                                               ErrorHex(report.record) + ")." + unchanged};
+    plan.ending = {FlashVerdict::kAborted,
+                   FormatText(Tr("The flash was aborted at line %d (%@)."),
+                              {report.record.line(), ErrorHex(report.record)}) +
+                       unchanged};
   } else {
     plan.frames = FramesUpTo(kErrorAt);
     plan.ending = {FlashVerdict::kError, failure + unchanged};

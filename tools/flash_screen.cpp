@@ -7,13 +7,13 @@ namespace qvn::tools {
 const char* StageTitle(FlashStage stage) {
   switch (stage) {
     case FlashStage::kChecking:
-      return "Checking the payload";
+      return TextKey("Checking the payload");
     case FlashStage::kWriting:
-      return "Writing the firmware";
+      return TextKey("Writing the firmware");
     case FlashStage::kVerifying:
-      return "Verifying";
+      return TextKey("Verifying");
     case FlashStage::kRestarting:
-      return "Restarting";
+      return TextKey("Restarting");
   }
   return "";
 }
@@ -21,11 +21,11 @@ const char* StageTitle(FlashStage stage) {
 const char* VerdictTitle(FlashVerdict verdict) {
   switch (verdict) {
     case FlashVerdict::kWritten:
-      return "Update complete";
+      return TextKey("Update complete");
     case FlashVerdict::kAborted:
-      return "Update aborted";
+      return TextKey("Update aborted");
     case FlashVerdict::kError:
-      return "Update failed";
+      return TextKey("Update failed");
   }
   return "";
 }

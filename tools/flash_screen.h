@@ -5,13 +5,16 @@
 #include <chrono>
 #include <string>
 
+#include "support/text_format.h"
+
 namespace qvn::tools {
 
 enum class FlashStage { kChecking, kWriting, kVerifying, kRestarting };
 
-// The stage's own words, as every screen shows them ("Writing the firmware").
+// The stage's own words in English, the key of the screens' lookup ("Writing the firmware").
 const char* StageTitle(FlashStage stage);
 
+// The heading and the ending are in the person's language already (MakeFlashPlan looks them up).
 struct FlashHeading {
   std::string firmware;     // "QVN firmware r41.qvn"
   std::string fromVersion;  // the QVN's version before the flash ("unknown" when unreadable)
@@ -20,7 +23,7 @@ struct FlashHeading {
 
 enum class FlashVerdict { kWritten, kAborted, kError };
 
-// "Update complete", "Update aborted", "Update failed".
+// "Update complete", "Update aborted", "Update failed": the key of the screens' lookup.
 const char* VerdictTitle(FlashVerdict verdict);
 
 struct FlashEnding {
@@ -28,9 +31,10 @@ struct FlashEnding {
   std::string text;  // what was written, or why nothing was; lines apart by '\n'
 };
 
+// The flasher's name, the same in every language.
 inline constexpr const char* kFlashScreenTitle = "QVN Flasher";
 inline constexpr const char* kFlashWarning =
-    "Do not power off the machine until the flasher has finished.";
+    TextKey("Do not power off the machine until the flasher has finished.");
 
 class FlashScreen {
  public:

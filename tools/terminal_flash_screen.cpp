@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/automation/message_line.h"
+#include "tools/flash_texts.h"
 
 namespace qvn::tools {
 namespace {
@@ -25,7 +26,7 @@ std::string Bar(int percent) {
 void TerminalFlashScreen::Begin(const FlashHeading& heading) {
   out_ << kFlashScreenTitle << ": " << Printable(heading.firmware) << ", "
        << Printable(heading.fromVersion) << " \u2192 " << Printable(heading.toVersion) << "\n"
-       << kFlashWarning << "\n";
+       << Tr(kFlashWarning) << "\n";
   out_.flush();
 }
 
@@ -35,12 +36,12 @@ void TerminalFlashScreen::Progress(FlashStage stage, int percent) {
   lastStage_ = stage;
   std::string number = std::to_string(percent);
   number.insert(0, 3 - number.size(), ' ');
-  out_ << kClearLine << "  " << Bar(percent) << " " << number << "%  " << StageTitle(stage);
+  out_ << kClearLine << "  " << Bar(percent) << " " << number << "%  " << Tr(StageTitle(stage));
   out_.flush();
 }
 
 void TerminalFlashScreen::End(const FlashEnding& ending) {
-  out_ << "\n" << VerdictTitle(ending.verdict) << "\n";
+  out_ << "\n" << Tr(VerdictTitle(ending.verdict)) << "\n";
   std::size_t start = 0;
   for (std::size_t end; (end = ending.text.find('\n', start)) != std::string::npos; start = end + 1)
     out_ << "  " << Printable(ending.text.substr(start, end - start)) << "\n";

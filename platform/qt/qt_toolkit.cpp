@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -20,8 +18,11 @@
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/app_icon.h"
 #include "platform/qt/paint_wait.h"
+#include "platform/qt/platform_notes.h"
+#include "platform/qt/print_heading.h"
+#include "platform/qt/print_loader.h"
 #include "platform/qt/qt_interface.h"
-#include "platform/qt/text_printer.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/tr.h"
 
 namespace qvn::qt {
@@ -46,6 +47,7 @@ QtOptions QtOptions::FromEnvironment(const Automation& automation) {
   options.alertsAutomated = automation.AlertsAutomated();
   if (auto dir = Environment("QVN_SCREENSHOTS"); dir && !dir->empty()) options.screenshots = *dir;
   if (auto file = Environment("QVN_PRINT_TO"); file && !file->empty()) options.printTo = *file;
+  options.printModule = PrintModuleBesideToolkit();
   return options;
 }
 
@@ -59,7 +61,9 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
   for (std::string& argument : arguments_) argv_.push_back(argument.data());
   argv_.push_back(nullptr);
   argc_ = argc;
+  FilterPlatformNotes();
   application_ = std::make_unique<QApplication>(argc_, argv_.data());
+  LoadQtTranslations(*application_);
   // The process ends only through the termination protocol or the idle end.
   application_->setQuitOnLastWindowClosed(false);
 
@@ -178,26 +182,41 @@ void QtToolkit::ShowAboutPanel() {
 }
 
 void QtToolkit::PrintInstructions(QTextEdit& view) {
-  const int pagination = printInfo_.horizontalPagination;
-  QPrinter printer(QPrinter::HighResolution);
+  if (print_ == nullptr) {
+    std::string why;
+    print_ = LoadPrintModule(options_.printModule, why);
+    if (print_ == nullptr) {
+      std::fprintf(stderr, "qvn-updater: printing is not available: %s\n",
+                   MessageLine(why).c_str());
+      return;
+    }
+  }
+  PrintJobOutcome outcome;
+  const PrintJob job = PrintJobFor(view);
+  print_(&job, &outcome);
+  if (!outcome.cancelled && outcome.pages == 0)
+    std::fprintf(stderr, "qvn-updater: %s\n",
+                 MessageLine("cannot print to " + outcome.output.toStdString()).c_str());
+}
+
+PrintJob QtToolkit::PrintJobFor(QTextEdit& view) {
   const QString title = QString::fromStdString(
       AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update").toStdString()).name);
-  PreparePrinter(printer, title);
-  if (options_.printTo) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(*options_.printTo));
-  } else {
-    QPrintDialog dialog(&printer, AlertParent());
-    // An automated run has nobody to choose a printer: the dialog is shown and dismissed.
-    if (options_.alertsAutomated) WhenPainted(dialog, [&dialog] { dialog.reject(); });
-    if (dialog.exec() != QDialog::Accepted) return;
-  }
-  // The output format or the dialog may have changed the page layout.
-  PreparePrinter(printer, title);
-  const double viewWidth = view.viewport()->width();
-  if (PrintText(*view.document(), viewWidth, view.logicalDpiX(), printer, pagination).pages == 0)
-    std::fprintf(stderr, "qvn-updater: %s\n",
-                 MessageLine("cannot print to " + printer.outputFileName().toStdString()).c_str());
+  PrintJob job;
+  job.document = view.document();
+  job.viewWidth = view.viewport()->width();
+  job.screenDpi = view.logicalDpiX();
+  job.horizontalPagination = printInfo_.horizontalPagination;
+  job.title = title;
+  job.heading = HeadingForPrint(interface_->window, context_.host, title);
+  if (options_.printTo) job.pdfFile = QString::fromStdString(*options_.printTo);
+  job.dialogParent = AlertParent();
+  // An automated run has nobody to choose a printer: the dialog is shown and dismissed.
+  if (options_.alertsAutomated)
+    job.whenDialogShown = [](QDialog& dialog) {
+      WhenPainted(dialog, [&dialog] { dialog.reject(); });
+    };
+  return job;
 }
 
 }  // namespace qvn::qt

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/print_module.h"
 #include "platform/qt/screenshots.h"
 #include "platform/toolkit_factory.h"
 
@@ -30,6 +31,7 @@ struct QtOptions {
   bool alertsAutomated = false;
   std::optional<std::filesystem::path> screenshots;  // QVN_SCREENSHOTS
   std::optional<std::string> printTo;                // QVN_PRINT_TO: a PDF file, no dialog
+  std::filesystem::path printModule;                 // loaded the first time the person prints
 
   static QtOptions FromEnvironment(const Automation& automation);
 };
@@ -72,6 +74,8 @@ class QtToolkit : public PlatformToolkit {
                                      const posix::EndingSignalCatcher& catcher);
   posix::PromptAnswer AskAnswer(const std::string& prompt,
                                 const posix::EndingSignalCatcher& catcher);
+  // What the window shows, for the print module.
+  PrintJob PrintJobFor(QTextEdit& view);
 
   ToolkitContext context_;
   QtOptions options_;
@@ -85,6 +89,7 @@ class QtToolkit : public PlatformToolkit {
   std::unique_ptr<ApplicationDelegate> delegate_;
   QDialog* aboutPanel_ = nullptr;
   std::function<void()> refusePrompt_;  // set while the restart's text prompt waits
+  PrintDocumentFunction print_ = nullptr;
 };
 
 }  // namespace qvn::qt

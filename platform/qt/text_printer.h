@@ -1,10 +1,12 @@
 // Prints a text document as the text view shows it: laid out at the view's width, then placed on
 // the pages by the horizontal pagination mode. Fit scales the content to the page width; auto
-// keeps its size and continues content wider than the page on further pages to the right.
+// keeps its size and continues content wider than the page on further pages to the right. Every
+// page carries the heading above the content and its number ("1 / 2") below it.
 #pragma once
 
+#include "platform/qt/print_heading.h"
+
 class QPrinter;
-class QString;
 class QTextDocument;
 
 namespace qvn::qt {
@@ -30,6 +32,9 @@ void PreparePrinter(QPrinter& printer, const QString& title);
 
 // viewWidth: the width the text is laid out at, in the logical pixels of screenDpi.
 PrintOutcome PrintText(const QTextDocument& document, double viewWidth, double screenDpi,
-                       QPrinter& printer, int horizontalPagination);
+                       QPrinter& printer, int horizontalPagination, const PrintHeading& heading);
+
+// The footer of page (from 1) of pages.
+QString PageNumberText(int page, int pages);
 
 }  // namespace qvn::qt

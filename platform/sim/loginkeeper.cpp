@@ -92,12 +92,19 @@ std::optional<LoginkeeperScript> ParseLoginkeeperScript(std::string_view text) {
   return script;
 }
 
+bool Loginkeeper::Store(const Json& list) {
+  if (!WriteList(listFile_, list)) return false;
+  list_ = list;
+  return true;
+}
+
 ScriptResult Loginkeeper::Run(std::string_view text) {
   if (!running_) return ScriptResult::kNone;
   const auto script = ParseLoginkeeperScript(text);
   if (!script) return ScriptResult::kNone;
-  auto list = ReadList(listFile_);
-  if (!list) return ScriptResult::kNone;
+  if (!list_) list_ = ReadList(listFile_);
+  if (!list_) return ScriptResult::kNone;
+  std::optional<Json> list = list_;
   const auto found = std::find_if(list->begin(), list->end(), [&](const Json& item) {
     return HasName(item, script->argument);
   });
@@ -107,10 +114,10 @@ ScriptResult Loginkeeper::Run(std::string_view text) {
     case LoginkeeperCommand::kDelete:
       if (found == list->end()) return ScriptResult::kNone;
       list->erase(found);
-      return WriteList(listFile_, *list) ? ScriptResult::kTrue : ScriptResult::kNone;
+      return Store(*list) ? ScriptResult::kTrue : ScriptResult::kNone;
     case LoginkeeperCommand::kRegister:
       list->push_back(LoginItemJson({LoginItemName(script->argument), script->argument}));
-      return WriteList(listFile_, *list) ? ScriptResult::kObject : ScriptResult::kNone;
+      return Store(*list) ? ScriptResult::kObject : ScriptResult::kNone;
   }
   return ScriptResult::kNone;
 }

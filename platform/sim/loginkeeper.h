@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/host_services.h"
+#include "platform/sim/state_json.h"
 
 namespace qvn::sim {
 
@@ -37,8 +38,12 @@ class Loginkeeper {
   ScriptResult Run(std::string_view script);
 
  private:
+  bool Store(const Json& list);  // writes the list; keeps it once written
+
   std::filesystem::path listFile_;
   bool running_;
+  // The list as last read or written: only the updater changes it while the updater runs.
+  std::optional<Json> list_;
 };
 
 }  // namespace qvn::sim

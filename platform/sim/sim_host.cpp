@@ -326,7 +326,9 @@ ScriptResult SimHost::ScriptRunner(const std::string& script) {
 // The application bundle.
 
 std::optional<BundleInfoTable> SimHost::BundleInfo(BundleTable table) {
-  auto info = ReadBundleInfo(bundlePath_);
+  // The bundle does not change while it runs: its table is read once, absent or not.
+  if (!bundleInfo_) bundleInfo_ = ReadBundleInfo(bundlePath_);
+  auto info = *bundleInfo_;
   if (info && table == BundleTable::kLocalized) {
     if (info->name) info->name = LocalizedString(*info->name);
     if (info->displayName) info->displayName = LocalizedString(*info->displayName);

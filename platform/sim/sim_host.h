@@ -112,6 +112,7 @@ class SimHost : public HostServices {
 
   std::filesystem::path machineDir_;
   std::filesystem::path bundlePath_;
+  std::optional<std::optional<BundleInfoTable>> bundleInfo_;  // once read
   MachineConfig config_;
   std::vector<std::string> arguments_;
   Transcript& transcript_;

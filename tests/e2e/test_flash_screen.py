@@ -3,6 +3,7 @@ window on the offscreen platform (its screenshots), and the plain lines without 
 qvn-machine's messages that say what to do."""
 import os
 import pty
+import re
 import struct
 import subprocess
 import unittest
@@ -11,6 +12,7 @@ import zlib
 from harness import BUILD_DIR, MACHINE_TOOL, TIMEOUT, JourneyTest
 
 WINDOW_MODULE = os.path.join(BUILD_DIR, "bin", "libqvn-flash-window-qt.so")
+WARNING = "Do not power off the machine until the flasher has finished."
 STAGES = ["Checking the payload", "Writing the firmware", "Verifying", "Restarting"]
 # machine.json's flasher plan, the stages the screen reaches, its ending, the plain line.
 OUTCOMES = {
@@ -45,6 +47,13 @@ def run_in_terminal(args, env):
     os.close(fd)
     _, status = os.waitpid(pid, 0)
     return os.waitstatus_to_exitcode(status), output.decode()
+
+
+def catalogue(language):
+    """The one-line entries of the shipped catalogue of language: {msgid: msgstr}."""
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "locale", language + ".po")
+    with open(path, encoding="utf-8") as f:
+        return dict(re.findall(r'^msgid "(.+)"\nmsgstr "(.+)"$', f.read(), re.MULTILINE))
 
 
 def png_is_blank(path):
@@ -92,6 +101,23 @@ class FlashScreenTest(JourneyTest):
                 index = shown.index(ending[0])
                 self.assertEqual(shown[index:index + len(ending)], ending)
                 self.assertIn(OUTCOMES[name][3].strip(), output)
+
+    def test_the_terminal_speaks_every_shipped_language_and_the_plain_line_stays(self):
+        for language in ("de", "fr", "es", "it", "ja"):
+            with self.subTest(language):
+                texts = catalogue(language)
+                machine = self.staged_machine({"result": "success"}, language)
+                status, output = run_in_terminal(
+                    [MACHINE_TOOL, "reboot", machine.path],
+                    self.boot_env(machine, {"LANGUAGE": language}))
+                self.assertEqual(status, 0, output)
+                for english in STAGES + ["Update complete", WARNING]:
+                    self.assertIn(texts[english], output)
+                    self.assertNotIn(english, output)
+                self.assertIn(texts["The QVN firmware %@ was written."].replace("%@", "1.23f20"),
+                              output)
+                self.assertIn(texts["QVN firmware %@"].replace("%@", "r41.qvn"), output)
+                self.assertIn(OUTCOMES["success"][3].strip(), output)
 
     def test_without_a_terminal_only_the_plain_lines_are_written(self):
         for name, (plan, _, _, line) in OUTCOMES.items():

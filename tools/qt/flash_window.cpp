@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/screen_fit.h"
+#include "tools/flash_texts.h"
 
 namespace qvn::tools {
 namespace {
@@ -85,7 +86,7 @@ FlashWindow::FlashWindow() {
   bottomLayout->setContentsMargins(0, 0, 0, 0);
   bottomLayout->setSpacing(6);
   warning_ = AddLabel(*bottomLayout, "warning");
-  warning_->setText(kFlashWarning);
+  warning_->setText(QString::fromStdString(Tr(kFlashWarning)));
   verdict_ = AddLabel(*bottomLayout, "verdict");
   ending_ = AddLabel(*bottomLayout, "ending");
   bottomLayout->addStretch();
@@ -117,9 +118,10 @@ void FlashWindow::ShowHeading(const FlashHeading& heading) {
 }
 
 void FlashWindow::ShowProgress(FlashStage stage, int percent) {
-  stage_->setText(QString("%1   %2%").arg(StageTitle(stage)).arg(percent));
+  const QString title = QString::fromStdString(Tr(StageTitle(stage)));
+  stage_->setText(QString("%1   %2%").arg(title).arg(percent));
   // A screen reader reads the bar as the stage it shows and its value.
-  bar_->setAccessibleName(StageTitle(stage));
+  bar_->setAccessibleName(title);
   bar_->setValue(percent);
 }
 
@@ -127,7 +129,7 @@ void FlashWindow::ShowEnding(const FlashEnding& ending) {
   running_ = false;
   const QString colour = VerdictColour(ending.verdict);
   warning_->hide();
-  verdict_->setText(VerdictTitle(ending.verdict));
+  verdict_->setText(QString::fromStdString(Tr(VerdictTitle(ending.verdict))));
   verdict_->setStyleSheet("color: " + colour + "; font-size: 14pt; font-weight: bold;");
   verdict_->show();
   ending_->setText(QString::fromStdString(ending.text));

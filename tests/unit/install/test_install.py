@@ -51,6 +51,14 @@ class InstallTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(
             self.prefix, "share", "icons", "hicolor", "scalable", "apps", keys["Icon"] + ".svg")))
 
+    def test_desktop_entry_comments_in_every_shipped_language(self):
+        _, keys = self.entry()
+        locale = os.path.join(os.path.dirname(__file__), "..", "..", "..", "locale")
+        languages = sorted(name[:-3] for name in os.listdir(locale) if name.endswith(".po"))
+        self.assertEqual(languages, ["de", "es", "fr", "it", "ja"])
+        for language in languages:
+            self.assertNotEqual(keys.get(f"Comment[{language}]", ""), "", language)
+
     def test_installed_bundle_names_its_icon_and_the_dialogs_support_site(self):
         bundle = os.path.join(self.prefix, "lib", "qvn-updater", "QVN Firmware Update.bnd")
         with open(os.path.join(bundle, "Contents", "bundle-info.json"), encoding="utf-8") as f:

@@ -100,6 +100,21 @@ TEST_F(LoginkeeperRun, DeletesOnlyTheNamedItem) {
   EXPECT_EQ(ReadFile(list).find("QVN"), std::string::npos);
 }
 
+// The updater is the list's only writer while it runs: the list is read once, at the first script
+// that reads it well, and kept as written.
+TEST_F(LoginkeeperRun, ReadsTheListOnceAndKeepsWhatItWrote) {
+  WriteFile(list, "{not a list");
+  EXPECT_EQ(keeper.Run(LoginItemExistsScript("Mail")), ScriptResult::kNone);
+  WriteFile(list, R"([{"name": "Mail", "path": "/Apps/Mail.bnd"}])");
+  EXPECT_EQ(keeper.Run(LoginItemExistsScript("Mail")), ScriptResult::kTrue);
+
+  WriteFile(list, "[]");
+  EXPECT_EQ(keeper.Run(LoginItemExistsScript("Mail")), ScriptResult::kTrue);
+  EXPECT_EQ(keeper.Run(LoginItemRegisterScript("/Apps/QVN.bnd")), ScriptResult::kObject);
+  EXPECT_NE(ReadFile(list).find("/Apps/Mail.bnd"), std::string::npos);
+  EXPECT_EQ(keeper.Run(LoginItemExistsScript("QVN")), ScriptResult::kTrue);
+}
+
 TEST_F(LoginkeeperRun, FailsWithoutTouchingTheList) {
   const std::string unreadable = "{not a list";
   WriteFile(list, unreadable);

@@ -19,14 +19,23 @@ struct SimHostTest : ::testing::Test {
   testing::TempMachine machine;
 };
 
-TEST_F(SimHostTest, BundleInfoAsTheFileHoldsIt) {
+TEST_F(SimHostTest, BundleInfoAsTheFileHoldsItReadOnceByEachHost) {
   const auto info = machine.bundle / "Contents/bundle-info.json";
-  EXPECT_FALSE(machine.Host().BundleInfo(BundleTable::kPlain));
-  EXPECT_FALSE(machine.Host().BundleInfo(BundleTable::kLocalized));
+  // A host of its own for each state of the file: a host reads the table once.
+  const auto fresh = [this] {
+    return std::make_unique<sim::SimHost>(machine.dir, machine.bundle, sim::MachineConfig{},
+                                          std::vector<std::string>{"qvn-updater"},
+                                          machine.transcript);
+  };
+  const auto absent = fresh();
+  EXPECT_FALSE(absent->BundleInfo(BundleTable::kPlain));
+  EXPECT_FALSE(absent->BundleInfo(BundleTable::kLocalized));
 
   WriteFile(info, R"({"name": "QVN Firmware Update", "displayName": "QVN", "version": "1.0"})");
+  EXPECT_FALSE(absent->BundleInfo(BundleTable::kPlain));  // absent when it was read
+  const auto host = fresh();
   for (const auto table : {BundleTable::kPlain, BundleTable::kLocalized}) {
-    const auto read = machine.Host().BundleInfo(table);
+    const auto read = host->BundleInfo(table);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->name, "QVN Firmware Update");
     EXPECT_EQ(read->displayName, "QVN");
@@ -34,14 +43,15 @@ TEST_F(SimHostTest, BundleInfoAsTheFileHoldsIt) {
   }
 
   WriteFile(info, R"({"name": "QVN Firmware Update", "version": 1})");
-  const auto partial = machine.Host().BundleInfo(BundleTable::kPlain);
+  EXPECT_EQ(host->BundleInfo(BundleTable::kPlain)->version, "1.0");
+  const auto partial = fresh()->BundleInfo(BundleTable::kPlain);
   ASSERT_TRUE(partial);
   EXPECT_EQ(partial->name, "QVN Firmware Update");
   EXPECT_FALSE(partial->displayName);
   EXPECT_FALSE(partial->version);  // not a text: a missing entry
 
   WriteFile(info, "not json");
-  EXPECT_FALSE(machine.Host().BundleInfo(BundleTable::kPlain));
+  EXPECT_FALSE(fresh()->BundleInfo(BundleTable::kPlain));
 }
 
 TEST_F(SimHostTest, ResourcesAndStrings) {

@@ -75,7 +75,7 @@ class PdfPrint : public ::testing::Test {
     QString text;
     for (int i = 0; i < 40; ++i) text += "A line of the instructions that is long enough to wrap. ";
     document.setPlainText(text);
-    return PrintText(document, 2 * pageWidthAt96, 96.0, printer, mode);
+    return PrintText(document, 2 * pageWidthAt96, 96.0, printer, mode, {});
   }
   ToolkitRig rig;
 };

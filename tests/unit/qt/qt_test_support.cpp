@@ -21,6 +21,7 @@ ToolkitRig::ToolkitRig(std::vector<std::int32_t> answers, QtOptions options) {
 }
 
 void ToolkitRig::Remake(QtOptions options) {
+  if (options.printModule.empty()) options.printModule = QVN_PRINT_MODULE;
   recorded.reset();
   toolkit.reset();
   toolkit = std::make_unique<QtToolkit>(ToolkitContext{host, transcript, *automation},

@@ -4,6 +4,7 @@ Each journey runs twice on fresh machines, once with the scripted toolkit and on
 two transcripts must match event for event: the Qt toolkit drives real widgets but records exactly
 what the scripted toolkit records.
 """
+import datetime
 import glob
 import os
 import re
@@ -14,6 +15,10 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
 import harness  # noqa: E402
+
+
+GERMAN_MONTHS = ["Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
+                 "September", "Oktober", "November", "Dezember"]
 
 
 def comparable(result):
@@ -99,6 +104,56 @@ class QtBundleTest(harness.JourneyTest):
             {"ev": "print", "horizontal_pagination": 1}])
         with open(pdf, "rb") as f:
             self.assertEqual(f.read(5), b"%PDF-")
+
+    def test_print_heads_each_page_with_the_update_and_numbers_it_in_the_persons_language(self):
+        today = datetime.date.today()
+        cases = {  # LANGUAGE: the heading's captions and a word of today's date
+            "": (["Current QVN version:", "New QVN version:", "Machine model:", "Date:"],
+                 today.strftime("%B")),
+            "de": (["Aktuelle QVN-Version:", "Neue QVN-Version:", "Computermodell:", "Datum:"],
+                   GERMAN_MONTHS[today.month - 1]),
+        }
+        for language, (captions, month) in cases.items():
+            with self.subTest(language or "en"):
+                machine = self.own_machine()
+                pdf = os.path.join(machine.workdir, "instructions.pdf")
+                result = machine.run_updater(actions="print", env=self.qt_env(
+                    QVN_PRINT_TO=pdf, LANGUAGE=language))
+                self.assertEqual(result.returncode, 0, result)
+                text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True,
+                                      text=True, check=True).stdout
+                lines = [" ".join(line.split()) for line in text.splitlines() if line.strip()]
+                self.assertEqual(lines[1:4], [f"{captions[0]} 1.23f17", f"{captions[1]} 1.23f20",
+                                              f"{captions[2]} Corvallent1,1"])
+                self.assertTrue(lines[4].startswith(captions[3]) and month in lines[4]
+                                and str(today.year) in lines[4], lines[4])
+                self.assertEqual(lines[-1].replace(" ", ""), "1/1")  # pdftotext drops the blanks
+                self.assertIn(lines[5][:12], result.transcript.of("instructions")[0]["text"])
+
+    def test_an_offscreen_run_keeps_the_platform_notes_off_standard_error_and_nothing_else(self):
+        runtime = os.path.join(self.workdir, "runtime")
+        os.mkdir(runtime)
+        os.chmod(runtime, 0o777)  # Qt warns about a runtime folder others may write to
+        result = self.new_machine().run_updater(
+            actions="print,about,cancel", answers="1",
+            env=self.qt_env(XDG_RUNTIME_DIR=runtime,
+                            QVN_PRINT_TO=os.path.join(self.workdir, "p.pdf")))
+        self.assertEqual(result.returncode, 0, result)
+        self.assertNotIn("This plugin does not support", result.stderr)
+        self.assertIn("QStandardPaths: wrong permissions on runtime directory", result.stderr)
+
+    def test_a_launch_loads_print_support_only_when_the_person_prints(self):
+        for actions, loaded in (("", False), ("print", True)):
+            with self.subTest(actions or "no print"):
+                machine = self.own_machine()
+                trace = os.path.join(machine.workdir, "trace")
+                result = machine.run_updater(actions=actions, env=self.qt_env(
+                    LD_DEBUG="files", LD_DEBUG_OUTPUT=trace,
+                    QVN_PRINT_TO=os.path.join(machine.workdir, "p.pdf")))
+                self.assertEqual(result.returncode, 0, result)
+                opened = "".join(open(f).read() for f in glob.glob(trace + ".*"))
+                self.assertIn("libQt6Widgets", opened)
+                self.assertEqual("libQt6PrintSupport" in opened, loaded)
 
     def test_dialog_preview_saves_a_screenshot_of_each_of_its_25_alerts(self):
         machine = self.new_machine()
