@@ -1,12 +1,18 @@
 #include "tools/terminal_flash_screen.h"
 
-#include <string>
+#include <sys/ioctl.h>
+
+#include <algorithm>
 
 namespace qvn::tools {
 namespace {
 
-constexpr int kBarWidth = 30;
+constexpr std::size_t kBarWidth = 30;
+constexpr std::size_t kNarrowBarWidth = 10;  // below this, the indent and wide gaps go first
+constexpr std::size_t kMinBarWidth = 5;
+constexpr std::size_t kDefaultColumns = 80;
 const char kClearLine[] = "\r\033[K";
+const char kEllipsis[] = "\u2026";
 
 std::string Printable(const std::string& text) {
   std::string shown = text;
@@ -15,13 +21,45 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
-std::string Bar(int percent) {
-  const int filled = percent * kBarWidth / 100;
-  return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-         std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
+std::string Bar(int percent, std::size_t cells) {
+  const auto filled = static_cast<std::size_t>(std::clamp(percent, 0, 100)) * cells / 100;
+  return "[" + std::string(filled, '#') + std::string(cells - filled, '.') + "]";
+}
+
+std::string Percentage(int percent) {
+  std::string number = std::to_string(percent);
+  number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
+  return number + "%";
+}
+
+std::size_t TerminalColumns(int terminal) {
+  winsize size{};
+  if (terminal < 0 || ::ioctl(terminal, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+    return kDefaultColumns;
+  return size.ws_col;
 }
 
 }  // namespace
+
+std::string ProgressLine(FlashStage stage, int percent, std::size_t columns) {
+  // The last column stays free: a line that fills it leaves some terminals at the next line.
+  const std::size_t room = columns > 1 ? columns - 1 : 0;
+  std::string title = StageTitle(stage);  // ASCII: a character is a column
+  const std::string number = Percentage(percent);
+  // "  [bar] 100%  Stage": the indent, the brackets, a blank, the number, two blanks.
+  std::size_t fixed = 2 + 2 + 1 + number.size() + 2;
+  if (fixed + kBarWidth + title.size() <= room)
+    return "  " + Bar(percent, kBarWidth) + " " + number + "  " + title;
+  if (fixed + kNarrowBarWidth + title.size() <= room)
+    return "  " + Bar(percent, room - fixed - title.size()) + " " + number + "  " + title;
+  // "[bar] 100% Stage"
+  fixed = 2 + 1 + number.size() + 1;
+  if (fixed + kMinBarWidth + title.size() <= room)
+    return Bar(percent, room - fixed - title.size()) + " " + number + " " + title;
+  const std::size_t titleRoom = room > fixed + kMinBarWidth ? room - fixed - kMinBarWidth : 0;
+  title = titleRoom > 1 ? title.substr(0, titleRoom - 1) + kEllipsis : "";
+  return Bar(percent, kMinBarWidth) + " " + number + (title.empty() ? "" : " " + title);
+}
 
 void TerminalFlashScreen::Begin(const FlashHeading& heading) {
   out_ << kFlashScreenTitle << ": " << Printable(heading.firmware) << ", "
@@ -31,21 +69,32 @@ void TerminalFlashScreen::Begin(const FlashHeading& heading) {
 }
 
 void TerminalFlashScreen::Progress(FlashStage stage, int percent) {
-  if (percent == lastPercent_ && stage == lastStage_) return;
+  if (running_ && percent == lastPercent_ && stage == lastStage_) return;
   lastPercent_ = percent;
   lastStage_ = stage;
-  std::string number = std::to_string(percent);
-  number.insert(0, 3 - number.size(), ' ');
-  out_ << kClearLine << "  " << Bar(percent) << " " << number << "%  " << StageTitle(stage);
+  running_ = true;
+  DrawProgress();
+}
+
+void TerminalFlashScreen::DrawProgress() {
+  out_ << kClearLine << ProgressLine(lastStage_, lastPercent_, TerminalColumns(terminal_));
   out_.flush();
 }
 
 void TerminalFlashScreen::End(const FlashEnding& ending) {
-  out_ << "\n" << VerdictTitle(ending.verdict) << "\n";
+  if (running_) out_ << "\n";
+  running_ = false;
+  out_ << VerdictTitle(ending.verdict) << "\n";
   std::size_t start = 0;
   for (std::size_t end; (end = ending.text.find('\n', start)) != std::string::npos; start = end + 1)
     out_ << "  " << Printable(ending.text.substr(start, end - start)) << "\n";
   out_ << "  " << Printable(ending.text.substr(start)) << "\n";
+  out_.flush();
+}
+
+void TerminalFlashScreen::Notice(const std::string& line) {
+  out_ << (running_ ? kClearLine : "") << Printable(line) << "\n";
+  if (running_) DrawProgress();
   out_.flush();
 }
 

@@ -3,24 +3,38 @@
 // outside text can send escape sequences to the terminal.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
+#include <string>
 
 #include "tools/flash_screen.h"
 
 namespace qvn::tools {
 
+// The progress line for a terminal of the given columns: the bar, the percentage and the stage,
+// narrower than the terminal so that it never wraps (from 20 columns on). The bar shrinks first,
+// then the indent goes, then the stage's name is cut short.
+std::string ProgressLine(FlashStage stage, int percent, std::size_t columns);
+
 class TerminalFlashScreen : public FlashScreen {
  public:
-  explicit TerminalFlashScreen(std::ostream& out) : out_(out) {}
+  // terminal: the descriptor whose window size the progress line fits (standard output's).
+  TerminalFlashScreen(std::ostream& out, int terminal) : out_(out), terminal_(terminal) {}
 
   void Begin(const FlashHeading& heading) override;
   void Progress(FlashStage stage, int percent) override;
   void End(const FlashEnding& ending) override;
+  // On a line of its own above the progress line, which is drawn again under it.
+  void Notice(const std::string& line) override;
 
  private:
+  void DrawProgress();
+
   std::ostream& out_;
+  int terminal_;
   int lastPercent_ = -1;
   FlashStage lastStage_ = FlashStage::kChecking;
+  bool running_ = false;  // the progress line is on the screen
 };
 
 }  // namespace qvn::tools

@@ -98,7 +98,7 @@ int TerminalToolkit::ApplicationMain(int, char**, const DelegateFactory& makeCon
   context_.automation.GoIdle();
 }
 
-std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::string>& titles,
+std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<Choice>& titles,
                                                        bool returnTakesFirst,
                                                        const std::function<std::string()>& draw) {
   const std::vector<char> letters = ChoiceLetters(titles);
@@ -125,7 +125,7 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::st
 }
 
 std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::string& informative,
-                                        const std::vector<std::string>& titles,
+                                        const std::vector<Choice>& titles,
                                         std::optional<std::size_t> automated,
                                         std::size_t onInputEnd, const std::string& kind) {
   const auto draw = [&] {
@@ -146,7 +146,7 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
                                             const std::optional<std::string>& defaultButton,
                                             const std::optional<std::string>& alternateButton,
                                             const std::optional<std::string>& otherButton) {
-  std::vector<std::string> titles = {defaultButton ? *defaultButton : Tr("OK")};
+  std::vector<Choice> titles = {defaultButton ? Choice(*defaultButton) : Choice(Tr("OK"), "OK")};
   std::vector<std::int32_t> results = {kAlertDefault};
   if (alternateButton) {
     titles.push_back(*alternateButton);
@@ -172,7 +172,8 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
 bool TerminalToolkit::PromptForRight(const std::string& message, const std::string& informative) {
   std::optional<std::size_t> automated;
   if (alertsAutomated_) automated = context_.automation.AnswerPrompt() ? 0 : 1;
-  return RunChoices(message, informative, {Tr("Allow"), Tr("Cancel")}, automated, 1, "prompt") == 0;
+  return RunChoices(message, informative, {{Tr("Allow"), "Allow"}, {Tr("Cancel"), "Cancel"}},
+                    automated, 1, "prompt") == 0;
 }
 
 // A terminal cannot open the address for the person; it shows it to be opened elsewhere.
@@ -186,9 +187,13 @@ void TerminalToolkit::RequestTerminate() { context_.automation.RequestTerminate(
 
 void TerminalToolkit::ShowAboutPanel() {
   const AboutPanelTexts texts = AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update"));
-  std::string version;
-  if (texts.version) version = Tr("Version") + " " + *texts.version;
-  io_.Write(DrawAlert(texts.name, texts.name, version, io_.Width()));
+  // As the window's about panel: the version, then apart from it the copyright and the site.
+  std::string details;
+  if (texts.version) details = Tr("Version") + " " + *texts.version;
+  if (texts.copyright || texts.supportSite) details += details.empty() ? "" : "\n\n";
+  if (texts.copyright) details += *texts.copyright + (texts.supportSite ? "\n" : "");
+  if (texts.supportSite) details += *texts.supportSite;
+  io_.Write(DrawAlert(texts.name, texts.name, details, io_.Width()));
 }
 
 // There is no printer to reach from a terminal: the text to be printed is shown in full, to be

@@ -150,7 +150,7 @@ TEST(TerminalScreenTest, ChoicesAreNumberedLetteredAndWrapped) {
 
 TEST(TerminalScreenTest, EachChoiceGetsALetterNoOtherChoiceOnTheScreenHas) {
   struct Case {
-    std::vector<std::string> titles;
+    std::vector<Choice> choices;
     std::vector<char> letters;
   } cases[] = {
       {{"Restart", "Print", "About", "Quit"}, {'r', 'p', 'a', 'q'}},
@@ -158,10 +158,16 @@ TEST(TerminalScreenTest, EachChoiceGetsALetterNoOtherChoiceOnTheScreenHas) {
       {{"Open URL", "OK"}, {'o', 'k'}},             // the second takes its next unused letter
       {{"Save", "Skip", "Stop"}, {'s', 'k', 't'}},  // and the third its own
       {{"Über", "Übernehmen"}, {'b', 'e'}},         // letters beyond ASCII are passed over
-      {{"OK", "ok", "42"}, {'o', 'k', '\0'}},       // no free letter: the number alone
+      // A title without an ASCII letter takes its English title's, else the alphabet's.
+      {{{"再起動", "Restart"}, {"プリント", "Print"}, {"情報", "About"}, {"終了", "Quit"}},
+       {'r', 'p', 'a', 'q'}},
+      {{{"許可", "Allow"}, {"キャンセル", "Cancel"}}, {'a', 'c'}},
+      {{{"Neu starten", "Restart"}, {"Beenden", "Quit"}}, {'n', 'b'}},  // own letters come first
+      {{{"終了", "Quit"}, "Quelle"}, {'u', 'q'}},  // and are not taken by an English one
+      {{"OK", "ok", "42"}, {'o', 'k', 'a'}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ChoiceLetters(c.titles), c.letters) << c.titles[0];
-  EXPECT_EQ(DrawChoices({"OK", "ok", "42"}, 80), "  [1 o] OK   [2 k] ok   [3] 42\n");
+  for (const Case& c : cases) EXPECT_EQ(ChoiceLetters(c.choices), c.letters) << c.choices[0].title;
+  EXPECT_EQ(DrawChoices({"OK", "ok", "42"}, 80), "  [1 o] OK   [2 k] ok   [3 a] 42\n");
 }
 
 }  // namespace
