@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace qvn::tools {
 namespace {
@@ -44,24 +45,43 @@ std::size_t TerminalColumns(int terminal) {
 std::string ProgressLine(FlashStage stage, int percent, std::size_t columns) {
   // The last column stays free: a line that fills it leaves some terminals at the next line.
   const std::size_t room = columns > 1 ? columns - 1 : 0;
+  // The bar keeps its width from stage to stage: it leaves room for the longest stage name.
+  std::size_t longest = 0;
+  for (const FlashStage each : {FlashStage::kChecking, FlashStage::kWriting, FlashStage::kVerifying,
+                                FlashStage::kRestarting})
+    longest = std::max(longest, std::string_view(StageTitle(each)).size());
   std::string title = StageTitle(stage);  // ASCII: a character is a column
   const std::string number = Percentage(percent);
   // "  [bar] 100%  Stage": the indent, the brackets, a blank, the number, two blanks.
-  std::size_t fixed = 2 + 2 + 1 + number.size() + 2;
-  if (fixed + kBarWidth + title.size() <= room)
-    return "  " + Bar(percent, kBarWidth) + " " + number + "  " + title;
-  if (fixed + kNarrowBarWidth + title.size() <= room)
-    return "  " + Bar(percent, room - fixed - title.size()) + " " + number + "  " + title;
-  // "[bar] 100% Stage"
-  fixed = 2 + 1 + number.size() + 1;
-  if (fixed + kMinBarWidth + title.size() <= room)
-    return Bar(percent, room - fixed - title.size()) + " " + number + " " + title;
-  const std::size_t titleRoom = room > fixed + kMinBarWidth ? room - fixed - kMinBarWidth : 0;
-  title = titleRoom > 1 ? title.substr(0, titleRoom - 1) + kEllipsis : "";
-  return Bar(percent, kMinBarWidth) + " " + number + (title.empty() ? "" : " " + title);
+  const std::size_t wide = 2 + 2 + 1 + number.size() + 2;
+  if (wide + kNarrowBarWidth + longest <= room)
+    return "  " + Bar(percent, std::min(kBarWidth, room - wide - longest)) + " " + number + "  " +
+           title;
+  // "[bar] 100% Stage", the stage's name cut short where it does not fit.
+  const std::size_t tight = 2 + 1 + number.size() + 1;
+  const std::size_t bar = room > tight + longest ? room - tight - longest : 0;
+  const std::size_t cells = std::max(kMinBarWidth, bar);
+  const std::size_t titleRoom = room > tight + cells ? room - tight - cells : 0;
+  if (title.size() > titleRoom)
+    title = titleRoom > 1 ? title.substr(0, titleRoom - 1) + kEllipsis : "";
+  return Bar(percent, cells) + " " + number + (title.empty() ? "" : " " + title);
+}
+
+void TerminalFlashScreen::QuietControlEcho() {
+  termios settings{};
+  if (echo_ || terminal_ < 0 || ::tcgetattr(terminal_, &settings) != 0) return;
+  echo_ = settings;
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  ::tcsetattr(terminal_, TCSANOW, &settings);
+}
+
+void TerminalFlashScreen::RestoreEcho() {
+  if (echo_) ::tcsetattr(terminal_, TCSANOW, &*echo_);
+  echo_.reset();
 }
 
 void TerminalFlashScreen::Begin(const FlashHeading& heading) {
+  QuietControlEcho();
   out_ << kFlashScreenTitle << ": " << Printable(heading.firmware) << ", "
        << Printable(heading.fromVersion) << " \u2192 " << Printable(heading.toVersion) << "\n"
        << kFlashWarning << "\n";

@@ -3,7 +3,10 @@
 // outside text can send escape sequences to the terminal.
 #pragma once
 
+#include <termios.h>
+
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,21 +23,29 @@ class TerminalFlashScreen : public FlashScreen {
  public:
   // terminal: the descriptor whose window size the progress line fits (standard output's).
   TerminalFlashScreen(std::ostream& out, int terminal) : out_(out), terminal_(terminal) {}
+  ~TerminalFlashScreen() override { RestoreEcho(); }
+  TerminalFlashScreen(const TerminalFlashScreen&) = delete;
+  TerminalFlashScreen& operator=(const TerminalFlashScreen&) = delete;
 
   void Begin(const FlashHeading& heading) override;
   void Progress(FlashStage stage, int percent) override;
   void End(const FlashEnding& ending) override;
   // On a line of its own above the progress line, which is drawn again under it.
   void Notice(const std::string& line) override;
+  void Dismiss() override { RestoreEcho(); }
 
  private:
   void DrawProgress();
+  // While the flash is shown, a Ctrl-C is not echoed as "^C" into the progress line.
+  void QuietControlEcho();
+  void RestoreEcho();
 
   std::ostream& out_;
   int terminal_;
   int lastPercent_ = -1;
   FlashStage lastStage_ = FlashStage::kChecking;
-  bool running_ = false;  // the progress line is on the screen
+  bool running_ = false;         // the progress line is on the screen
+  std::optional<termios> echo_;  // the terminal's settings before QuietControlEcho
 };
 
 }  // namespace qvn::tools

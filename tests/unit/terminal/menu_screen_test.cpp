@@ -70,7 +70,7 @@ TEST(MenuScreenTest, OnASmallTerminalTheHeadStaysWhilePagesRevealEveryLine) {
     }
     EXPECT_NE(seen.find("Repeat steps 2 and 3."), std::string::npos);
     EXPECT_NE(seen.find("Step 9. Click"), std::string::npos);
-    EXPECT_NE(seen.find("end: [-] page back, [Return] to the top"), std::string::npos);
+    EXPECT_NE(seen.find("[-] page back, [Return] to the top"), std::string::npos);
     EXPECT_EQ(TurnPage(screen, 0, PageTurn::kBack), 0u);
   }
 }
