@@ -8,7 +8,6 @@ namespace qvn::terminal {
 namespace {
 
 constexpr std::size_t kIndent = 2;
-constexpr std::size_t kMinValueColumns = 12;  // a version label's value column, at the narrowest
 
 // Text wrapped to the width, each line indented.
 std::string Block(std::string_view text, std::size_t width, std::size_t indentColumns = kIndent) {
@@ -60,23 +59,19 @@ std::string WindowHead(const WindowPicture& window, std::size_t width) {
   std::size_t captionColumns = 0;
   for (const ScreenLabel& label : window.labels)
     if (!label.hidden) captionColumns = std::max(captionColumns, Columns(Printable(label.caption)));
-  // The values in a column after the captions, wrapped within it; when the captions leave too
-  // narrow a column, each value goes under its caption.
+  // The values in a column after the captions; a value that does not fit there goes under its
+  // caption, wrapped to the width.
   const std::size_t valueColumn = kIndent + captionColumns + 1;
-  const bool beside = valueColumn + kMinValueColumns <= width;
   for (const ScreenLabel& label : window.labels) {
     if (label.hidden) continue;
-    if (!beside) {
-      out += Block(label.caption, width);
-      if (!label.value.empty()) out += Block(label.value, width, 2 * kIndent);
+    const std::string caption = Printable(label.caption);
+    const std::string value = Printable(label.value);
+    if (valueColumn + Columns(value) > width) {
+      out += Block(caption, width) + Block(value, width, 2 * kIndent);
       continue;
     }
-    const std::string caption = Printable(label.caption);
-    const std::vector<std::string> lines = Wrap(Printable(label.value), width - valueColumn);
     out += std::string(kIndent, ' ') + caption +
-           std::string(captionColumns - Columns(caption) + 1, ' ') + lines.front() + "\n";
-    for (std::size_t i = 1; i < lines.size(); ++i)
-      out += std::string(valueColumn, ' ') + lines[i] + "\n";
+           std::string(captionColumns - Columns(caption) + 1, ' ') + value + "\n";
   }
   return out;
 }

@@ -17,6 +17,14 @@ static_assert(std::string_view(kDefaultButtonTitle) == "OK");
 static_assert(std::string_view(kPromptAllowTitle) == "Allow");
 static_assert(std::string_view(kPromptCancelTitle) == "Cancel");
 
+// An alert's button as a choice: a title that is one of the toolkit's own keeps the letter key of
+// its English title in every language.
+Choice ButtonChoice(const std::string& title) {
+  for (const char* english : {kDefaultButtonTitle, kPromptCancelTitle})
+    if (title == Tr(english)) return {title, english};
+  return {title};
+}
+
 }  // namespace
 
 void TerminalLabel::SetStringValue(const std::string& value) {
@@ -146,14 +154,15 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
                                             const std::optional<std::string>& defaultButton,
                                             const std::optional<std::string>& alternateButton,
                                             const std::optional<std::string>& otherButton) {
-  std::vector<Choice> titles = {defaultButton ? Choice(*defaultButton) : Choice(Tr("OK"), "OK")};
+  std::vector<Choice> titles = {defaultButton ? ButtonChoice(*defaultButton)
+                                              : Choice(Tr("OK"), "OK")};
   std::vector<std::int32_t> results = {kAlertDefault};
   if (alternateButton) {
-    titles.push_back(*alternateButton);
+    titles.push_back(ButtonChoice(*alternateButton));
     results.push_back(kAlertAlternate);
   }
   if (otherButton) {
-    titles.push_back(*otherButton);
+    titles.push_back(ButtonChoice(*otherButton));
     results.push_back(kAlertOther);
   }
   std::optional<std::size_t> automated;
