@@ -142,6 +142,28 @@ TEST(TerminalScreenTest, TheWindowShowsItsTitleVisibleLabelsAndInstructions) {
   EXPECT_NE(drawn.find("  Step one.\n\n  Step two.\n"), std::string::npos) << drawn;
 }
 
+TEST(TerminalScreenTest, AVersionTooLongForItsColumnGoesUnderItsCaptionWithinTheWidth) {
+  const std::string longVersion =
+      "1.23f16-engineering-build-for-the-secondary-controller-of-the-prototype-board-C";
+  const WindowPicture window{"QVN Firmware Update 1.0",
+                             {{"Current:", "1.23f17", false}, {"Secondary:", longVersion, false}},
+                             ""};
+  for (const std::size_t width : {30UL, 40UL, 60UL}) {
+    const std::string drawn = DrawWindow(window, width);
+    EXPECT_NE(drawn.find("  Current:   1.23f17\n  Secondary:\n    1.23f16-"), std::string::npos)
+        << drawn;
+    std::size_t start = 0;
+    std::string value;
+    for (std::size_t end; (end = drawn.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string row = drawn.substr(start, end - start);
+      EXPECT_LE(Columns(row), width) << row;
+      if (row.rfind("    ", 0) == 0) value += row.substr(4);
+    }
+    EXPECT_EQ(value, longVersion) << drawn;  // whole, in the rows under its caption
+  }
+  EXPECT_NE(DrawWindow(window, 100).find("  Secondary: " + longVersion + "\n"), std::string::npos);
+}
+
 TEST(TerminalScreenTest, ChoicesAreNumberedLetteredAndWrapped) {
   EXPECT_EQ(DrawChoices({"OK", "Cancel"}, 80), "  [1 o] OK   [2 c] Cancel\n");
   EXPECT_EQ(DrawChoices({"Restart", "Print", "About"}, 28),
