@@ -133,12 +133,14 @@ class TerminalBundleTest(harness.JourneyTest):
         os.killpg(process.pid, signal.SIGWINCH)
         terminal.expect("== QVN Firmware Update 1.0 " + "=" * 73 + "\r\n")
         terminal.expect(prompt)
-        terminal.type("4")  # Quit, then confirm it
-        terminal.expect("[1 o] OK")
+        self.quit_and_confirm(process, terminal, "4", "[1 o] OK")
+
+    def quit_and_confirm(self, process, terminal, quit_key, ok_button):
+        terminal.type(quit_key)
+        terminal.expect(ok_button)
         terminal.type("1")
         process.communicate(timeout=60)
         self.assertEqual(process.returncode, 0)
-
 
     def test_paging_back_shows_the_page_paged_from_and_the_hint_keeps_to_one_row(self):
         process, terminal, _ = self.start(self.new_machine(), "", size=(60, 15), language="es")
@@ -162,11 +164,7 @@ class TerminalBundleTest(harness.JourneyTest):
         self.assertIn("[-] página anterior", hint[0])
         terminal.type("-")  # back: the very same first page
         self.assertEqual(page(), first)
-        terminal.type("s")  # Salir, then confirm it
-        terminal.expect("[1 a] Aceptar")
-        terminal.type("1")
-        process.communicate(timeout=60)
-        self.assertEqual(process.returncode, 0)
+        self.quit_and_confirm(process, terminal, "s", "[1 a] Aceptar")  # Salir
 
     def test_in_japanese_every_screen_has_letter_keys_and_the_about_screen_names_its_site(self):
         process, terminal, transcript = self.start(self.new_machine(), "", language="ja")
