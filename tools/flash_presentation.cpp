@@ -79,11 +79,11 @@ class InterruptRefusal {
   bool installed_ = false;
 };
 
-// "The flash cannot be interrupted; it has about 4 seconds left."
+// "The flash cannot be interrupted: about 4 seconds left."
 std::string RefusalLine(std::chrono::steady_clock::duration left) {
   const auto seconds =
       std::max<std::chrono::seconds::rep>(1, std::chrono::ceil<std::chrono::seconds>(left).count());
-  return "The flash cannot be interrupted; it has about " + std::to_string(seconds) +
+  return "The flash cannot be interrupted: about " + std::to_string(seconds) +
          (seconds == 1 ? " second" : " seconds") + " left.";
 }
 

@@ -135,7 +135,7 @@ class FlashScreenTest(JourneyTest):
         lines = [line.split("\r\x1b[K")[-1] for line in output.split("\r\n")]
         refusals = [line for line in lines if "cannot be interrupted" in line]
         self.assertEqual(len(refusals), 1, output)
-        left = re.fullmatch(r"The flash cannot be interrupted; it has about (\d) seconds left\.",
+        left = re.fullmatch(r"The flash cannot be interrupted: about (\d) seconds left\.",
                             refusals[0])
         self.assertIsNotNone(left, refusals[0])
         self.assertIn(int(left.group(1)), (3, 4, 5))  # up to 2 s of writing and 2.5 s of outcome
