@@ -18,7 +18,6 @@ constexpr int kLoadFailureAt = 5;
 constexpr int kAbortAt = 40;
 constexpr int kErrorAt = 55;
 constexpr int kDone = 100;
-constexpr std::chrono::milliseconds::rep kHoldShare = 5;  // the ending holds 1/5 of the time
 
 FlashStage StageAt(int percent) {
   if (percent < kCheckedAt) return FlashStage::kChecking;
@@ -86,16 +85,15 @@ FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
 
 void PlayFlash(const FlashPlan& plan, const FlashShow& show) {
   if (show.screen == nullptr) return;
-  const auto hold = show.duration / kHoldShare;
   const auto frames = static_cast<std::chrono::milliseconds::rep>(plan.frames.size());
-  const auto step = frames > 0 ? (show.duration - hold) / frames : std::chrono::milliseconds(0);
+  const auto step = frames > 0 ? show.duration / frames : std::chrono::milliseconds(0);
   show.screen->Begin(plan.heading);
   for (const FlashFrame& frame : plan.frames) {
     show.screen->Progress(frame.stage, frame.percent);
     show.screen->Wait(step);
   }
   show.screen->End(plan.ending);
-  show.screen->Wait(hold);
+  show.screen->Wait(OutcomeHold(show.duration));
   show.screen->Dismiss();
 }
 

@@ -39,7 +39,7 @@ struct FlashShow {
   std::chrono::milliseconds duration{0};
 };
 
-// Shows the plan's frames spread over the duration, then holds the ending for a moment.
+// Shows the plan's frames spread over the duration, then holds the ending (OutcomeHold).
 void PlayFlash(const FlashPlan& plan, const FlashShow& show);
 
 }  // namespace qvn::tools

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -45,13 +47,60 @@ std::unique_ptr<FlashScreen> LoadWindow(std::string& why) {
   return std::unique_ptr<FlashScreen>(factory(&why));
 }
 
+volatile std::sig_atomic_t interruptAsked = 0;
+
+void OnInterrupt(int) { interruptAsked = 1; }
+
+// While it lives, an interrupt (Ctrl-C) does not end the process: a flash stopped half-way would
+// leave the controller without firmware. Taken() says whether one came since last asked.
+class InterruptRefusal {
+ public:
+  InterruptRefusal() {
+    interruptAsked = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    installed_ = ::sigaction(SIGINT, &action, &previous_) == 0;
+  }
+  ~InterruptRefusal() {
+    if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
+  }
+  InterruptRefusal(const InterruptRefusal&) = delete;
+  InterruptRefusal& operator=(const InterruptRefusal&) = delete;
+
+  bool Taken() {
+    if (interruptAsked == 0) return false;
+    interruptAsked = 0;
+    return true;
+  }
+
+ private:
+  struct sigaction previous_ {};
+  bool installed_ = false;
+};
+
+// "The flash cannot be interrupted: about 4 seconds left."
+std::string RefusalLine(std::chrono::steady_clock::duration left) {
+  const auto seconds =
+      std::max<std::chrono::seconds::rep>(1, std::chrono::ceil<std::chrono::seconds>(left).count());
+  return "The flash cannot be interrupted: about " + std::to_string(seconds) +
+         (seconds == 1 ? " second" : " seconds") + " left.";
+}
+
+// An interrupt is answered within this time, even in the middle of a longer wait.
+constexpr std::chrono::milliseconds kInterruptCheck{100};
+
 // Opens the window or the terminal form when the flash begins, so that a boot without a flash
 // loads no Qt; the window that cannot open says why and the terminal form (if any) takes over.
 class ChosenFlashScreen : public FlashScreen {
  public:
-  ChosenFlashScreen(bool window, bool terminal) : window_(window), terminal_(terminal) {}
+  ChosenFlashScreen(bool window, bool terminal, std::chrono::milliseconds duration)
+      : window_(window), terminal_(terminal), duration_(duration) {}
 
   void Begin(const FlashHeading& heading) override {
+    ends_ = std::chrono::steady_clock::now() + duration_ + OutcomeHold(duration_);
+    refusal_.emplace();
     if (!chosen_) Choose();
     if (chosen_) chosen_->Begin(heading);
   }
@@ -62,13 +111,24 @@ class ChosenFlashScreen : public FlashScreen {
     if (chosen_) chosen_->End(ending);
   }
   void Wait(std::chrono::milliseconds time) override {
-    if (chosen_)
-      chosen_->Wait(time);
-    else
-      FlashScreen::Wait(time);
+    const auto until = std::chrono::steady_clock::now() + time;
+    do {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      WaitOnce(std::clamp(left, std::chrono::milliseconds(0), kInterruptCheck));
+      if (refusal_ && refusal_->Taken())
+        Notice(RefusalLine(ends_ - std::chrono::steady_clock::now()));
+    } while (std::chrono::steady_clock::now() < until);
   }
   void Dismiss() override {
+    refusal_.reset();
     if (chosen_) chosen_->Dismiss();
+  }
+  void Notice(const std::string& line) override {
+    if (chosen_)
+      chosen_->Notice(line);
+    else
+      FlashScreen::Notice(line);
   }
 
  private:
@@ -84,12 +144,23 @@ class ChosenFlashScreen : public FlashScreen {
                                  (terminal_ ? "it on the terminal" : "the plain lines only"))
                   << std::endl;
     }
-    if (!chosen_ && terminal_) chosen_ = std::make_unique<TerminalFlashScreen>(std::cout);
+    if (!chosen_ && terminal_)
+      chosen_ = std::make_unique<TerminalFlashScreen>(std::cout, STDOUT_FILENO);
+  }
+
+  void WaitOnce(std::chrono::milliseconds time) {
+    if (chosen_)
+      chosen_->Wait(time);
+    else
+      FlashScreen::Wait(time);
   }
 
   bool window_;
   bool terminal_;
+  std::chrono::milliseconds duration_;
   std::unique_ptr<FlashScreen> chosen_;
+  std::optional<InterruptRefusal> refusal_;  // from the flash's beginning to its dismissal
+  std::chrono::steady_clock::time_point ends_;
 };
 
 }  // namespace
@@ -98,9 +169,10 @@ FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   const bool terminal = isatty(STDOUT_FILENO) != 0;
   const bool watched = std::getenv("QVN_ACTIONS") == nullptr && (terminal || DisplaySet());
   FlashPresentation presentation;
-  presentation.screen = std::make_unique<ChosenFlashScreen>(WindowWanted(), terminal);
   presentation.duration =
       std::chrono::seconds(seconds.value_or(watched ? kWatchedFlashSeconds : 0));
+  presentation.screen =
+      std::make_unique<ChosenFlashScreen>(WindowWanted(), terminal, presentation.duration);
   return presentation;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/flash_screen.h"
 
+#include <iostream>
 #include <thread>
 
 namespace qvn::tools {
@@ -28,6 +29,14 @@ const char* VerdictTitle(FlashVerdict verdict) {
       return TextKey("Update failed");
   }
   return "";
+}
+
+std::chrono::milliseconds OutcomeHold(std::chrono::milliseconds flash) {
+  return flash.count() > 0 ? kOutcomeHold : std::chrono::milliseconds(0);
+}
+
+void FlashScreen::Notice(const std::string& line) {
+  std::cerr << "qvn-machine: " << line << std::endl;
 }
 
 void FlashScreen::Wait(std::chrono::milliseconds time) {

@@ -31,6 +31,11 @@ struct FlashEnding {
   std::string text;  // what was written, or why nothing was; lines apart by '\n'
 };
 
+// How long the outcome stays on the screen after a flash that takes time, so that a person can
+// read it; a flash that takes no time (automation) holds it for no time either.
+inline constexpr std::chrono::milliseconds kOutcomeHold{2500};
+std::chrono::milliseconds OutcomeHold(std::chrono::milliseconds flash);
+
 // The flasher's name, the same in every language.
 inline constexpr const char* kFlashScreenTitle = "QVN Flasher";
 inline constexpr const char* kFlashWarning =
@@ -47,6 +52,9 @@ class FlashScreen {
   virtual void Wait(std::chrono::milliseconds time);
   // The ending has been shown long enough: the machine goes on booting.
   virtual void Dismiss() {}
+  // One line for the person while the flash runs (on standard error unless the screen has a
+  // place for it).
+  virtual void Notice(const std::string& line);
 };
 
 }  // namespace qvn::tools

@@ -1,29 +1,88 @@
 #include "tools/terminal_flash_screen.h"
 
-#include <string>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <string_view>
 
 #include "platform/automation/message_line.h"
+#include "platform/terminal/text_layout.h"
 #include "tools/flash_texts.h"
 
 namespace qvn::tools {
 namespace {
 
-constexpr int kBarWidth = 30;
+constexpr std::size_t kBarWidth = 30;
+constexpr std::size_t kNarrowBarWidth = 10;  // below this, the indent and wide gaps go first
+constexpr std::size_t kMinBarWidth = 5;
+constexpr std::size_t kDefaultColumns = 80;
 const char kClearLine[] = "\r\033[K";
+const char kEllipsis[] = "\u2026";
 
 // The heading's names and versions and the ending's lines come from the machine and the payload:
 // escaped and bounded, so that none of them drives the terminal.
 std::string Printable(const std::string& text) { return MessageLine(text); }
 
-std::string Bar(int percent) {
-  const int filled = percent * kBarWidth / 100;
-  return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-         std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
+std::string Bar(int percent, std::size_t cells) {
+  const auto filled = static_cast<std::size_t>(std::clamp(percent, 0, 100)) * cells / 100;
+  return "[" + std::string(filled, '#') + std::string(cells - filled, '.') + "]";
+}
+
+std::string Percentage(int percent) {
+  std::string number = std::to_string(percent);
+  number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
+  return number + "%";
+}
+
+std::size_t TerminalColumns(int terminal) {
+  winsize size{};
+  if (terminal < 0 || ::ioctl(terminal, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+    return kDefaultColumns;
+  return size.ws_col;
 }
 
 }  // namespace
 
+std::string ProgressLine(FlashStage stage, int percent, std::size_t columns) {
+  // The last column stays free: a line that fills it leaves some terminals at the next line.
+  const std::size_t room = columns > 1 ? columns - 1 : 0;
+  // The bar keeps its width from stage to stage: it leaves room for the longest stage name.
+  std::size_t longest = 0;
+  for (const FlashStage each : {FlashStage::kChecking, FlashStage::kWriting, FlashStage::kVerifying,
+                                FlashStage::kRestarting})
+    longest = std::max(longest, terminal::Columns(Tr(StageTitle(each))));
+  std::string title = Tr(StageTitle(stage));
+  const std::string number = Percentage(percent);
+  // "  [bar] 100%  Stage": the indent, the brackets, a blank, the number, two blanks.
+  const std::size_t wide = 2 + 2 + 1 + number.size() + 2;
+  if (wide + kNarrowBarWidth + longest <= room)
+    return "  " + Bar(percent, std::min(kBarWidth, room - wide - longest)) + " " + number + "  " +
+           title;
+  // "[bar] 100% Stage", the stage's name cut short where it does not fit.
+  const std::size_t tight = 2 + 1 + number.size() + 1;
+  const std::size_t bar = room > tight + longest ? room - tight - longest : 0;
+  const std::size_t cells = std::max(kMinBarWidth, bar);
+  const std::size_t titleRoom = room > tight + cells ? room - tight - cells : 0;
+  if (terminal::Columns(title) > titleRoom)
+    title = titleRoom > 1 ? terminal::Wrap(title, titleRoom - 1).front() + kEllipsis : "";
+  return Bar(percent, cells) + " " + number + (title.empty() ? "" : " " + title);
+}
+
+void TerminalFlashScreen::QuietControlEcho() {
+  termios settings{};
+  if (echo_ || terminal_ < 0 || ::tcgetattr(terminal_, &settings) != 0) return;
+  echo_ = settings;
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  ::tcsetattr(terminal_, TCSANOW, &settings);
+}
+
+void TerminalFlashScreen::RestoreEcho() {
+  if (echo_) ::tcsetattr(terminal_, TCSANOW, &*echo_);
+  echo_.reset();
+}
+
 void TerminalFlashScreen::Begin(const FlashHeading& heading) {
+  QuietControlEcho();
   out_ << kFlashScreenTitle << ": " << Printable(heading.firmware) << ", "
        << Printable(heading.fromVersion) << " \u2192 " << Printable(heading.toVersion) << "\n"
        << Tr(kFlashWarning) << "\n";
@@ -31,21 +90,32 @@ void TerminalFlashScreen::Begin(const FlashHeading& heading) {
 }
 
 void TerminalFlashScreen::Progress(FlashStage stage, int percent) {
-  if (percent == lastPercent_ && stage == lastStage_) return;
+  if (running_ && percent == lastPercent_ && stage == lastStage_) return;
   lastPercent_ = percent;
   lastStage_ = stage;
-  std::string number = std::to_string(percent);
-  number.insert(0, 3 - number.size(), ' ');
-  out_ << kClearLine << "  " << Bar(percent) << " " << number << "%  " << Tr(StageTitle(stage));
+  running_ = true;
+  DrawProgress();
+}
+
+void TerminalFlashScreen::DrawProgress() {
+  out_ << kClearLine << ProgressLine(lastStage_, lastPercent_, TerminalColumns(terminal_));
   out_.flush();
 }
 
 void TerminalFlashScreen::End(const FlashEnding& ending) {
-  out_ << "\n" << Tr(VerdictTitle(ending.verdict)) << "\n";
+  if (running_) out_ << "\n";
+  running_ = false;
+  out_ << Tr(VerdictTitle(ending.verdict)) << "\n";
   std::size_t start = 0;
   for (std::size_t end; (end = ending.text.find('\n', start)) != std::string::npos; start = end + 1)
     out_ << "  " << Printable(ending.text.substr(start, end - start)) << "\n";
   out_ << "  " << Printable(ending.text.substr(start)) << "\n";
+  out_.flush();
+}
+
+void TerminalFlashScreen::Notice(const std::string& line) {
+  out_ << (running_ ? kClearLine : "") << Printable(line) << "\n";
+  if (running_) DrawProgress();
   out_.flush();
 }
 

@@ -3,24 +3,49 @@
 // outside text can send escape sequences to the terminal.
 #pragma once
 
+#include <termios.h>
+
+#include <cstddef>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "tools/flash_screen.h"
 
 namespace qvn::tools {
 
+// The progress line for a terminal of the given columns: the bar, the percentage and the stage,
+// narrower than the terminal so that it never wraps (from 20 columns on). The bar shrinks first,
+// then the indent goes, then the stage's name is cut short.
+std::string ProgressLine(FlashStage stage, int percent, std::size_t columns);
+
 class TerminalFlashScreen : public FlashScreen {
  public:
-  explicit TerminalFlashScreen(std::ostream& out) : out_(out) {}
+  // terminal: the descriptor whose window size the progress line fits (standard output's).
+  TerminalFlashScreen(std::ostream& out, int terminal) : out_(out), terminal_(terminal) {}
+  ~TerminalFlashScreen() override { RestoreEcho(); }
+  TerminalFlashScreen(const TerminalFlashScreen&) = delete;
+  TerminalFlashScreen& operator=(const TerminalFlashScreen&) = delete;
 
   void Begin(const FlashHeading& heading) override;
   void Progress(FlashStage stage, int percent) override;
   void End(const FlashEnding& ending) override;
+  // On a line of its own above the progress line, which is drawn again under it.
+  void Notice(const std::string& line) override;
+  void Dismiss() override { RestoreEcho(); }
 
  private:
+  void DrawProgress();
+  // While the flash is shown, a Ctrl-C is not echoed as "^C" into the progress line.
+  void QuietControlEcho();
+  void RestoreEcho();
+
   std::ostream& out_;
+  int terminal_;
   int lastPercent_ = -1;
   FlashStage lastStage_ = FlashStage::kChecking;
+  bool running_ = false;         // the progress line is on the screen
+  std::optional<termios> echo_;  // the terminal's settings before QuietControlEcho
 };
 
 }  // namespace qvn::tools

@@ -1,6 +1,7 @@
 #include "platform/terminal/menu_screen.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/terminal/text_layout.h"
@@ -13,15 +14,21 @@ std::size_t LineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-std::string PageHint(bool above, bool below) {
-  std::string hint = "-- ";
+// The line that says how to page, in the longest form that fits the width: framed, then plain,
+// then the keys alone (which may still wrap on a very narrow terminal).
+std::string PageHint(bool above, bool below, std::size_t width) {
+  std::string lead, keys;
   if (below) {
-    hint += Tr("more below") + ": " + Tr("[Return]") + " " + Tr("next page");
-    if (above) hint += ", [-] " + Tr("page back");
+    lead = Tr("more below");
+    keys = Tr("[Return]") + " " + Tr("next page");
+    if (above) keys += ", [-] " + Tr("page back");
   } else {
-    hint += Tr("end") + ": [-] " + Tr("page back") + ", " + Tr("[Return]") + " " + Tr("to the top");
+    lead = Tr("end");
+    keys = "[-] " + Tr("page back") + ", " + Tr("[Return]") + " " + Tr("to the top");
   }
-  return hint + " --";
+  for (const std::string& hint : {"-- " + lead + ": " + keys + " --", lead + ": " + keys})
+    if (Columns(Printable(hint)) <= width) return hint;
+  return keys;
 }
 
 struct Layout {
@@ -32,10 +39,14 @@ struct Layout {
   std::size_t hintLines = 0;
 };
 
-std::string Indented(const std::string& text, std::size_t width) {
+constexpr std::size_t kHintIndent = 2;
+
+// The paging hint, indented and wrapped to the width.
+std::string HintLines(bool above, bool below, std::size_t width) {
+  const std::size_t room = width > kHintIndent ? width - kHintIndent : 1;
   std::string out;
-  for (const std::string& line : Wrap(Printable(text), width > 2 ? width - 2 : 1))
-    out += "  " + line + "\n";
+  for (const std::string& line : Wrap(Printable(PageHint(above, below, room)), room))
+    out += std::string(kHintIndent, ' ') + line + "\n";
   return out;
 }
 
@@ -50,8 +61,7 @@ Layout LayOut(const MenuScreen& screen) {
                             layout.body.size() + 1 + LineCount(layout.tail) + 1;
   if (screen.height == 0 || whole <= screen.height) return layout;
   for (const auto& [above, below] : {std::pair{false, true}, {true, true}, {true, false}})
-    layout.hintLines =
-        std::max(layout.hintLines, LineCount(Indented(PageHint(above, below), screen.width)));
+    layout.hintLines = std::max(layout.hintLines, LineCount(HintLines(above, below, screen.width)));
   const std::size_t fixed =
       LineCount(layout.head) + 1 + layout.hintLines + 1 + LineCount(layout.tail) + 1;
   layout.page = screen.height > fixed ? screen.height - fixed : 1;
@@ -65,6 +75,16 @@ std::size_t LastPageStart(const Layout& layout) { return layout.body.size() - la
 std::size_t PageStart(const Layout& layout, std::size_t line) {
   while (line > 0 && line < LastPageStart(layout) && layout.body[line].empty()) ++line;
   return line;
+}
+
+// The first lines of the pages from the top: each page starts where the one before it ends, the
+// last one shows the last lines. Paging back returns to exactly the page paged from.
+std::vector<std::size_t> PageStarts(const Layout& layout) {
+  std::vector<std::size_t> starts{0};
+  while (starts.back() < LastPageStart(layout))
+    starts.push_back(
+        PageStart(layout, std::min(starts.back() + layout.page, LastPageStart(layout))));
+  return starts;
 }
 
 }  // namespace
@@ -81,7 +101,7 @@ std::string DrawMenuScreen(const MenuScreen& screen, std::size_t& firstLine) {
   for (std::size_t i = firstLine; i < firstLine + layout.page; ++i) out += layout.body[i] + "\n";
   const bool below = firstLine < LastPageStart(layout);
   // The hint of the other pages may take more lines; the hint and the menu stay where they are.
-  const std::string hint = Indented(PageHint(firstLine > 0, below), screen.width);
+  const std::string hint = HintLines(firstLine > 0, below, screen.width);
   out.append(layout.hintLines - LineCount(hint), '\n');
   out += hint;
   return out + "\n" + layout.tail;
@@ -92,11 +112,13 @@ bool Paged(const MenuScreen& screen) { return LayOut(screen).page != 0; }
 std::size_t TurnPage(const MenuScreen& screen, std::size_t firstLine, PageTurn turn) {
   const Layout layout = LayOut(screen);
   if (layout.page == 0) return 0;
-  firstLine = std::min(firstLine, LastPageStart(layout));
-  if (turn == PageTurn::kBack)
-    return firstLine > layout.page ? PageStart(layout, firstLine - layout.page) : 0;
-  if (firstLine == LastPageStart(layout)) return 0;
-  return PageStart(layout, std::min(firstLine + layout.page, LastPageStart(layout)));
+  const std::vector<std::size_t> starts = PageStarts(layout);
+  if (turn == PageTurn::kBack) {
+    const auto after = std::lower_bound(starts.begin(), starts.end(), firstLine);
+    return after == starts.begin() ? 0 : *std::prev(after);
+  }
+  const auto next = std::upper_bound(starts.begin(), starts.end(), firstLine);
+  return next == starts.end() ? 0 : *next;
 }
 
 }  // namespace qvn::terminal

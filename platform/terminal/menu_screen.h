@@ -14,7 +14,7 @@ namespace qvn::terminal {
 
 struct MenuScreen {
   WindowPicture window;
-  std::vector<std::string> choices;
+  std::vector<Choice> choices;
   std::string note;  // a short line above the prompt ("Not understood."), or empty
   std::string prompt;
   std::size_t width = 80;

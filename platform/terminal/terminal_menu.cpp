@@ -6,7 +6,10 @@
 
 namespace qvn::terminal {
 void TerminalToolkit::RunMenu() {
-  const std::vector<std::string> titles = {Tr("Restart"), Tr("Print"), Tr("About"), Tr("Quit")};
+  const std::vector<Choice> titles = {{Tr("Restart"), "Restart"},
+                                      {Tr("Print"), "Print"},
+                                      {Tr("About"), "About"},
+                                      {Tr("Quit"), "Quit"}};
   for (;;) {
     const std::optional<std::size_t> choice = MenuChoice(titles);
     if (!choice) {
@@ -31,8 +34,7 @@ void TerminalToolkit::RunMenu() {
   }
 }
 
-MenuScreen TerminalToolkit::Menu(const std::vector<std::string>& titles,
-                                 const std::string& note) const {
+MenuScreen TerminalToolkit::Menu(const std::vector<Choice>& titles, const std::string& note) const {
   return MenuScreen{
       WindowPicture{window.title,
                     {{Tr("Current QVN version:"), currentVersion.text, currentVersion.hidden},
@@ -57,7 +59,7 @@ void TerminalToolkit::DrawWindow() {
 // After an action the menu alone is drawn under what the action showed, unless the window
 // changed; any further input draws the window again. The first menu draws it again when it is
 // paged, so that it starts with the head at the top.
-std::optional<std::size_t> TerminalToolkit::MenuChoice(const std::vector<std::string>& titles) {
+std::optional<std::size_t> TerminalToolkit::MenuChoice(const std::vector<Choice>& titles) {
   const std::vector<char> letters = ChoiceLetters(titles);
   bool drawWindow = windowChanged_ || (!menuShown_ && Paged(Menu(titles, {})));
   menuShown_ = true;

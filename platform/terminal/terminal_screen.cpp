@@ -10,10 +10,11 @@ namespace {
 constexpr std::size_t kIndent = 2;
 
 // Text wrapped to the width, each line indented.
-std::string Block(std::string_view text, std::size_t width) {
-  const std::string indent(kIndent, ' ');
+std::string Block(std::string_view text, std::size_t width, std::size_t indentColumns = kIndent) {
+  const std::string indent(indentColumns, ' ');
   std::string out;
-  for (const std::string& line : Wrap(Printable(text), width > kIndent ? width - kIndent : 1))
+  for (const std::string& line :
+       Wrap(Printable(text), width > indentColumns ? width - indentColumns : 1))
     out += line.empty() ? "\n" : indent + line + "\n";
   return out;
 }
@@ -58,11 +59,19 @@ std::string WindowHead(const WindowPicture& window, std::size_t width) {
   std::size_t captionColumns = 0;
   for (const ScreenLabel& label : window.labels)
     if (!label.hidden) captionColumns = std::max(captionColumns, Columns(Printable(label.caption)));
+  // The values in a column after the captions; a value that does not fit there goes under its
+  // caption, wrapped to the width.
+  const std::size_t valueColumn = kIndent + captionColumns + 1;
   for (const ScreenLabel& label : window.labels) {
     if (label.hidden) continue;
     const std::string caption = Printable(label.caption);
+    const std::string value = Printable(label.value);
+    if (valueColumn + Columns(value) > width) {
+      out += Block(caption, width) + Block(value, width, 2 * kIndent);
+      continue;
+    }
     out += std::string(kIndent, ' ') + caption +
-           std::string(captionColumns - Columns(caption) + 1, ' ') + Printable(label.value) + "\n";
+           std::string(captionColumns - Columns(caption) + 1, ' ') + value + "\n";
   }
   return out;
 }
@@ -93,31 +102,35 @@ std::string DrawAlert(std::string_view application, std::string_view message,
   return out + "\n";
 }
 
-std::vector<char> ChoiceLetters(const std::vector<std::string>& titles) {
-  std::vector<char> letters;
-  for (const std::string& title : titles) {
-    char letter = '\0';
-    for (const char c : title) {
+std::vector<char> ChoiceLetters(const std::vector<Choice>& choices) {
+  std::vector<char> letters(choices.size(), '\0');
+  const auto freeLetter = [&letters](std::string_view text) {
+    for (const char c : text) {
       const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-      if (lower < 'a' || lower > 'z') continue;
-      if (std::find(letters.begin(), letters.end(), lower) != letters.end()) continue;
-      letter = lower;
-      break;
+      if (lower >= 'a' && lower <= 'z' &&
+          std::find(letters.begin(), letters.end(), lower) == letters.end())
+        return lower;
     }
-    letters.push_back(letter);
-  }
+    return '\0';
+  };
+  // The shown titles' own letters first, so that a fallback never takes one of them.
+  for (std::size_t i = 0; i < choices.size(); ++i) letters[i] = freeLetter(choices[i].title);
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (letters[i] == '\0') letters[i] = freeLetter(choices[i].english);
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (letters[i] == '\0') letters[i] = freeLetter("abcdefghijklmnopqrstuvwxyz");
   return letters;
 }
 
-std::string DrawChoices(const std::vector<std::string>& titles, std::size_t width) {
-  const std::vector<char> letters = ChoiceLetters(titles);
+std::string DrawChoices(const std::vector<Choice>& choices, std::size_t width) {
+  const std::vector<char> letters = ChoiceLetters(choices);
   std::string out;
   std::string line(kIndent, ' ');
   std::size_t columns = kIndent;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
     std::string key = std::to_string(i + 1);
     if (letters[i] != '\0') key += std::string(" ") + letters[i];
-    const std::string choice = "[" + key + "] " + Printable(titles[i]);
+    const std::string choice = "[" + key + "] " + Printable(choices[i].title);
     const std::size_t choiceColumns = Columns(choice);
     if (columns > kIndent && columns + 3 + choiceColumns > width) {
       out += line + "\n";

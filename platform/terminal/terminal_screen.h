@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qvn::terminal {
@@ -35,12 +36,22 @@ std::vector<std::string> InstructionLines(const WindowPicture& window, std::size
 std::string DrawAlert(std::string_view application, std::string_view message,
                       std::string_view informative, std::size_t width);
 
-// The letter key of each choice, lower case: the first letter of its title, or when another
-// choice already has that one, the title's next letter that no choice has; '\0' for a title
-// without a free letter. Letters are the ASCII ones.
-std::vector<char> ChoiceLetters(const std::vector<std::string>& titles);
+// A choice as the screen shows it: its title, and the English title its letter key comes from
+// when the shown title has no free ASCII letter (as a Japanese one has none); empty: not known.
+struct Choice {
+  Choice(const char* title) : title(title) {}  // implicit: a plain title is a choice
+  Choice(std::string title, std::string english = {})
+      : title(std::move(title)), english(std::move(english)) {}
+  std::string title;
+  std::string english;
+};
+
+// The letter key of each choice, lower case and ASCII, none two choices alike: the first letter of
+// its title, or when another choice already has that one, the title's next letter that no choice
+// has; failing that, the English title's first free letter; failing that, the alphabet's.
+std::vector<char> ChoiceLetters(const std::vector<Choice>& choices);
 
 // "  [1 r] Restart   [2 p] Print ..." on as many lines as the width needs.
-std::string DrawChoices(const std::vector<std::string>& titles, std::size_t width);
+std::string DrawChoices(const std::vector<Choice>& choices, std::size_t width);
 
 }  // namespace qvn::terminal

@@ -17,6 +17,14 @@ static_assert(std::string_view(kDefaultButtonTitle) == "OK");
 static_assert(std::string_view(kPromptAllowTitle) == "Allow");
 static_assert(std::string_view(kPromptCancelTitle) == "Cancel");
 
+// An alert's button as a choice: a title that is one of the toolkit's own keeps the letter key of
+// its English title in every language.
+Choice ButtonChoice(const std::string& title) {
+  for (const char* english : {kDefaultButtonTitle, kPromptCancelTitle})
+    if (title == Tr(english)) return {title, english};
+  return {title};
+}
+
 }  // namespace
 
 void TerminalLabel::SetStringValue(const std::string& value) {
@@ -98,7 +106,7 @@ int TerminalToolkit::ApplicationMain(int, char**, const DelegateFactory& makeCon
   context_.automation.GoIdle();
 }
 
-std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::string>& titles,
+std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<Choice>& titles,
                                                        bool returnTakesFirst,
                                                        const std::function<std::string()>& draw) {
   const std::vector<char> letters = ChoiceLetters(titles);
@@ -125,7 +133,7 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<std::st
 }
 
 std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::string& informative,
-                                        const std::vector<std::string>& titles,
+                                        const std::vector<Choice>& titles,
                                         std::optional<std::size_t> automated,
                                         std::size_t onInputEnd, const std::string& kind) {
   const auto draw = [&] {
@@ -146,14 +154,15 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
                                             const std::optional<std::string>& defaultButton,
                                             const std::optional<std::string>& alternateButton,
                                             const std::optional<std::string>& otherButton) {
-  std::vector<std::string> titles = {defaultButton ? *defaultButton : Tr("OK")};
+  std::vector<Choice> titles = {defaultButton ? ButtonChoice(*defaultButton)
+                                              : Choice(Tr("OK"), "OK")};
   std::vector<std::int32_t> results = {kAlertDefault};
   if (alternateButton) {
-    titles.push_back(*alternateButton);
+    titles.push_back(ButtonChoice(*alternateButton));
     results.push_back(kAlertAlternate);
   }
   if (otherButton) {
-    titles.push_back(*otherButton);
+    titles.push_back(ButtonChoice(*otherButton));
     results.push_back(kAlertOther);
   }
   std::optional<std::size_t> automated;
@@ -172,7 +181,8 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
 bool TerminalToolkit::PromptForRight(const std::string& message, const std::string& informative) {
   std::optional<std::size_t> automated;
   if (alertsAutomated_) automated = context_.automation.AnswerPrompt() ? 0 : 1;
-  return RunChoices(message, informative, {Tr("Allow"), Tr("Cancel")}, automated, 1, "prompt") == 0;
+  return RunChoices(message, informative, {{Tr("Allow"), "Allow"}, {Tr("Cancel"), "Cancel"}},
+                    automated, 1, "prompt") == 0;
 }
 
 // A terminal cannot open the address for the person; it shows it to be opened elsewhere.
@@ -186,9 +196,13 @@ void TerminalToolkit::RequestTerminate() { context_.automation.RequestTerminate(
 
 void TerminalToolkit::ShowAboutPanel() {
   const AboutPanelTexts texts = AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update"));
-  std::string version;
-  if (texts.version) version = Tr("Version") + " " + *texts.version;
-  io_.Write(DrawAlert(texts.name, texts.name, version, io_.Width()));
+  // As the window's about panel: the version, then apart from it the copyright and the site.
+  std::string details;
+  if (texts.version) details = Tr("Version") + " " + *texts.version;
+  if (texts.copyright || texts.supportSite) details += details.empty() ? "" : "\n\n";
+  if (texts.copyright) details += *texts.copyright + (texts.supportSite ? "\n" : "");
+  if (texts.supportSite) details += *texts.supportSite;
+  io_.Write(DrawAlert(texts.name, texts.name, details, io_.Width()));
 }
 
 // There is no printer to reach from a terminal: the text to be printed is shown in full, to be

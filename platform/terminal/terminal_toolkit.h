@@ -113,18 +113,16 @@ class TerminalToolkit : public PlatformToolkit {
   // The number (counted from 0) of the choice the person types at the menu; nothing when the
   // input ended. Page keys page the instructions; a resize or any other input redraws the window
   // (the latter with a line saying it was not understood).
-  std::optional<std::size_t> MenuChoice(const std::vector<std::string>& titles);
-  MenuScreen Menu(const std::vector<std::string>& titles, const std::string& note) const;
+  std::optional<std::size_t> MenuChoice(const std::vector<Choice>& titles);
+  MenuScreen Menu(const std::vector<Choice>& titles, const std::string& note) const;
   // The same for an alert, whose screen draw gives at the terminal's width: drawn before asking
   // and again on a resize.
-  std::optional<std::size_t> ReadChoice(const std::vector<std::string>& titles,
-                                        bool returnTakesFirst,
+  std::optional<std::size_t> ReadChoice(const std::vector<Choice>& titles, bool returnTakesFirst,
                                         const std::function<std::string()>& draw);
   // Draws the alert with its buttons and answers the index of the pressed one.
   std::size_t RunChoices(const std::string& message, const std::string& informative,
-                         const std::vector<std::string>& titles,
-                         std::optional<std::size_t> automated, std::size_t onInputEnd,
-                         const std::string& kind);
+                         const std::vector<Choice>& titles, std::optional<std::size_t> automated,
+                         std::size_t onInputEnd, const std::string& kind);
 
   ToolkitContext context_;
   TerminalIO io_;

@@ -1,11 +1,14 @@
 """The flasher's screen at boot: the progress bar on a terminal (through a pseudo-terminal), the
 window on the offscreen platform (its screenshots), and the plain lines without a terminal; and
 qvn-machine's messages that say what to do."""
+import fcntl
 import os
 import pty
 import re
 import struct
 import subprocess
+import termios
+import time
 import unittest
 import zlib
 
@@ -30,23 +33,30 @@ OUTCOMES = {
 }
 
 
-def run_in_terminal(args, env):
-    """Runs args with a pseudo-terminal as its standard streams; answers (exit status, output)."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.execve(args[0], args, env)
+def run_in_terminal(args, env, columns=None, on_output=None):
+    """Runs args with a pseudo-terminal (of the given columns) as its standard streams; answers
+    (exit status, output). on_output(terminal, output so far) is called as output comes, with the
+    terminal's end to type at."""
+    master, slave = os.openpty()
+    if columns:
+        fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+    process = subprocess.Popen(args, env=env, stdin=slave, stdout=slave, stderr=slave,
+                               start_new_session=True,
+                               preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
     output = b""
     while True:
         try:
-            chunk = os.read(fd, 65536)
+            chunk = os.read(master, 65536)
         except OSError:  # the child has gone and closed the terminal
             break
         if not chunk:
             break
         output += chunk
-    os.close(fd)
-    _, status = os.waitpid(pid, 0)
-    return os.waitstatus_to_exitcode(status), output.decode()
+        if on_output:
+            on_output(master, output.decode(errors="replace"))
+    os.close(master)
+    return process.wait(timeout=TIMEOUT), output.decode()
 
 
 def catalogue(language):
@@ -119,6 +129,61 @@ class FlashScreenTest(JourneyTest):
                 self.assertIn(texts["QVN firmware %@"].replace("%@", "r41.qvn"), output)
                 self.assertIn(OUTCOMES["success"][3].strip(), output)
 
+    def test_the_progress_line_is_redrawn_in_place_on_any_terminal_width(self):
+        for columns in (20, 40, 61, 100):
+            with self.subTest(columns=columns):
+                machine = self.staged_machine({"result": "success"}, f"width-{columns}")
+                status, output = run_in_terminal([MACHINE_TOOL, "reboot", machine.path],
+                                                 self.boot_env(machine), columns)
+                self.assertEqual(status, 0, output)
+                drawn = output.split("\r\x1b[K")[1:]
+                drawn[-1] = drawn[-1].split("\r\n")[0]  # the last one ends with the outcome
+                self.assertGreater(len(drawn), 50)
+                for line in drawn:
+                    self.assertLess(len(line), columns, repr(line))
+                    self.assertNotIn("\n", line)
+                self.assertIn("100%", drawn[-1])
+
+    def test_an_interrupt_during_the_flash_is_answered_and_the_flash_goes_on(self):
+        machine = self.staged_machine({"result": "success"})
+        sent = []
+
+        def interrupt_while_writing(terminal, output):
+            if not sent and "Writing the firmware" in output:
+                sent.append(True)
+                os.write(terminal, b"\x03")  # Ctrl-C: the terminal sends SIGINT
+
+        status, output = run_in_terminal(
+            [MACHINE_TOOL, "reboot", machine.path, "--flash-seconds", "2"],
+            self.boot_env(machine), 100, interrupt_while_writing)
+        self.assertEqual(status, 0, output)
+        self.assertTrue(sent)
+        lines = [line.split("\r\x1b[K")[-1] for line in output.split("\r\n")]
+        refusals = [line for line in lines if "cannot be interrupted" in line]
+        self.assertEqual(len(refusals), 1, output)
+        left = re.fullmatch(r"The flash cannot be interrupted: about (\d) seconds left\.",
+                            refusals[0])
+        self.assertIsNotNone(left, refusals[0])
+        self.assertIn(int(left.group(1)), (3, 4, 5))  # up to 2 s of writing and 2.5 s of outcome
+        self.assertIn("Update complete", lines)
+        self.assertNotIn("^C", output)  # not echoed into the progress line
+        self.assertEqual(machine.qvn_version(), "1.23f20")
+
+    def test_the_outcome_stays_on_the_terminal_long_enough_to_read(self):
+        machine = self.staged_machine({"result": "aborted", "line": 7})
+        seen = {}
+
+        def note_times(terminal, output):
+            for text in ("Update aborted", "[machine] boot:"):
+                if text in output:
+                    seen.setdefault(text, time.monotonic())
+
+        status, output = run_in_terminal(
+            [MACHINE_TOOL, "reboot", machine.path, "--flash-seconds", "1"],
+            self.boot_env(machine), 80, note_times)
+        self.assertEqual(status, 0, output)
+        self.assertGreaterEqual(seen["[machine] boot:"] - seen["Update aborted"], 2.4)
+
     def test_without_a_terminal_only_the_plain_lines_are_written(self):
         for name, (plan, _, _, line) in OUTCOMES.items():
             with self.subTest(name):
@@ -145,6 +210,20 @@ class FlashScreenTest(JourneyTest):
                 self.assertEqual(files, ["001-flash.png", "002-flash-result.png"])
                 for file in files:
                     self.assertFalse(png_is_blank(os.path.join(shots, file)), file)
+
+    @unittest.skipUnless(os.path.exists(WINDOW_MODULE), "the Qt flash window is not built")
+    def test_the_window_holds_the_outcome_long_enough_to_read(self):
+        machine = self.staged_machine({"result": "error", "error": "0x800000000000000E",
+                                       "line": 300})
+        shots = os.path.join(self.workdir, "shots")
+        result = subprocess.run(
+            [MACHINE_TOOL, "reboot", machine.path, "--flash-seconds", "1"], text=True,
+            capture_output=True, timeout=TIMEOUT,
+            env=self.boot_env(machine, {"QT_QPA_PLATFORM": "offscreen", "QVN_SCREENSHOTS": shots}))
+        ended = time.time()
+        self.assertEqual(result.returncode, 0, result)
+        shown = os.path.getmtime(os.path.join(shots, "002-flash-result.png"))
+        self.assertGreaterEqual(ended - shown, 2.4)
 
     def test_flash_seconds_is_checked_and_sets_the_length(self):
         machine = self.staged_machine({"result": "success"})

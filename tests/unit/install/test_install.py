@@ -70,15 +70,31 @@ class InstallTest(unittest.TestCase):
         with open(source, encoding="utf-8") as f:
             self.assertIn(f'kSupportSiteAddress = "{info["supportSite"]}"', f.read())
 
-    def test_launcher_runs_the_journey_on_the_default_machine(self):
-        state = os.path.join(self.tmp.name, "state")
+    def launch(self, name, extra=None):
+        state = os.path.join(self.tmp.name, name)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name,
                "XDG_STATE_HOME": state, "QVN_TOOLKIT": "scripted", "QVN_ACTIONS": "startUpdate",
-               "LC_ALL": "C.UTF-8"}
+               "LC_ALL": "C.UTF-8", **(extra or {})}
+        for variable in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if variable in os.environ:
+                env[variable] = os.environ[variable]
         launcher = os.path.join(self.prefix, "bin", "qvn-updater-launch")
         result = subprocess.run([launcher], env=env, capture_output=True, text=True, timeout=60,
                                 stdin=subprocess.DEVNULL)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return state, result
+
+    def test_the_installed_journey_shows_the_flash_in_a_window(self):
+        shots = os.path.join(self.tmp.name, "shots")
+        _, result = self.launch("window", {"QT_QPA_PLATFORM": "offscreen",
+                                           "QVN_SCREENSHOTS": shots})
+        self.assertNotIn("cannot open a window", result.stderr)
+        self.assertIn("the flasher wrote QVN firmware 1.23f20", result.stdout)
+        self.assertTrue([f for f in os.listdir(shots) if f.endswith("-flash-result.png")],
+                        os.listdir(shots))
+
+    def test_launcher_runs_the_journey_on_the_default_machine(self):
+        state, result = self.launch("state")
         machine = os.path.join(state, "qvn-updater", "machine")
         with open(os.path.join(machine, "machine.json"), encoding="utf-8") as f:
             self.assertIsInstance(json.load(f), dict)

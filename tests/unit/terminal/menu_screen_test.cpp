@@ -65,12 +65,12 @@ TEST(MenuScreenTest, OnASmallTerminalTheHeadStaysWhilePagesRevealEveryLine) {
       const std::size_t next = TurnPage(screen, first, PageTurn::kNext);
       if (next == 0) break;  // the last page turns back to the top
       EXPECT_GT(next, first);
-      EXPECT_LE(TurnPage(screen, next, PageTurn::kBack), first);
+      EXPECT_EQ(TurnPage(screen, next, PageTurn::kBack), first);  // back to the same page
       first = next;
     }
     EXPECT_NE(seen.find("Repeat steps 2 and 3."), std::string::npos);
     EXPECT_NE(seen.find("Step 9. Click"), std::string::npos);
-    EXPECT_NE(seen.find("-- end: [-] page back"), std::string::npos);
+    EXPECT_NE(seen.find("[-] page back, [Return] to the top"), std::string::npos);
     EXPECT_EQ(TurnPage(screen, 0, PageTurn::kBack), 0u);
   }
 }

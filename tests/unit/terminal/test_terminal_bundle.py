@@ -50,7 +50,7 @@ class Terminal:
 
 
 class TerminalBundleTest(harness.JourneyTest):
-    def start(self, machine, stdin_text, size=None):
+    def start(self, machine, stdin_text, size=None, language=None):
         master, slave = os.openpty()
         self.addCleanup(os.close, master)
         if size:
@@ -60,7 +60,8 @@ class TerminalBundleTest(harness.JourneyTest):
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
         transcript = os.path.join(self.workdir, "transcript.jsonl")
-        env = machine.env(transcript, extra={"QVN_TOOLKIT": "terminal", "TERM": "dumb"})
+        env = machine.env(transcript, extra={"QVN_TOOLKIT": "terminal", "TERM": "dumb",
+                                             **({"LANGUAGE": language} if language else {})})
         stdin_path = os.path.join(self.workdir, "stdin.txt")
         with open(stdin_path, "w", encoding="utf-8") as f:
             f.write(stdin_text)
@@ -132,11 +133,58 @@ class TerminalBundleTest(harness.JourneyTest):
         os.killpg(process.pid, signal.SIGWINCH)
         terminal.expect("== QVN Firmware Update 1.0 " + "=" * 73 + "\r\n")
         terminal.expect(prompt)
-        terminal.type("4")  # Quit, then confirm it
-        terminal.expect("[1 o] OK")
+        self.quit_and_confirm(process, terminal, "4", "[1 o] OK")
+
+    def quit_and_confirm(self, process, terminal, quit_key, ok_button):
+        terminal.type(quit_key)
+        terminal.expect(ok_button)
         terminal.type("1")
         process.communicate(timeout=60)
         self.assertEqual(process.returncode, 0)
+
+    def test_paging_back_shows_the_page_paged_from_and_the_hint_keeps_to_one_row(self):
+        process, terminal, _ = self.start(self.new_machine(), "", size=(60, 15), language="es")
+        prompt = "Escriba un número y pulse Intro: "
+
+        def page():
+            terminal.screen = b""
+            terminal.expect(prompt)
+            drawn = terminal.screen_before_prompt
+            rows = drawn[drawn.rindex("== QVN Firmware Update 1.0 ="):].split("\n")
+            for row in rows:
+                self.assertLessEqual(len(row), 60, row)
+            return rows
+
+        first = page()
+        terminal.type("")  # Return: the next page
+        second = page()
+        self.assertNotEqual(second, first)
+        hint = [row for row in second if "página siguiente" in row]
+        self.assertEqual(len(hint), 1, second)
+        self.assertIn("[-] página anterior", hint[0])
+        terminal.type("-")  # back: the very same first page
+        self.assertEqual(page(), first)
+        self.quit_and_confirm(process, terminal, "s", "[1 a] Aceptar")  # Salir
+
+    def test_in_japanese_every_screen_has_letter_keys_and_the_about_screen_names_its_site(self):
+        process, terminal, transcript = self.start(self.new_machine(), "", language="ja")
+        terminal.expect("[1 r] 再起動   [2 p] プリント   [3 a] 情報   [4 q] 終了")
+        terminal.type("a")
+        terminal.expect("Copyright © 2024 Vorlix Inc. All rights reserved.\r\n"
+                        "  https://support.vorlix.example/")
+        terminal.expect("[4 q] 終了")
+        terminal.type("q")
+        terminal.expect("[1 o] OK   [2 c] キャンセル")
+        terminal.type("c")  # stay
+        terminal.expect("[4 q] 終了")
+        terminal.type("q")
+        terminal.expect("[2 c] キャンセル")
+        terminal.type("o")
+        process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 0)
+        events = harness.Transcript.read(transcript)
+        self.assertEqual(len(events.of("about")), 1)
+        self.assertEqual([e["answer"] for e in events.of("terminate")], [0, 1])
 
 
 def resize(master, columns, rows):

@@ -142,6 +142,28 @@ TEST(TerminalScreenTest, TheWindowShowsItsTitleVisibleLabelsAndInstructions) {
   EXPECT_NE(drawn.find("  Step one.\n\n  Step two.\n"), std::string::npos) << drawn;
 }
 
+TEST(TerminalScreenTest, AVersionTooLongForItsColumnGoesUnderItsCaptionWithinTheWidth) {
+  const std::string longVersion =
+      "1.23f16-engineering-build-for-the-secondary-controller-of-the-prototype-board-C";
+  const WindowPicture window{"QVN Firmware Update 1.0",
+                             {{"Current:", "1.23f17", false}, {"Secondary:", longVersion, false}},
+                             ""};
+  for (const std::size_t width : {30UL, 40UL, 60UL}) {
+    const std::string drawn = DrawWindow(window, width);
+    EXPECT_NE(drawn.find("  Current:   1.23f17\n  Secondary:\n    1.23f16-"), std::string::npos)
+        << drawn;
+    std::size_t start = 0;
+    std::string value;
+    for (std::size_t end; (end = drawn.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string row = drawn.substr(start, end - start);
+      EXPECT_LE(Columns(row), width) << row;
+      if (row.rfind("    ", 0) == 0) value += row.substr(4);
+    }
+    EXPECT_EQ(value, longVersion) << drawn;  // whole, in the rows under its caption
+  }
+  EXPECT_NE(DrawWindow(window, 100).find("  Secondary: " + longVersion + "\n"), std::string::npos);
+}
+
 TEST(TerminalScreenTest, ChoicesAreNumberedLetteredAndWrapped) {
   EXPECT_EQ(DrawChoices({"OK", "Cancel"}, 80), "  [1 o] OK   [2 c] Cancel\n");
   EXPECT_EQ(DrawChoices({"Restart", "Print", "About"}, 28),
@@ -150,7 +172,7 @@ TEST(TerminalScreenTest, ChoicesAreNumberedLetteredAndWrapped) {
 
 TEST(TerminalScreenTest, EachChoiceGetsALetterNoOtherChoiceOnTheScreenHas) {
   struct Case {
-    std::vector<std::string> titles;
+    std::vector<Choice> choices;
     std::vector<char> letters;
   } cases[] = {
       {{"Restart", "Print", "About", "Quit"}, {'r', 'p', 'a', 'q'}},
@@ -158,10 +180,16 @@ TEST(TerminalScreenTest, EachChoiceGetsALetterNoOtherChoiceOnTheScreenHas) {
       {{"Open URL", "OK"}, {'o', 'k'}},             // the second takes its next unused letter
       {{"Save", "Skip", "Stop"}, {'s', 'k', 't'}},  // and the third its own
       {{"Über", "Übernehmen"}, {'b', 'e'}},         // letters beyond ASCII are passed over
-      {{"OK", "ok", "42"}, {'o', 'k', '\0'}},       // no free letter: the number alone
+      // A title without an ASCII letter takes its English title's, else the alphabet's.
+      {{{"再起動", "Restart"}, {"プリント", "Print"}, {"情報", "About"}, {"終了", "Quit"}},
+       {'r', 'p', 'a', 'q'}},
+      {{{"許可", "Allow"}, {"キャンセル", "Cancel"}}, {'a', 'c'}},
+      {{{"Neu starten", "Restart"}, {"Beenden", "Quit"}}, {'n', 'b'}},  // own letters come first
+      {{{"終了", "Quit"}, "Quelle"}, {'u', 'q'}},  // and are not taken by an English one
+      {{"OK", "ok", "42"}, {'o', 'k', 'a'}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ChoiceLetters(c.titles), c.letters) << c.titles[0];
-  EXPECT_EQ(DrawChoices({"OK", "ok", "42"}, 80), "  [1 o] OK   [2 k] ok   [3] 42\n");
+  for (const Case& c : cases) EXPECT_EQ(ChoiceLetters(c.choices), c.letters) << c.choices[0].title;
+  EXPECT_EQ(DrawChoices({"OK", "ok", "42"}, 80), "  [1 o] OK   [2 k] ok   [3 a] 42\n");
 }
 
 }  // namespace
