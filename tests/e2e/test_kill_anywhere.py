@@ -28,22 +28,23 @@ JOURNEY_SECONDS = 0.15  # a whole journey takes about a tenth of a second here
 UPDATER = os.path.basename(updater_of(BUNDLE))
 
 
-def descendants(pid):
-    """pid -> name (argv[0]'s file name) of the live processes below pid."""
-    found, pending = {}, [pid]
-    while pending:
-        parent = pending.pop()
+def children(pid):
+    """pid -> name (argv[0]'s file name) of the live children of pid."""
+    found = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return found
+    for task in tasks:
         try:
-            for task in os.listdir(f"/proc/{parent}/task"):
-                with open(f"/proc/{parent}/task/{task}/children", encoding="ascii") as f:
-                    pending.extend(int(child) for child in f.read().split())
+            with open(f"/proc/{pid}/task/{task}/children", encoding="ascii") as f:
+                kids = [int(child) for child in f.read().split()]
         except OSError:
             continue
-        if parent != pid:
+        for kid in kids:
             try:
-                with open(f"/proc/{parent}/cmdline", "rb") as f:
-                    argv0 = f.read().split(b"\0")[0].decode(errors="replace")
-                found[parent] = os.path.basename(argv0)
+                with open(f"/proc/{kid}/cmdline", "rb") as f:
+                    found[kid] = os.path.basename(f.read().split(b"\0")[0].decode(errors="replace"))
             except OSError:
                 pass
     return found
@@ -93,10 +94,12 @@ class KillAnywhereTest(JourneyTest):
         return self.start(machine, [MACHINE_TOOL, "run", machine.path])
 
     def kill_updater(self, journey, rng, nth):
-        """Kills the nth updater the journey starts, a random moment after it appears."""
+        """Kills the nth updater the journey starts, a random moment after it appears. Only run's
+        own children count: under the leak checker an updater's helper task has its name too, and
+        killing that would leave the updater waiting for it for ever."""
         seen, deadline = [], time.monotonic() + TIMEOUT
         while journey.poll() is None and time.monotonic() < deadline:
-            seen += [pid for pid, name in descendants(journey.pid).items()
+            seen += [pid for pid, name in children(journey.pid).items()
                      if name == UPDATER and pid not in seen]
             if len(seen) >= nth:
                 time.sleep(rng.uniform(0, 0.03))
