@@ -47,12 +47,15 @@ Transcript::~Transcript() {
 }
 
 bool Transcript::Open(const std::string& path, std::string& error) {
-  // Close-on-exec: the tools the host starts must not write into the transcript.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Close-on-exec: the tools the host starts must not write into the transcript. Opened without
+  // blocking, so that a FIFO nobody reads is refused at once rather than holding the program;
+  // once open (a file, or a FIFO that a program reads), each event is written whole.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
     error = "QVN_TRANSCRIPT: " + path + ": " + std::strerror(errno);
     return false;
   }
+  ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
   return true;

@@ -75,6 +75,18 @@ class HostileInputTest(JourneyTest):
                             (os.mkdir, os.mkfifo)]
                 self.assertEqual(outcomes[1], outcomes[0])
 
+    def test_a_transcript_fifo_that_nobody_reads_is_refused_at_once(self):
+        machine = self.new_machine()
+        fifo = os.path.join(self.workdir, "transcript-fifo")
+        os.mkfifo(fifo)
+        env = machine.env(fifo, actions="")
+        completed = subprocess.run([updater_of(os.path.join(os.path.dirname(MACHINE_TOOL), "..",
+                                                            "QVN Firmware Update.bnd"))],
+                                   capture_output=True, text=True, env=env, timeout=FIFO_TIMEOUT)
+        self.assertEqual(completed.returncode, 3, completed)
+        self.assertEqual(completed.stderr.count("\n"), 1, completed.stderr)
+        self.assertIn("QVN_TRANSCRIPT: " + fifo, completed.stderr)
+
     def outcome_with(self, where, path, replace):
         """The run with path replaced by a folder or a FIFO, without the names that differ."""
         name = f"{os.path.basename(path)}-{replace.__name__}"
