@@ -51,8 +51,8 @@ void WriteHolder(int fd, const std::string& holder) {
 }
 
 bool SameFile(int fd, const std::filesystem::path& file) {
-  struct stat open {
-  }, named{};
+  struct stat open {};
+  struct stat named {};
   return ::fstat(fd, &open) == 0 && ::lstat(file.c_str(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino && S_ISREG(named.st_mode);
 }
