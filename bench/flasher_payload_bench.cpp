@@ -4,7 +4,6 @@
 // the same small amount for any payload size (target: under 32 MB). Each iteration stages and
 // boots both once; the counters give the medians. The benchmark reports; it never fails on them.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -27,9 +26,9 @@ struct FlasherMachine {
   bool ready = false;
 
   FlasherMachine() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvn-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    dir = pattern;
+    const auto folder = NewBenchFolder();
+    if (!folder) return;
+    dir = *folder;
     std::error_code failure;
     { std::ofstream(Payload("sound"), std::ios::binary) << "# Version: 1.23f20\n"; }
     std::filesystem::resize_file(Payload("sound"), kPayloadBytes, failure);

@@ -4,7 +4,6 @@
 // runs both once; the counters give the medians and their ratio. The benchmark reports; it never
 // fails on the ratio.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -26,9 +25,9 @@ struct PayloadMachines {
   bool ready = false;
 
   PayloadMachines() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvn-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    dir = pattern;
+    const auto folder = NewBenchFolder();
+    if (!folder) return;
+    dir = *folder;
     std::error_code failure;
     for (const char* name : {"small.bnd", "large.bnd"})
       std::filesystem::copy(

@@ -7,7 +7,6 @@
 // Each iteration runs both programs once; the counters give the medians and their ratios. The
 // benchmark reports; it never fails on a ratio.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,9 +24,9 @@ struct BenchMachine {
   bool ready = false;
 
   BenchMachine() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvn-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    dir = pattern;
+    const auto folder = NewBenchFolder();
+    if (!folder) return;
+    dir = *folder;
     ready = RunTimed({QVN_MACHINE_TOOL, "init", (dir / "machine").string()}, Env({})).exitedCleanly;
   }
   ~BenchMachine() {

@@ -1,6 +1,7 @@
 #include "bench/timed_run.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,12 @@ TimedRun RunTimed(const std::vector<std::string>& argv, const std::vector<std::s
   run.peakResidentKb = usage.ru_maxrss;
   run.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
+}
+
+std::optional<std::filesystem::path> NewBenchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qvn-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return std::filesystem::path(pattern);
 }
 
 double Median(std::vector<double> values) {

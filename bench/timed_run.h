@@ -1,6 +1,8 @@
 // One run of a program as a child process, timed from start to end, with its peak memory.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ struct TimedRun {
 
 // Runs argv[0] with exactly the environment env, its standard streams on /dev/null.
 TimedRun RunTimed(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
+// A new empty folder for a benchmark's machines, or nullopt when none can be made.
+std::optional<std::filesystem::path> NewBenchFolder();
 
 // The middle value (the upper one of an even count); 0 for none.
 double Median(std::vector<double> values);

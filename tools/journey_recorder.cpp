@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/posix/new_file.h"
 #include "platform/sim/file_text.h"
+#include "support/decimal_digits.h"
 #include "tools/png_size.h"
 #include "tools/tool_error.h"
 
@@ -179,14 +181,11 @@ std::string Summary(const JourneyReport& report) {
 
 // The number after "." + NAME + ".partial-" in a leftover's name, or nullopt.
 std::optional<pid_t> PartialOwner(const std::string& name, const std::string& prefix) {
-  if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9)
+  if (!name.starts_with(prefix)) return std::nullopt;
+  const auto number = DecimalDigitsValue(std::string_view(name).substr(prefix.size()));
+  if (!number || *number > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max()))
     return std::nullopt;
-  pid_t pid = 0;
-  for (const char c : name.substr(prefix.size())) {
-    if (c < '0' || c > '9') return std::nullopt;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
+  return static_cast<pid_t>(*number);
 }
 
 // Removes the partial folders that earlier runs into out left when they were killed; a run that is

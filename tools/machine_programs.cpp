@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -11,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sim/beneath.h"
 #include "platform/sim/file_text.h"
+#include "support/decimal_digits.h"
 
 namespace qvn::tools {
 namespace {
@@ -51,9 +52,9 @@ std::vector<Orphan> LiveChildren() {
   for (std::filesystem::directory_iterator entry("/proc", failure), end; !failure && entry != end;
        entry.increment(failure)) {
     const std::string id = entry->path().filename();
-    pid_t pid = 0;
-    if (std::from_chars(id.data(), id.data() + id.size(), pid).ptr != id.data() + id.size())
-      continue;
+    const auto number = DecimalDigitsValue(id);
+    if (!number) continue;
+    const auto pid = static_cast<pid_t>(*number);
     const std::string stat = ProcText(pid, "stat");
     if (ParentOf(stat) != ::getpid() || HasEnded(stat)) continue;
     Orphan child{pid, ProcText(pid, "comm"), {}};
@@ -71,15 +72,9 @@ std::vector<Orphan> LiveChildren() {
   return children;
 }
 
-bool IsInside(const std::string& name, const std::filesystem::path& dir) {
-  const std::filesystem::path path = std::filesystem::path(name).lexically_normal();
-  return path.is_absolute() &&
-         std::mismatch(dir.begin(), dir.end(), path.begin(), path.end()).first == dir.end();
-}
-
 bool IsMachineProgram(const Orphan& orphan, const std::filesystem::path& dir) {
   for (const std::string& name : orphan.names)
-    if (IsInside(name, dir)) return true;
+    if (std::filesystem::path(name).is_absolute() && sim::LiesWithin(name, dir)) return true;
   return false;
 }
 

@@ -74,8 +74,7 @@ posix::PromptAnswer QtToolkit::ReadAnswerLive(std::size_t maxLength,
     refused = true;
     loop.quit();
   };
-  if (collector.Complete()) loop.quit();
-  loop.exec();
+  if (!collector.Complete()) loop.exec();  // an answer of no characters is complete at once
   refusePrompt_ = nullptr;
   window.restartButton()->setEnabled(true);
   window.quitButton()->setEnabled(true);

@@ -182,6 +182,17 @@ bool MakeFoldersBeneath(int dirFd, const std::filesystem::path& relative) {
   return true;
 }
 
+bool LiesWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::filesystem::path inner = path.lexically_normal();
+  auto at = inner.begin();
+  for (const auto& part : folder.lexically_normal()) {
+    if (part.empty()) continue;  // a trailing separator
+    if (at == inner.end() || *at != part) return false;
+    ++at;
+  }
+  return true;
+}
+
 std::string LinkRefusal(const std::filesystem::path& link) {
   return link.string() + ": a link inside the machine folder; it is not followed";
 }

@@ -37,6 +37,9 @@ bool MakeFoldersBeneath(int dirFd, const std::filesystem::path& relative);
 // path and the reason.
 std::string BeneathProblem(const std::filesystem::path& dir, const std::filesystem::path& relative,
                            int errorNumber);
+// True when path is folder or lies in it, compared by name ("." and ".." taken out first).
+bool LiesWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // The line that names a link inside the machine folder.
 std::string LinkRefusal(const std::filesystem::path& link);
 

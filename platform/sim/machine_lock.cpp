@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -14,11 +14,13 @@
 
 #include "platform/posix/write_all.h"
 #include "platform/sim/file_text.h"
+#include "support/decimal_digits.h"
 
 namespace qvn::sim {
 namespace {
 
 constexpr std::size_t kMaxHolderLength = 200;
+constexpr std::uint32_t kMaxDescriptor = 1u << 20;
 
 std::filesystem::path LockFile(const std::filesystem::path& dir) { return dir / kLockFileName; }
 
@@ -88,13 +90,11 @@ std::optional<MachineLock> MachineLock::Take(const std::filesystem::path& dir, L
 std::optional<MachineLock> MachineLock::Inherited(const std::filesystem::path& dir) {
   const char* value = std::getenv(kMachineLockVariable);
   if (value == nullptr) return std::nullopt;
-  const std::string_view text(value);
-  int fd = -1;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), fd);
+  const auto number = DecimalDigitsValue(value);
   ::unsetenv(kMachineLockVariable);  // nothing this program starts is handed it by accident
-  if (failure != std::errc() || end != text.data() + text.size() || fd < 0 ||
-      !SameFile(fd, LockFile(dir)))
-    return std::nullopt;
+  if (!number || *number > kMaxDescriptor) return std::nullopt;
+  const int fd = static_cast<int>(*number);
+  if (!SameFile(fd, LockFile(dir))) return std::nullopt;
   // A descriptor of the file that does not already hold the lock takes it here, or is refused.
   if (!Lock(fd, LockMode::kExclusive, kRefuseAtOnce)) return std::nullopt;
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);

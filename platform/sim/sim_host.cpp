@@ -69,20 +69,11 @@ bool AppendLine(const std::filesystem::path& file, const std::string& line, std:
   return true;
 }
 
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  auto inner = path.begin();
-  for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner) {
-    if (outer->empty()) continue;  // a trailing separator
-    if (inner == path.end() || *inner != *outer) return false;
-  }
-  return true;
-}
-
 // The host's own paths, which always lie in the machine, wherever the bundle is.
 bool IsFixedSystemPath(const std::filesystem::path& named) {
   for (const char* path : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
     if (named == path) return true;
-  return IsInside(named, kLaunchAgentsPath);
+  return LiesWithin(named, kLaunchAgentsPath);
 }
 
 // A bundle that holds the machine folder would make every path of the machine one of the bundle's.
@@ -91,7 +82,7 @@ std::optional<std::string> BundleHoldingMachine(const std::filesystem::path& bun
   std::error_code failure;
   const auto realBundle = std::filesystem::weakly_canonical(bundle, failure);
   const auto realMachine = std::filesystem::weakly_canonical(machine, failure);
-  if (failure || !IsInside(realMachine, realBundle)) return std::nullopt;
+  if (failure || !LiesWithin(realMachine, realBundle)) return std::nullopt;
   return bundle.string() + ": the application bundle holds the machine folder " + machine.string() +
          "; it is not used";
 }
@@ -145,7 +136,7 @@ SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundleP
 
 std::filesystem::path SimHost::Resolve(const std::string& path) const {
   const std::filesystem::path named = std::filesystem::path(path).lexically_normal();
-  if (named.is_absolute() && !IsFixedSystemPath(named) && IsInside(named, bundlePath_))
+  if (named.is_absolute() && !IsFixedSystemPath(named) && LiesWithin(named, bundlePath_))
     return named;
   return machineDir_ / kRootDirName / named.relative_path();
 }
