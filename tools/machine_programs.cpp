@@ -23,6 +23,7 @@ struct Orphan {
   pid_t pid = 0;
   std::string name;                // the command name the kernel keeps
   std::vector<std::string> names;  // its executable and its arguments
+  bool ending = false;             // it has let go of its memory but is not yet a zombie
 };
 
 std::string ProcText(pid_t pid, const char* file) {
@@ -61,6 +62,9 @@ std::vector<Orphan> LiveChildren() {
     if (!child.name.empty() && child.name.back() == '\n') child.name.pop_back();
     std::error_code unreadable;
     child.names.push_back(std::filesystem::read_symlink("/proc/" + id + "/exe", unreadable));
+    // Between giving up its memory and becoming a zombie a process has neither executable nor
+    // arguments, so it cannot be told apart yet; it is a zombie a moment later.
+    child.ending = unreadable == std::errc::no_such_file_or_directory;
     const std::string arguments = ProcText(pid, "cmdline");
     for (std::size_t at = 0; at < arguments.size();) {
       const std::size_t next = arguments.find('\0', at);
@@ -93,7 +97,7 @@ void WaitForMachinePrograms(const std::filesystem::path& dir,
     ReapEnded();
     bool waiting = false;
     for (const Orphan& orphan : LiveChildren()) {
-      if (IsMachineProgram(orphan, machine)) {
+      if (orphan.ending || IsMachineProgram(orphan, machine)) {
         waiting = true;
       } else if (named.insert(orphan.pid).second) {
         note("left running: " + orphan.name + " (pid " + std::to_string(orphan.pid) +
