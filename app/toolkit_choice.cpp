@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/automation/message_line.h"
-#include "platform/sim/own_executable.h"
+#include "machine/own_executable.h"
+#include "support/message_line.h"
 
 namespace qvn {
 namespace {
@@ -34,7 +34,7 @@ std::string DisplayNames() {
 // The Qt module beside the running executable, found by its full path, never by a search.
 std::filesystem::path QtModulePath() {
   std::string error;
-  const auto executable = sim::OwnExecutable(error);
+  const auto executable = machine::OwnExecutable(error);
   return executable.value_or(std::filesystem::path()).parent_path() / kQtToolkitModuleName;
 }
 

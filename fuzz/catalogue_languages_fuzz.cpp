@@ -5,15 +5,15 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/sim/catalogue_languages.h"
+#include "machine/catalogue_languages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using qvn::sim::CatalogueKind;
+  using qvn::machine::CatalogueKind;
   const std::map<std::string, CatalogueKind> catalogues{{"de", CatalogueKind::kRegular},
                                                         {"fr_FR.utf8", CatalogueKind::kRegular},
                                                         {"es", CatalogueKind::kOther}};
-  for (const auto& tag : qvn::sim::UsableLanguages(qvn::fuzz::AsText(data, size), catalogues)) {
-    FUZZ_CHECK(qvn::sim::IsLanguageTag(tag));
+  for (const auto& tag : qvn::machine::UsableLanguages(qvn::fuzz::AsText(data, size), catalogues)) {
+    FUZZ_CHECK(qvn::machine::IsLanguageTag(tag));
     FUZZ_CHECK(tag.find('/') == std::string::npos && tag.find(':') == std::string::npos);
     FUZZ_CHECK(tag.front() != '.');
   }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/sim/machine_config.h"
+#include "machine/machine_config.h"
 #include "tests/unit/qvn/qvn_machine.h"
 #include "tools/flasher_record.h"
 
@@ -35,7 +35,7 @@ void CheckFlasherRecordRoundTrip(const std::uint8_t* data, std::size_t size) {
       R"({"registry": {"services": {"VorlixEFINVRAM": {"QvnFlasherResult": {"data": ")" +
       qvn::tools::RecordToHex(record) + R"("}}}}})";
   std::string problem;
-  const auto config = qvn::sim::ParseMachineConfig(machine, "machine.json", problem);
+  const auto config = qvn::machine::ParseMachineConfig(machine, "machine.json", problem);
   FUZZ_CHECK(config.has_value());
   const qvn::RegistryValue* stored =
       config->registry.services.at("VorlixEFINVRAM").Find("QvnFlasherResult");

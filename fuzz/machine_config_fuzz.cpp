@@ -2,12 +2,12 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/sim/machine_config.h"
+#include "machine/machine_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;
   const auto config =
-      qvn::sim::ParseMachineConfig(qvn::fuzz::AsText(data, size), "machine.json", error);
+      qvn::machine::ParseMachineConfig(qvn::fuzz::AsText(data, size), "machine.json", error);
   if (config) return 0;
   FUZZ_CHECK(error.starts_with("machine.json: "));
   FUZZ_CHECK(error.find('\n') == std::string::npos);

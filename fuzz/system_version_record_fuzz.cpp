@@ -4,12 +4,12 @@
 
 #include "controller/common_updater_controller.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/sim/system_version_record.h"
+#include "machine/system_version_record.h"
 #include "tests/fakes/controller_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto record =
-      qvn::sim::ParseSystemVersionRecord(std::string(qvn::fuzz::AsText(data, size)));
+      qvn::machine::ParseSystemVersionRecord(std::string(qvn::fuzz::AsText(data, size)));
   for (const auto& [key, value] : record) {
     FUZZ_CHECK(key.find_first_of("=\n") == std::string::npos);
     FUZZ_CHECK(value.find('\n') == std::string::npos);

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/bundle_info.h"
+#include "support/registry_value.h"
+
 namespace qvn {
 
 // Handle of a host object that must be given back with the matching release call:
@@ -23,43 +26,6 @@ using RegistryEntry = HostHandle;
 using AuthorizationRef = HostHandle;
 using PowerSourcesSnapshot = HostHandle;
 using PowerSource = HostHandle;
-
-// Kinds of registry values, as the registry identifies them.
-enum RegistryValueKind : std::uint32_t {
-  kRegistryKindData = 1,        // byte string
-  kRegistryKindString = 2,      // text
-  kRegistryKindNumber = 3,      // integer
-  kRegistryKindBoolean = 4,     // boolean
-  kRegistryKindDictionary = 5,  // named values
-  kRegistryKindArray = 6,       // ordered values
-};
-
-struct RegistryDictionaryEntry;
-
-// A typed registry value. The caller owns what the host hands out; dropping it releases it.
-struct RegistryValue {
-  RegistryValueKind kind = kRegistryKindData;
-  std::vector<std::uint8_t> data;                   // kRegistryKindData
-  std::string text;                                 // kRegistryKindString
-  std::int64_t number = 0;                          // kRegistryKindNumber
-  bool boolean = false;                             // kRegistryKindBoolean
-  std::vector<RegistryValue> array;                 // kRegistryKindArray
-  std::vector<RegistryDictionaryEntry> dictionary;  // kRegistryKindDictionary, in stored order
-
-  // The value stored under key in a dictionary, or nullptr (also for values of other kinds).
-  const RegistryValue* Find(std::string_view key) const;
-};
-
-struct RegistryDictionaryEntry {
-  std::string key;
-  RegistryValue value;
-};
-
-inline const RegistryValue* RegistryValue::Find(std::string_view key) const {
-  for (const auto& entry : dictionary)
-    if (entry.key == key) return &entry.value;
-  return nullptr;
-}
 
 // Result of a service lookup by name.
 enum class ServiceLookup {
@@ -76,16 +42,6 @@ struct BatteryInfo {
 // The answer of a script run. A run that failed yields kNone; only kTrue has the boolean value
 // true.
 enum class ScriptResult { kNone, kFalse, kTrue, kObject };
-
-// The bundle's information table, plain (as stored) or localized (name and display name looked up).
-struct BundleInfoTable {
-  std::optional<std::string> name;
-  std::optional<std::string> displayName;
-  std::optional<std::string> version;
-  std::optional<std::string> icon{};         // a file name in the bundle's resources
-  std::optional<std::string> copyright{};    // shown as it stands, in every language
-  std::optional<std::string> supportSite{};  // the address of the support site
-};
 
 enum class BundleTable { kPlain, kLocalized };
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/lossless_text.h"
+#include "machine/lossless_text.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
@@ -60,7 +60,7 @@ BootTarget ParseBootmarkArguments(const std::vector<std::string>& args) {
 nlohmann::ordered_json BootTargetToJson(const BootTarget& target) {
   nlohmann::ordered_json document = nlohmann::ordered_json::object();
   for (const auto& option : kValueOptions)
-    sim::PutLosslessText(document, option.flag + 1, target.*(option.field));
+    machine::PutLosslessText(document, option.flag + 1, target.*(option.field));
   document["verbose"] = target.verbose;
   return document;
 }
@@ -69,7 +69,7 @@ std::optional<BootTarget> BootTargetFromJson(const nlohmann::ordered_json& docum
   if (!document.is_object()) return std::nullopt;
   BootTarget target;
   for (const auto& option : kValueOptions) {
-    auto value = sim::GetLosslessText(document, option.flag + 1);  // the flag without its dash
+    auto value = machine::GetLosslessText(document, option.flag + 1);  // the flag without its dash
     if (!value) return std::nullopt;
     target.*(option.field) = std::move(*value);
   }

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/sim/child_launch.h"
-#include "platform/sim/machine_directory.h"
+#include "machine/child_launch.h"
+#include "machine/machine_directory.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
@@ -15,10 +15,11 @@ namespace qvn::tools {
 ChildEnd RunWithMachine(const std::filesystem::path& executable,
                         const std::vector<std::string>& args,
                         const std::filesystem::path& machineDir) {
-  const sim::ChildLaunch launch{
-      executable, args, sim::EnvironmentWith(sim::kMachineVariable, machineDir.string()), false};
+  const machine::ChildLaunch launch{
+      executable, args, machine::EnvironmentWith(machine::kMachineVariable, machineDir.string()),
+      false};
   int failure = 0;
-  const pid_t pid = sim::LaunchChild(launch, failure);
+  const pid_t pid = machine::LaunchChild(launch, failure);
   if (pid < 0)
     throw ToolError("cannot start " + executable.string() + ": " + std::strerror(failure));
 

@@ -12,7 +12,7 @@ struct ChildEnd {
   int status = 0;       // the exit status, or the signal's number
 };
 
-// Runs executable (sim::LaunchChild) with args (argv[0] is the executable's path) and this
+// Runs executable (machine::LaunchChild) with args (argv[0] is the executable's path) and this
 // process's environment with QVN_MACHINE set to machineDir; standard streams are shared. Throws
 // ToolError when it cannot be started.
 ChildEnd RunWithMachine(const std::filesystem::path& executable,

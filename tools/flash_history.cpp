@@ -6,9 +6,9 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "platform/automation/message_line.h"
-#include "platform/sim/atomic_file.h"
-#include "platform/sim/file_text.h"
+#include "machine/atomic_file.h"
+#include "machine/file_text.h"
+#include "support/message_line.h"
 #include "tools/boot_journal.h"
 #include "tools/tool_error.h"
 
@@ -61,7 +61,7 @@ std::optional<FlashHistoryEntry> EntryOfLine(std::string_view line, std::string&
     problem = "longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes";
     return std::nullopt;
   }
-  const auto json = sim::ParseStateJson(line, problem);
+  const auto json = machine::ParseStateJson(line, problem);
   return json ? HistoryEntryFromJson(*json, problem) : std::nullopt;
 }
 
@@ -74,7 +74,7 @@ HistoryFile ReadHistoryFile(const MachineDir& machine) {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(machine.history(), error)))
     return {};
-  auto text = sim::ReadFileStart(machine.history(), kMaxHistoryBytes + 1);
+  auto text = machine::ReadFileStart(machine.history(), kMaxHistoryBytes + 1);
   if (!text) return {"", "cannot be read"};
   if (text->size() <= kMaxHistoryBytes) return {std::move(*text), std::nullopt};
   text->resize(kMaxHistoryBytes);
@@ -201,7 +201,7 @@ void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entr
   for (std::size_t i = skip; i < kept.size(); ++i) text.append(kept[i]).append("\n");
   text += line + "\n";
   std::string error;
-  if (!sim::WriteFileAtomically(machine.history(), text, error)) throw ToolError(error);
+  if (!machine::WriteFileAtomically(machine.history(), text, error)) throw ToolError(error);
 }
 
 std::string UtcNow() {

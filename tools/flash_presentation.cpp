@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/automation/message_line.h"
+#include "support/message_line.h"
 #include "tools/flash_window_module.h"
 #include "tools/machine_commands.h"
 #include "tools/terminal_flash_screen.h"

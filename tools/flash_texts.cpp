@@ -1,6 +1,6 @@
 #include "tools/flash_texts.h"
 
-#include "platform/sim/bundle_resources.h"
+#include "machine/bundle_resources.h"
 #include "tools/boot_target.h"
 #include "tools/machine_commands.h"
 
@@ -13,7 +13,7 @@ std::filesystem::path FlasherBundle(const std::optional<BootTarget>& target) {
 }
 
 void BindFlashTexts(const std::optional<BootTarget>& target) {
-  sim::BindStringTables(FlasherBundle(target));
+  machine::BindStringTables(FlasherBundle(target));
 }
 
 }  // namespace qvn::tools

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/text_domain.h"
+#include "support/text_domain.h"
 
 namespace qvn::tools {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sim/machine_directory.h"
+#include "machine/machine_directory.h"
 #include "qvn/qvn_updater_result.h"
 
 namespace qvn::tools {
 
-using sim::kFlashAborted;
-using sim::kFlashLoadError;
-using sim::kResourcesLine;
+using machine::kFlashAborted;
+using machine::kFlashLoadError;
+using machine::kResourcesLine;
 
 QVNUpdaterResult MakeFlasherRecord(std::uint16_t line, std::uint64_t error);
 

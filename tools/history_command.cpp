@@ -16,8 +16,8 @@ int HistoryCommand(const std::vector<std::string>& args) {
   const CommandArguments read = ReadCommandArguments("history", args);
   const bool json = read.Has("--json");
   const MachineDir machine(read.dir);
-  const sim::MachineLock held =
-      HoldMachine(machine.dir(), sim::LockMode::kShared, "qvn-machine history", read.Has("--wait"));
+  const machine::MachineLock held = HoldMachine(machine.dir(), machine::LockMode::kShared,
+                                                "qvn-machine history", read.Has("--wait"));
   LoadMachine(machine);
   const FlashHistory history = ReadFlashHistory(machine);
   if (json) {

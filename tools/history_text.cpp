@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/automation/message_line.h"
+#include "support/message_line.h"
 #include "tools/flasher_record.h"
 
 namespace qvn::tools {

@@ -1,9 +1,9 @@
 #include <iostream>
 
-#include "platform/automation/message_line.h"
-#include "platform/sim/lossless_text.h"
-#include "platform/sim/machine_setup.h"
-#include "platform/sim/own_executable.h"
+#include "machine/lossless_text.h"
+#include "machine/machine_setup.h"
+#include "machine/own_executable.h"
+#include "support/message_line.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
@@ -21,7 +21,7 @@ const std::string& PrintableValue(const std::string& flag, const std::string& va
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
       throw ToolError(flag + ": the value holds a control character");
   if (value.empty()) throw ToolError(flag + ": the value is empty");
-  if (!sim::IsValidUtf8(value)) throw ToolError(flag + ": the value is not UTF-8");
+  if (!machine::IsValidUtf8(value)) throw ToolError(flag + ": the value is not UTF-8");
   return value;
 }
 
@@ -34,16 +34,17 @@ void Take(const CommandArguments& read, const std::string& flag, std::string& se
 int InitCommand(const std::vector<std::string>& args) {
   const CommandArguments read = ReadCommandArguments("init", args);
   const MachineDir machine(read.dir);
-  sim::NewMachineSettings settings;
+  machine::NewMachineSettings settings;
   Take(read, "--model", settings.model);
   Take(read, "--qvn-version", settings.qvnVersion);
   Take(read, "--os", settings.osVersion);
-  const sim::MachineLock held = HoldNewMachine(machine.dir(), read.Has("--wait"));
+  const machine::MachineLock held = HoldNewMachine(machine.dir(), read.Has("--wait"));
   std::error_code failure;
   if (std::filesystem::exists(machine.machineJson(), failure))
     throw ToolError(machine.dir().string() + " already holds a machine; remove it first");
   std::string error;
-  if (!sim::InitMachine(machine.dir(), settings, OwnExecutable(), error)) throw ToolError(error);
+  if (!machine::InitMachine(machine.dir(), settings, OwnExecutable(), error))
+    throw ToolError(error);
   // Any version is taken, as scenarios need odd ones; one that is none is named.
   if (const auto note = QvnVersionNote(settings.qvnVersion))
     std::cerr << "qvn-machine: " << MessageLine("--qvn-version " + *note) << std::endl;
@@ -52,7 +53,7 @@ int InitCommand(const std::vector<std::string>& args) {
 
 std::filesystem::path OwnExecutable() {
   std::string error;
-  auto executable = sim::OwnExecutable(error);
+  auto executable = machine::OwnExecutable(error);
   if (!executable) throw ToolError(error);
   return std::move(*executable);
 }

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/posix/new_file.h"
-#include "platform/sim/file_text.h"
+#include "machine/file_text.h"
+#include "machine/new_file.h"
 #include "support/decimal_digits.h"
 #include "tools/png_size.h"
 #include "tools/tool_error.h"
@@ -50,14 +50,14 @@ bool IsPicture(const fs::path& file) {
 
 void Describe(ReportPicture& picture, const fs::path& file) {
   if (file.extension() == ".txt")
-    picture.text = sim::ReadFileText(file).value_or("");
+    picture.text = machine::ReadFileText(file).value_or("");
   else if (const auto size = PngSize(file))
     std::tie(picture.width, picture.height) = *size;
 }
 
 std::vector<nlohmann::json> ReadEvents(const fs::path& file, std::uintmax_t offset) {
   std::vector<nlohmann::json> events;
-  const auto text = sim::ReadFileText(file);
+  const auto text = machine::ReadFileText(file);
   if (!text || offset > text->size()) return events;
   std::istringstream in(text->substr(static_cast<std::size_t>(offset)));
   for (std::string line; std::getline(in, line);) {
@@ -127,7 +127,7 @@ std::string RefusalOf(const nlohmann::json& event) {
 }
 
 std::string BundleName(const fs::path& bundle) {
-  const auto text = sim::ReadFileText(bundle / "Contents" / "bundle-info.json");
+  const auto text = machine::ReadFileText(bundle / "Contents" / "bundle-info.json");
   const auto info = nlohmann::json::parse(text.value_or(""), nullptr, false);
   if (!info.is_object()) return "an application without bundle information";
   const std::string name = Text(info, "name");
@@ -203,7 +203,7 @@ void RemoveAbandonedPartials(const fs::path& out) {
 // The report's files are made anew (posix/new_file.h): nothing already at their names is opened.
 void WriteFile(const fs::path& path, const std::string& text) {
   std::string error;
-  if (!posix::WriteNewFile(path, text, error)) throw ToolError("cannot write " + error);
+  if (!machine::WriteNewFile(path, text, error)) throw ToolError("cannot write " + error);
 }
 
 }  // namespace
@@ -300,8 +300,8 @@ void JourneyRecorder::EndStep(const std::string& outcome) {
   if (shots_ != work_)
     for (const auto& picture : pictures) {
       std::string ignored;  // a picture that cannot be copied is shown without its file
-      if (const auto bytes = sim::ReadFileText(picture))
-        posix::WriteNewFile(work_ / picture.filename(), *bytes, ignored);
+      if (const auto bytes = machine::ReadFileText(picture))
+        machine::WriteNewFile(work_ / picture.filename(), *bytes, ignored);
     }
   if (step.kind == "launch") {
     if (pictures.empty()) step.note = NoPicturesNote();

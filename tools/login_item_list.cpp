@@ -6,11 +6,11 @@ namespace qvn::tools {
 
 std::vector<LoginItem> ReadLoginItems(const MachineDir& machine) {
   std::string error;
-  const auto list = sim::ReadLoginItemList(machine.loginItems(), error);
+  const auto list = machine::ReadLoginItemList(machine.loginItems(), error);
   if (!list) throw ToolError(error);
   std::vector<LoginItem> items;
   for (const auto& element : *list) {
-    const auto item = sim::LoginItemOf(element);
+    const auto item = machine::LoginItemOf(element);
     if (!item)
       throw ToolError(machine.loginItems().string() + ": a login item that is not an object");
     items.push_back(*item);

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <iostream>
 
-#include "platform/automation/message_line.h"
+#include "support/message_line.h"
 #include "tools/boot_journal.h"
 #include "tools/crash_point.h"
 #include "tools/flasher_boots.h"
@@ -41,8 +41,8 @@ std::optional<std::string> CurrentQvnVersion(const nlohmann::ordered_json& docum
 void StoreFlashResult(nlohmann::ordered_json& document, const BootJournal& journal) {
   auto& services = document["registry"]["services"];
   if (journal.flashedVersion)
-    services[sim::kQvnService][sim::kQvnVersionProperty] = *journal.flashedVersion;
-  services[sim::kNvramService][sim::kFlasherResultProperty] = {{"data", journal.recordHex}};
+    services[machine::kQvnService][machine::kQvnVersionProperty] = *journal.flashedVersion;
+  services[machine::kNvramService][machine::kFlasherResultProperty] = {{"data", journal.recordHex}};
 }
 
 FlashOutcome OutcomeOf(const FlashPlan& plan, const FlashReport& report) {
@@ -80,7 +80,7 @@ void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) 
 // machine.json is the updater's input: what the firmware writes must keep it loadable.
 void WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& document) {
   std::string error;
-  if (!sim::ParseMachineConfig(document.dump(), machine.machineJson().string(), error))
+  if (!machine::ParseMachineConfig(document.dump(), machine.machineJson().string(), error))
     throw ToolError("the flash result would damage machine.json: " + error);
   WriteStateFile(machine.machineJson(), document);
 }

@@ -2,24 +2,26 @@
 
 #include <cstdlib>
 
-#include "platform/sim/atomic_file.h"
-#include "platform/sim/beneath.h"
-#include "platform/sim/machine_layout.h"
+#include "machine/atomic_file.h"
+#include "machine/beneath.h"
+#include "machine/machine_layout.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
 
-MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) { sim::HoldFolder(dir_); }
+MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) {
+  machine::HoldFolder(dir_);
+}
 
 MachineDir MachineFromEnvironment() {
-  const char* dir = std::getenv(sim::kMachineVariable);
+  const char* dir = std::getenv(machine::kMachineVariable);
   if (dir == nullptr || *dir == '\0')
-    throw ToolError(std::string(sim::kMachineVariable) + " does not name a machine");
+    throw ToolError(std::string(machine::kMachineVariable) + " does not name a machine");
   return MachineDir(dir);
 }
 
 LoadedMachine LoadMachine(const MachineDir& machine) {
-  if (const auto link = sim::LinkInMachine(machine.dir()))
+  if (const auto link = machine::LinkInMachine(machine.dir()))
     throw ToolError(*link, kExitUnusableMachine);
   std::error_code failure;
   if (!std::filesystem::exists(machine.machineJson(), failure))
@@ -28,9 +30,9 @@ LoadedMachine LoadMachine(const MachineDir& machine) {
                         machine.dir().string(),
                     kExitUnusableMachine);
   std::string error;
-  auto config = sim::LoadMachineConfig(machine.dir(), error);
+  auto config = machine::LoadMachineConfig(machine.dir(), error);
   if (!config) throw ToolError(error, kExitUnusableMachine);
-  auto document = sim::ReadStateJson(machine.machineJson(), error);
+  auto document = machine::ReadStateJson(machine.machineJson(), error);
   if (!document)
     throw ToolError(machine.machineJson().string() + ": changed while it was read",
                     kExitUnusableMachine);
@@ -39,14 +41,14 @@ LoadedMachine LoadMachine(const MachineDir& machine) {
 
 std::optional<nlohmann::ordered_json> ReadStateFile(const std::filesystem::path& path) {
   std::string error;
-  auto document = sim::ReadStateJson(path, error);
+  auto document = machine::ReadStateJson(path, error);
   if (!error.empty()) throw ToolError(error);
   return document;
 }
 
 void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_json& document) {
   std::string error;
-  if (!sim::WriteStateJson(path, document, error)) throw ToolError(error);
+  if (!machine::WriteStateJson(path, document, error)) throw ToolError(error);
 }
 
 // On a read-only file system removing fails even where there is nothing to remove: only a file
@@ -54,7 +56,7 @@ void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_j
 void RemoveStateFile(const std::filesystem::path& path) {
   std::string error;
   std::error_code failure;
-  if (!sim::RemoveFileDurably(path, error) &&
+  if (!machine::RemoveFileDurably(path, error) &&
       std::filesystem::symlink_status(path, failure).type() !=
           std::filesystem::file_type::not_found)
     throw ToolError(error);
@@ -62,7 +64,7 @@ void RemoveStateFile(const std::filesystem::path& path) {
 
 void RenameStateFile(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::string error;
-  if (!sim::RenameFileDurably(from, to, error)) throw ToolError(error);
+  if (!machine::RenameFileDurably(from, to, error)) throw ToolError(error);
 }
 
 }  // namespace qvn::tools

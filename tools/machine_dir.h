@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sim/machine_config.h"
-#include "platform/sim/machine_directory.h"
-#include "platform/sim/state_json.h"
+#include "machine/machine_config.h"
+#include "machine/machine_directory.h"
+#include "machine/state_json.h"
 
 namespace qvn::tools {
 
@@ -17,15 +17,15 @@ class MachineDir {
   explicit MachineDir(std::filesystem::path dir);
 
   const std::filesystem::path& dir() const { return dir_; }
-  std::filesystem::path machineJson() const { return dir_ / sim::kMachineFileName; }
-  std::filesystem::path bootTarget() const { return dir_ / sim::kBootTargetFileName; }
-  std::filesystem::path power() const { return dir_ / sim::kPowerFileName; }
-  std::filesystem::path loginItems() const { return dir_ / sim::kLoginItemsFileName; }
-  std::filesystem::path flasherBoots() const { return dir_ / sim::kFlasherBootsFileName; }
-  std::filesystem::path booting() const { return dir_ / sim::kBootingFileName; }
-  std::filesystem::path bootJournal() const { return dir_ / sim::kBootJournalFileName; }
-  std::filesystem::path history() const { return dir_ / sim::kFlashHistoryFileName; }
-  std::filesystem::path root() const { return dir_ / sim::kRootDirName; }
+  std::filesystem::path machineJson() const { return dir_ / machine::kMachineFileName; }
+  std::filesystem::path bootTarget() const { return dir_ / machine::kBootTargetFileName; }
+  std::filesystem::path power() const { return dir_ / machine::kPowerFileName; }
+  std::filesystem::path loginItems() const { return dir_ / machine::kLoginItemsFileName; }
+  std::filesystem::path flasherBoots() const { return dir_ / machine::kFlasherBootsFileName; }
+  std::filesystem::path booting() const { return dir_ / machine::kBootingFileName; }
+  std::filesystem::path bootJournal() const { return dir_ / machine::kBootJournalFileName; }
+  std::filesystem::path history() const { return dir_ / machine::kFlashHistoryFileName; }
+  std::filesystem::path root() const { return dir_ / machine::kRootDirName; }
 
  private:
   std::filesystem::path dir_;
@@ -35,7 +35,7 @@ class MachineDir {
 MachineDir MachineFromEnvironment();
 
 struct LoadedMachine {
-  sim::MachineConfig config;        // as the strict loader reads it
+  machine::MachineConfig config;    // as the strict loader reads it
   nlohmann::ordered_json document;  // the file as it stands, key order kept, for editing
 };
 

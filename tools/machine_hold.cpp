@@ -1,34 +1,34 @@
 #include "tools/machine_hold.h"
 
-#include "platform/sim/machine_directory.h"
+#include "machine/machine_directory.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
 
-sim::MachineLock Hold(const std::filesystem::path& dir, sim::LockMode mode,
-                      const std::string& holder, bool wait) {
+machine::MachineLock Hold(const std::filesystem::path& dir, machine::LockMode mode,
+                          const std::string& holder, bool wait) {
   std::string error;
-  auto lock = sim::MachineLock::Take(dir, mode, holder,
-                                     wait ? sim::kWaitForever : sim::kRefuseAtOnce, error);
+  auto lock = machine::MachineLock::Take(
+      dir, mode, holder, wait ? machine::kWaitForever : machine::kRefuseAtOnce, error);
   if (!lock) throw ToolError(error, kExitUsage);
   return std::move(*lock);
 }
 
 }  // namespace
 
-sim::MachineLock HoldMachine(const std::filesystem::path& dir, sim::LockMode mode,
-                             const std::string& holder, bool wait) {
+machine::MachineLock HoldMachine(const std::filesystem::path& dir, machine::LockMode mode,
+                                 const std::string& holder, bool wait) {
   std::error_code failure;
-  if (!std::filesystem::is_regular_file(dir / sim::kMachineFileName, failure)) return {};
+  if (!std::filesystem::is_regular_file(dir / machine::kMachineFileName, failure)) return {};
   return Hold(dir, mode, holder, wait);
 }
 
-sim::MachineLock HoldNewMachine(const std::filesystem::path& dir, bool wait) {
+machine::MachineLock HoldNewMachine(const std::filesystem::path& dir, bool wait) {
   std::error_code failure;
   std::filesystem::create_directories(dir, failure);
   if (failure) throw ToolError(dir.string() + ": cannot create: " + failure.message());
-  return Hold(dir, sim::LockMode::kExclusive, "qvn-machine init", wait);
+  return Hold(dir, machine::LockMode::kExclusive, "qvn-machine init", wait);
 }
 
 }  // namespace qvn::tools

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sim/machine_lock.h"
+#include "machine/machine_lock.h"
 
 namespace qvn::tools {
 
@@ -13,10 +13,10 @@ namespace qvn::tools {
 // the line naming the program that holds it (exit 2), or with wait waits until it is let go. A
 // folder that holds no machine is not locked (nothing is made in it): the command says itself that
 // there is no machine.
-sim::MachineLock HoldMachine(const std::filesystem::path& dir, sim::LockMode mode,
-                             const std::string& holder, bool wait);
+machine::MachineLock HoldMachine(const std::filesystem::path& dir, machine::LockMode mode,
+                                 const std::string& holder, bool wait);
 
 // Holds the folder dir, made when it is missing, for qvn-machine init to make a machine in it.
-sim::MachineLock HoldNewMachine(const std::filesystem::path& dir, bool wait);
+machine::MachineLock HoldNewMachine(const std::filesystem::path& dir, bool wait);
 
 }  // namespace qvn::tools

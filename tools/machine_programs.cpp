@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sim/beneath.h"
-#include "platform/sim/file_text.h"
+#include "machine/beneath.h"
+#include "machine/file_text.h"
 #include "support/decimal_digits.h"
 
 namespace qvn::tools {
@@ -27,7 +27,8 @@ struct Orphan {
 };
 
 std::string ProcText(pid_t pid, const char* file) {
-  return sim::ReadFileStart("/proc/" + std::to_string(pid) + "/" + file, kMaxProcFile).value_or("");
+  return machine::ReadFileStart("/proc/" + std::to_string(pid) + "/" + file, kMaxProcFile)
+      .value_or("");
 }
 
 // A zombie has ended: reaping it is enough.
@@ -78,7 +79,7 @@ std::vector<Orphan> LiveChildren() {
 
 bool IsMachineProgram(const Orphan& orphan, const std::filesystem::path& dir) {
   for (const std::string& name : orphan.names)
-    if (std::filesystem::path(name).is_absolute() && sim::LiesWithin(name, dir)) return true;
+    if (std::filesystem::path(name).is_absolute() && machine::LiesWithin(name, dir)) return true;
   return false;
 }
 

@@ -1,7 +1,7 @@
 #include "tools/machine_state.h"
 
-#include "platform/automation/message_line.h"
-#include "platform/sim/system_version_record.h"
+#include "machine/system_version_record.h"
+#include "support/message_line.h"
 #include "tools/flasher_boots.h"
 #include "tools/flasher_record.h"
 #include "tools/power_request.h"
@@ -50,7 +50,8 @@ std::string LastFlashText(const RegistryValue* value) {
   if (value == nullptr) return "none";
   const auto record = Record(value);
   if (!record) return "unreadable record (" + ValueText(value) + ")";
-  return DescribeRecord(*record) + ": " + sim::FlashRecordMeaning(record->line(), record->error());
+  return DescribeRecord(*record) + ": " +
+         machine::FlashRecordMeaning(record->line(), record->error());
 }
 
 std::string LastFlashOutcome(const RegistryValue* value) {
@@ -63,7 +64,7 @@ std::string LastFlashOutcome(const RegistryValue* value) {
 }
 
 std::string OsText(const MachineDir& machine) {
-  const auto record = sim::ReadSystemVersionRecord(machine.dir());
+  const auto record = machine::ReadSystemVersionRecord(machine.dir());
   if (!record) return "unknown (no system-version record)";
   const auto version = record->find("ProductVersion");
   const auto build = record->find("ProductBuildVersion");
@@ -76,18 +77,18 @@ std::string Damaged(const ToolError& error) {
   return "damaged (" + MessageLine(error.what()) + ")";
 }
 
-std::string FlasherPlanText(const std::vector<sim::FlasherOutcome>& plan) {
+std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan) {
   std::string text;
   for (const auto& entry : plan) {
     if (!text.empty()) text += ", then ";
     switch (entry.result) {
-      case sim::FlasherResult::kSuccess:
+      case machine::FlasherResult::kSuccess:
         text += "success";
         break;
-      case sim::FlasherResult::kAborted:
+      case machine::FlasherResult::kAborted:
         text += "aborted";
         break;
-      case sim::FlasherResult::kError:
+      case machine::FlasherResult::kError:
         text += "error at line " + std::to_string(entry.line);
         break;
     }
@@ -128,12 +129,14 @@ std::string FlasherBootsText(const MachineDir& machine) try {
 MachineState ReadMachineState(const MachineDir& machine) {
   const LoadedMachine loaded = LoadMachine(machine);
   const auto& registry = loaded.config.registry;
-  const auto* record = Property(registry.services, sim::kNvramService, sim::kFlasherResultProperty);
+  const auto* record =
+      Property(registry.services, machine::kNvramService, machine::kFlasherResultProperty);
   MachineState state;
-  state.model = ValueText(Property(registry.entries, sim::kDeviceTreeRoot, sim::kModelProperty));
+  state.model =
+      ValueText(Property(registry.entries, machine::kDeviceTreeRoot, machine::kModelProperty));
   state.os = OsText(machine);
   state.qvnVersion =
-      ValueText(Property(registry.services, sim::kQvnService, sim::kQvnVersionProperty));
+      ValueText(Property(registry.services, machine::kQvnService, machine::kQvnVersionProperty));
   state.lastFlash = LastFlashText(record);
   state.lastFlashOutcome = LastFlashOutcome(record);
   ReadLoginItemsInto(machine, state);

@@ -6,14 +6,14 @@ namespace qvn::tools {
 
 std::optional<PowerRequest> ReadPowerRequest(const MachineDir& machine) {
   std::string error;
-  auto request = sim::ReadPowerRequest(machine.dir(), error);
+  auto request = machine::ReadPowerRequest(machine.dir(), error);
   if (!error.empty()) throw ToolError(error);
   return request;
 }
 
 void WritePowerRequest(const MachineDir& machine, const PowerRequest& request) {
   std::string error;
-  if (!sim::WritePowerRequest(machine.dir(), request, error)) throw ToolError(error);
+  if (!machine::WritePowerRequest(machine.dir(), request, error)) throw ToolError(error);
 }
 
 }  // namespace qvn::tools

@@ -1,14 +1,14 @@
-// DIR/power.json as the tools read and write it (the format: platform/sim/power_request.h).
+// DIR/power.json as the tools read and write it (the format: machine/power_request.h).
 #pragma once
 
 #include <optional>
 
-#include "platform/sim/power_request.h"
+#include "machine/power_request.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
-using sim::PowerRequest;
+using machine::PowerRequest;
 
 // nullopt when nothing is requested. Throws ToolError when the file is not a power request.
 std::optional<PowerRequest> ReadPowerRequest(const MachineDir& machine);

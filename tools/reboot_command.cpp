@@ -1,7 +1,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/automation/message_line.h"
+#include "support/message_line.h"
 #include "tools/flash_presentation.h"
 #include "tools/machine_boot.h"
 #include "tools/machine_command_line.h"
@@ -16,8 +16,8 @@ int RebootCommand(const std::vector<std::string>& args) {
   std::optional<int> seconds;
   if (const auto value = read.Value("--flash-seconds")) seconds = ParseFlashSeconds(*value);
   const FlashPresentation presentation = ChooseFlashPresentation(seconds);
-  const sim::MachineLock held =
-      HoldMachine(read.dir, sim::LockMode::kExclusive, "qvn-machine reboot", read.Has("--wait"));
+  const machine::MachineLock held = HoldMachine(read.dir, machine::LockMode::kExclusive,
+                                                "qvn-machine reboot", read.Has("--wait"));
   const std::string outcome =
       BootMachine(MachineDir(read.dir), presentation.show());  // its error comes before any output
   std::cout << "[machine] " << MessageLine("boot: " + outcome) << std::endl;

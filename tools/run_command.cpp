@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "platform/automation/message_line.h"
-#include "platform/sim/machine_setup.h"
-#include "platform/sim/restart_hint.h"
+#include "machine/machine_setup.h"
+#include "machine/restart_hint.h"
+#include "support/message_line.h"
 #include "tools/child_process.h"
 #include "tools/flash_presentation.h"
 #include "tools/journey_recorder.h"
@@ -92,7 +92,7 @@ namespace {
 // How the journey's boots show the flash; the updater runs under `run` from here on.
 FlashPresentation StartJourney(const RunRequest& run) {
   FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
-  setenv(sim::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
+  setenv(machine::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
   AdoptOrphans();
   return presentation;
 }
@@ -141,11 +141,11 @@ void FinishBootCutShort(const MachineDir& machine, JourneyRecorder* recorder) {
 
 int RunCommand(const std::vector<std::string>& args) {
   const RunRequest run = ParseRun(args);
-  const sim::MachineLock held = HoldMachine(run.machine.dir(), sim::LockMode::kExclusive,
-                                            "qvn-machine run", run.waitForMachine);
+  const machine::MachineLock held = HoldMachine(run.machine.dir(), machine::LockMode::kExclusive,
+                                                "qvn-machine run", run.waitForMachine);
   held.HandDownToChildren();  // the applications of the journey work under it
   LoadMachine(run.machine);
-  sim::RemoveInterruptedWrites(run.machine.dir());
+  machine::RemoveInterruptedWrites(run.machine.dir());
   if (!run.report) {
     FinishBootCutShort(run.machine, nullptr);
     return RunJourney(run, StartJourney(run), nullptr);

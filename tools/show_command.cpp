@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "platform/automation/message_line.h"
+#include "support/message_line.h"
 #include "tools/flash_history.h"
 #include "tools/history_text.h"
 #include "tools/machine_command_line.h"
@@ -42,8 +42,8 @@ void PrintBootTarget(const MachineState& state) {
 int ShowCommand(const std::vector<std::string>& args) {
   const CommandArguments read = ReadCommandArguments("show", args);
   const MachineDir machine(read.dir);
-  const sim::MachineLock held =
-      HoldMachine(machine.dir(), sim::LockMode::kShared, "qvn-machine show", read.Has("--wait"));
+  const machine::MachineLock held = HoldMachine(machine.dir(), machine::LockMode::kShared,
+                                                "qvn-machine show", read.Has("--wait"));
   const MachineState state = ReadMachineState(machine);
   std::cout << "Machine:       " << Shown(machine.dir().string()) << "\n"
             << "Model:         " << Shown(state.model) << "\n"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/sim/machine_directory.h"
+#include "machine/machine_directory.h"
 #include "support/firmware_header.h"
 #include "support/last_repeats.h"
 #include "tools/file_chunks.h"
@@ -23,7 +23,7 @@ bool OptionsNamePayloadVariable(const std::string& options) {
   while (start < options.size()) {
     const std::size_t end = options.find_first_of(" \t\"", start);
     const std::size_t length = (end == std::string::npos ? options.size() : end) - start;
-    if (std::string_view(options).substr(start, length) == sim::kPayloadVariable) return true;
+    if (std::string_view(options).substr(start, length) == machine::kPayloadVariable) return true;
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -44,8 +44,9 @@ std::optional<std::string> ReadPayloadStart(const std::string& payload) {
 
 }  // namespace
 
-sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, std::size_t run) {
-  return LastRepeated<sim::FlasherOutcome>(plan, run);
+machine::FlasherOutcome EntryForRun(const std::vector<machine::FlasherOutcome>& plan,
+                                    std::size_t run) {
+  return LastRepeated<machine::FlasherOutcome>(plan, run);
 }
 
 StagedPayload CheckStagedTarget(const BootTarget& target) {
@@ -57,11 +58,11 @@ StagedPayload CheckStagedTarget(const BootTarget& target) {
   auto version = PayloadVersion(*start);
   if (!version) return {{}, "the payload " + target.payload + " has no version header"};
   if (!OptionsNamePayloadVariable(target.options))
-    return {{}, "the options do not name " + std::string(sim::kPayloadVariable)};
+    return {{}, "the options do not name " + std::string(machine::kPayloadVariable)};
   return {std::move(version), {}};
 }
 
-FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entry) {
+FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry) {
   FlashReport outcome;
   outcome.staged = CheckStagedTarget(target);
   const StagedPayload& staged = outcome.staged;
@@ -72,16 +73,16 @@ FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entr
     return outcome;
   }
   switch (entry.result) {
-    case sim::FlasherResult::kSuccess:
+    case machine::FlasherResult::kSuccess:
       outcome.flashedVersion = staged.version;
       outcome.record = MakeFlasherRecord(0, 0);
       outcome.description = "the flasher wrote QVN firmware " + *outcome.flashedVersion;
       break;
-    case sim::FlasherResult::kAborted:
+    case machine::FlasherResult::kAborted:
       outcome.record = MakeFlasherRecord(entry.line, kFlashAborted);
       outcome.description = "the flash was aborted; record " + DescribeRecord(outcome.record);
       break;
-    case sim::FlasherResult::kError:
+    case machine::FlasherResult::kError:
       outcome.record = MakeFlasherRecord(entry.line, entry.error);
       outcome.description = "the flash failed; record " + DescribeRecord(outcome.record);
       break;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/machine_config.h"
+#include "machine/machine_config.h"
 #include "qvn/qvn_updater_result.h"
 #include "tools/boot_target.h"
 
@@ -17,7 +17,8 @@ namespace qvn::tools {
 
 // The plan's entry for the flasher's run number run (counted from 0): one entry per run, the last
 // one repeated; an empty plan flashes successfully.
-sim::FlasherOutcome EntryForRun(const std::vector<sim::FlasherOutcome>& plan, std::size_t run);
+machine::FlasherOutcome EntryForRun(const std::vector<machine::FlasherOutcome>& plan,
+                                    std::size_t run);
 
 // The payload's version when the flasher can use the staged target, else why it cannot.
 struct StagedPayload {
@@ -38,6 +39,6 @@ StagedPayload CheckStagedTarget(const BootTarget& target);
 // One run of the flasher. An unusable target (missing file, damaged payload header, options that do
 // not name the payload variable) leaves a load-error record at the resources line and writes
 // nothing.
-FlashReport RunFlasher(const BootTarget& target, const sim::FlasherOutcome& entry);
+FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry);
 
 }  // namespace qvn::tools

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/automation/message_line.h"
 #include "platform/terminal/text_layout.h"
+#include "support/message_line.h"
 #include "tools/flash_texts.h"
 
 namespace qvn::tools {

@@ -12,9 +12,9 @@
 #include <iostream>
 #include <utility>
 
-#include "platform/automation/message_line.h"
 #include "platform/automation/transcript.h"
 #include "support/blank_text.h"
+#include "support/message_line.h"
 
 #ifdef QVN_LEAK_CHECK_BEFORE_EXIT
 #include <sanitizer/lsan_interface.h>

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "platform/posix/write_all.h"
+#include "machine/write_all.h"
 
 namespace qvn {
 namespace {
@@ -70,7 +70,7 @@ bool Transcript::OpenFromEnvironment(std::string& error) {
 // One write per event, so that each line arrives whole and nothing waits in a buffer.
 void Transcript::WriteLine(const std::string& line) {
   if (fd_ < 0) return;
-  posix::WriteAll(fd_, line);
+  machine::WriteAll(fd_, line);
 }
 
 void Transcript::Log(std::string_view text) {

@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "platform/automation/about_panel_texts.h"
-#include "platform/automation/message_line.h"
 #include "platform/qt/about_panel.h"
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/app_icon.h"
@@ -24,6 +23,7 @@
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/tr.h"
+#include "support/message_line.h"
 
 namespace qvn::qt {
 namespace {

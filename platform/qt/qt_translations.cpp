@@ -6,7 +6,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "platform/text_domain.h"
+#include "support/text_domain.h"
 
 namespace qvn::qt {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/automation/message_line.h"
-#include "platform/posix/new_file.h"
+#include "machine/new_file.h"
+#include "support/message_line.h"
 
 namespace qvn::qt {
 
@@ -23,7 +23,7 @@ std::optional<std::filesystem::path> Screenshots::Take(QWidget& widget, const st
   QBuffer buffer(&png);
   std::string error = path.string() + ": cannot make the picture";
   if (!buffer.open(QIODevice::WriteOnly) || !widget.grab().save(&buffer, "PNG") ||
-      !posix::WriteNewFile(
+      !machine::WriteNewFile(
           path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), error)) {
     std::fprintf(stderr, "qvn-updater: cannot write the screenshot %s\n",
                  MessageLine(error).c_str());

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "platform/text_domain.h"
+#include "support/text_domain.h"
 
 namespace qvn::qt {
 

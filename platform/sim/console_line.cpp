@@ -1,6 +1,6 @@
 #include "platform/sim/console_line.h"
 
-#include "platform/automation/message_line.h"
+#include "support/message_line.h"
 
 namespace qvn::sim {
 

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "platform/automation/message_line.h"
-#include "platform/sim/login_item_list.h"
-#include "platform/sim/lossless_text.h"
+#include "machine/login_item_list.h"
+#include "machine/lossless_text.h"
+#include "support/message_line.h"
 
 namespace qvn::sim {
 namespace {
@@ -43,22 +43,22 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
   return std::nullopt;  // no closing quote
 }
 
-std::optional<Json> ReadList(const std::filesystem::path& file) {
+std::optional<machine::Json> ReadList(const std::filesystem::path& file) {
   std::string error;
-  auto list = ReadLoginItemList(file, error);
+  auto list = machine::ReadLoginItemList(file, error);
   if (!list) std::cerr << "qvn-updater: " << MessageLine(error) << "\n";
   return list;
 }
 
-bool WriteList(const std::filesystem::path& file, const Json& list) {
+bool WriteList(const std::filesystem::path& file, const machine::Json& list) {
   std::string error;
-  if (WriteLoginItemList(file, list, error)) return true;
+  if (machine::WriteLoginItemList(file, list, error)) return true;
   std::cerr << "qvn-updater: " << MessageLine(error) << "\n";
   return false;
 }
 
-bool HasName(const Json& element, const std::string& name) {
-  return GetLosslessText(element, "name") == name;
+bool HasName(const machine::Json& element, const std::string& name) {
+  return machine::GetLosslessText(element, "name") == name;
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ std::optional<LoginkeeperScript> ParseLoginkeeperScript(std::string_view text) {
   return script;
 }
 
-bool Loginkeeper::Store(const Json& list) {
+bool Loginkeeper::Store(const machine::Json& list) {
   if (!WriteList(listFile_, list)) return false;
   list_ = list;
   return true;
@@ -104,8 +104,8 @@ ScriptResult Loginkeeper::Run(std::string_view text) {
   if (!script) return ScriptResult::kNone;
   if (!list_) list_ = ReadList(listFile_);
   if (!list_) return ScriptResult::kNone;
-  std::optional<Json> list = list_;
-  const auto found = std::find_if(list->begin(), list->end(), [&](const Json& item) {
+  std::optional<machine::Json> list = list_;
+  const auto found = std::find_if(list->begin(), list->end(), [&](const machine::Json& item) {
     return HasName(item, script->argument);
   });
   switch (script->command) {
@@ -116,7 +116,7 @@ ScriptResult Loginkeeper::Run(std::string_view text) {
       list->erase(found);
       return Store(*list) ? ScriptResult::kTrue : ScriptResult::kNone;
     case LoginkeeperCommand::kRegister:
-      list->push_back(LoginItemJson({LoginItemName(script->argument), script->argument}));
+      list->push_back(machine::LoginItemJson({LoginItemName(script->argument), script->argument}));
       return Store(*list) ? ScriptResult::kObject : ScriptResult::kNone;
   }
   return ScriptResult::kNone;

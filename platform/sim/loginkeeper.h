@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/state_json.h"
 #include "platform/host_services.h"
-#include "platform/sim/state_json.h"
 
 namespace qvn::sim {
 
@@ -38,12 +38,12 @@ class Loginkeeper {
   ScriptResult Run(std::string_view script);
 
  private:
-  bool Store(const Json& list);  // writes the list; keeps it once written
+  bool Store(const machine::Json& list);  // writes the list; keeps it once written
 
   std::filesystem::path listFile_;
   bool running_;
   // The list as last read or written: only the updater changes it while the updater runs.
-  std::optional<Json> list_;
+  std::optional<machine::Json> list_;
 };
 
 }  // namespace qvn::sim

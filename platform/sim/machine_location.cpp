@@ -5,9 +5,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/sim/machine_config.h"
-#include "platform/sim/machine_setup.h"
-#include "platform/sim/own_executable.h"
+#include "machine/machine_config.h"
+#include "machine/machine_setup.h"
+#include "machine/own_executable.h"
 
 namespace qvn::sim {
 namespace {
@@ -37,11 +37,11 @@ bool MakeDefaultMachine(const std::filesystem::path& dir, const std::filesystem:
     return false;
   }
   const std::filesystem::path fresh(pattern);
-  bool made = InitMachine(fresh, NewMachineSettings{}, tool, error);
+  bool made = machine::InitMachine(fresh, machine::NewMachineSettings{}, tool, error);
   if (made && ::rename(fresh.c_str(), dir.c_str()) != 0) {
     // Another program's machine came first (or a folder was there): use it, when it is whole.
-    made = std::filesystem::exists(dir / kMachineFileName, failure) ||
-           InitMachine(dir, NewMachineSettings{}, tool, error);
+    made = std::filesystem::exists(dir / machine::kMachineFileName, failure) ||
+           machine::InitMachine(dir, machine::NewMachineSettings{}, tool, error);
   }
   std::filesystem::remove_all(fresh, failure);
   return made;
@@ -50,7 +50,7 @@ bool MakeDefaultMachine(const std::filesystem::path& dir, const std::filesystem:
 }  // namespace
 
 std::optional<std::filesystem::path> BundleOfRunningExecutable(std::string& error) {
-  const auto executable = OwnExecutable(error);
+  const auto executable = machine::OwnExecutable(error);
   if (!executable) return std::nullopt;
   return executable->parent_path().parent_path().parent_path();
 }
@@ -58,7 +58,7 @@ std::optional<std::filesystem::path> BundleOfRunningExecutable(std::string& erro
 std::optional<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable,
                                                    std::string& error) {
   std::error_code failure;
-  if (const char* named = std::getenv(kMachineVariable)) {
+  if (const char* named = std::getenv(machine::kMachineVariable)) {
     const std::filesystem::path dir(named);
     if (dir.empty() || !std::filesystem::is_directory(dir, failure)) {
       error = "QVN_MACHINE: " + dir.string() + ": no such machine directory";
@@ -68,7 +68,7 @@ std::optional<std::filesystem::path> LocateMachine(const std::filesystem::path& 
   }
   auto dir = DefaultMachine(error);
   if (!dir) return std::nullopt;
-  if (!std::filesystem::exists(*dir / kMachineFileName, failure) &&
+  if (!std::filesystem::exists(*dir / machine::kMachineFileName, failure) &&
       !MakeDefaultMachine(*dir, toolExecutable, error))
     return std::nullopt;
   return std::filesystem::absolute(*dir, failure);

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <iostream>
 
-#include "platform/automation/message_line.h"
-#include "platform/posix/unique_fd.h"
-#include "platform/sim/beneath.h"
-#include "platform/sim/child_launch.h"
-#include "platform/sim/machine_directory.h"
+#include "machine/beneath.h"
+#include "machine/child_launch.h"
+#include "machine/machine_directory.h"
+#include "machine/unique_fd.h"
+#include "support/message_line.h"
 
 namespace qvn::sim {
 
@@ -18,19 +18,20 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
                         const std::filesystem::path& machineDir) {
   // The tool is started only when its path has no link in the machine folder.
   std::string error;
-  const posix::UniqueFd tool(OpenPath(file, O_PATH, 0, error));
+  const machine::UniqueFd tool(machine::OpenPath(file, O_PATH, 0, error));
   if (!tool) {
     if (errno == ELOOP || errno == EXDEV)
       std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
     return kToolExecuteFailure;
   }
-  const ChildLaunch launch{file,
-                           args,
-                           {std::string("PATH=") + kToolSearchPath,
-                            std::string(kMachineVariable) + "=" + machineDir.string()},
-                           true};
+  const machine::ChildLaunch launch{
+      file,
+      args,
+      {std::string("PATH=") + kToolSearchPath,
+       std::string(machine::kMachineVariable) + "=" + machineDir.string()},
+      true};
   int failure = 0;
-  return LaunchChild(launch, failure) < 0 ? kToolExecuteFailure : 0;
+  return machine::LaunchChild(launch, failure) < 0 ? kToolExecuteFailure : 0;
 }
 
 std::int32_t WaitForChild(std::int32_t& waitStatus) {

@@ -11,25 +11,25 @@
 #include <ctime>
 #include <iostream>
 
+#include "machine/atomic_file.h"
+#include "machine/beneath.h"
+#include "machine/bundle_resources.h"
+#include "machine/file_text.h"
+#include "machine/machine_layout.h"
+#include "machine/machine_lock.h"
+#include "machine/power_request.h"
+#include "machine/restart_hint.h"
+#include "machine/system_version_record.h"
+#include "machine/unique_fd.h"
+#include "machine/write_all.h"
 #include "platform/automation/automation.h"
-#include "platform/automation/message_line.h"
 #include "platform/exit_status.h"
 #include "platform/posix/prompt_answer.h"
-#include "platform/posix/unique_fd.h"
-#include "platform/posix/write_all.h"
-#include "platform/sim/atomic_file.h"
-#include "platform/sim/beneath.h"
-#include "platform/sim/bundle_resources.h"
 #include "platform/sim/console_line.h"
-#include "platform/sim/file_text.h"
-#include "platform/sim/machine_layout.h"
 #include "platform/sim/machine_location.h"
-#include "platform/sim/machine_lock.h"
-#include "platform/sim/power_request.h"
 #include "platform/sim/privileged_launch.h"
-#include "platform/sim/restart_hint.h"
-#include "platform/sim/system_version_record.h"
 #include "platform/toolkit_factory.h"
+#include "support/message_line.h"
 
 namespace qvn::sim {
 namespace {
@@ -55,8 +55,8 @@ std::string Iso8601Now() {
 // Appends one line to a regular file that is opened without blocking; answers false with error
 // when it cannot be opened or is no regular file.
 bool AppendLine(const std::filesystem::path& file, const std::string& line, std::string& error) {
-  const posix::UniqueFd fd(
-      OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644, error));
+  const machine::UniqueFd fd(
+      machine::OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644, error));
   if (!fd) return false;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -65,15 +65,16 @@ bool AppendLine(const std::filesystem::path& file, const std::string& line, std:
   }
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
-  posix::WriteAll(fd.get(), line);
+  machine::WriteAll(fd.get(), line);
   return true;
 }
 
 // The host's own paths, which always lie in the machine, wherever the bundle is.
 bool IsFixedSystemPath(const std::filesystem::path& named) {
-  for (const char* path : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
+  for (const char* path :
+       {machine::kSystemVersionRecordPath, machine::kBootmarkToolPath, machine::kShutdownToolPath})
     if (named == path) return true;
-  return LiesWithin(named, kLaunchAgentsPath);
+  return machine::LiesWithin(named, machine::kLaunchAgentsPath);
 }
 
 // A bundle that holds the machine folder would make every path of the machine one of the bundle's.
@@ -82,7 +83,7 @@ std::optional<std::string> BundleHoldingMachine(const std::filesystem::path& bun
   std::error_code failure;
   const auto realBundle = std::filesystem::weakly_canonical(bundle, failure);
   const auto realMachine = std::filesystem::weakly_canonical(machine, failure);
-  if (failure || !LiesWithin(realMachine, realBundle)) return std::nullopt;
+  if (failure || !machine::LiesWithin(realMachine, realBundle)) return std::nullopt;
   return bundle.string() + ": the application bundle holds the machine folder " + machine.string() +
          "; it is not used";
 }
@@ -101,21 +102,21 @@ std::unique_ptr<SimHost> SimHost::Create(std::vector<std::string> arguments, Tra
   if (!bundle) return nullptr;
   const auto machine = LocateMachine(*bundle / "Contents" / "Halcyra" / "qvn-machine", error);
   if (!machine) return nullptr;
-  HoldFolder(*machine);
+  machine::HoldFolder(*machine);
   if (auto refusal = BundleHoldingMachine(*bundle, *machine)) {
     error = MessageLine(*refusal);
     return nullptr;
   }
-  if (auto link = LinkInMachine(*machine)) {
+  if (auto link = machine::LinkInMachine(*machine)) {
     error = MessageLine(*link);
     return nullptr;
   }
-  auto config = LoadMachineConfig(*machine, error);
+  auto config = machine::LoadMachineConfig(*machine, error);
   if (!config) return nullptr;
   auto host = std::make_unique<SimHost>(*machine, *bundle, std::move(*config), std::move(arguments),
                                         transcript);
   // Under qvn-machine run the machine is run's, handed down for the whole launch.
-  if (auto inherited = MachineLock::Inherited(*machine)) {
+  if (auto inherited = machine::MachineLock::Inherited(*machine)) {
     host->lock_ = std::move(*inherited);
     host->keepLock_ = true;
   }
@@ -123,22 +124,23 @@ std::unique_ptr<SimHost> SimHost::Create(std::vector<std::string> arguments, Tra
 }
 
 SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundlePath,
-                 MachineConfig config, std::vector<std::string> arguments, Transcript& transcript)
+                 machine::MachineConfig config, std::vector<std::string> arguments,
+                 Transcript& transcript)
     : machineDir_(std::move(machineDir)),
       bundlePath_(std::move(bundlePath)),
       config_(std::move(config)),
       arguments_(std::move(arguments)),
       transcript_(transcript),
-      loginkeeper_(machineDir_ / kLoginItemsFileName, config_.loginkeeperRunning) {
-  HoldFolder(machineDir_);
-  BindStringTables(bundlePath_);
+      loginkeeper_(machineDir_ / machine::kLoginItemsFileName, config_.loginkeeperRunning) {
+  machine::HoldFolder(machineDir_);
+  machine::BindStringTables(bundlePath_);
 }
 
 std::filesystem::path SimHost::Resolve(const std::string& path) const {
   const std::filesystem::path named = std::filesystem::path(path).lexically_normal();
-  if (named.is_absolute() && !IsFixedSystemPath(named) && LiesWithin(named, bundlePath_))
+  if (named.is_absolute() && !IsFixedSystemPath(named) && machine::LiesWithin(named, bundlePath_))
     return named;
-  return machineDir_ / kRootDirName / named.relative_path();
+  return machineDir_ / machine::kRootDirName / named.relative_path();
 }
 
 // The machine's lock: taken for each change of the machine's state, and from the first privileged
@@ -147,8 +149,8 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
 void SimHost::HoldForChange() {
   if (lock_.held()) return;
   std::string error;
-  auto lock =
-      MachineLock::Take(machineDir_, LockMode::kExclusive, "qvn-updater", kChangePatience, error);
+  auto lock = machine::MachineLock::Take(machineDir_, machine::LockMode::kExclusive, "qvn-updater",
+                                         kChangePatience, error);
   if (!lock) {
     std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
     EndProcessNow(kExitUnusableMachine);
@@ -157,7 +159,7 @@ void SimHost::HoldForChange() {
 }
 
 void SimHost::ChangeDone() {
-  if (!keepLock_) lock_ = MachineLock();
+  if (!keepLock_) lock_ = machine::MachineLock();
 }
 
 // Hardware registry.
@@ -273,8 +275,9 @@ std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std
     status = config_.auth.execute.At(executeCalls_++);
     // The tools are the machine's own, wherever the bundle lies.
     if (status == kAuthSuccess)
-      status = LaunchTool(UnderRoot(machineDir_, toolPath), args, machineDir_);
-    if (status == kAuthSuccess && IsRestartByTool(toolPath, args)) HintHowToRestart(machineDir_);
+      status = LaunchTool(machine::UnderRoot(machineDir_, toolPath), args, machineDir_);
+    if (status == kAuthSuccess && machine::IsRestartByTool(toolPath, args))
+      machine::HintHowToRestart(machineDir_);
   }
   transcript_.Exec(toolPath, args, status);
   return status;
@@ -294,11 +297,11 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   if (status == 0) {
     HoldForChange();
     std::string error;
-    if (!WritePowerRequest(machineDir_, {name, "event"}, error)) {
+    if (!machine::WritePowerRequest(machineDir_, {name, "event"}, error)) {
       std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
       status = -1;  // the request was not delivered
     } else if (event == SystemEvent::kRestart) {
-      HintHowToRestart(machineDir_);
+      machine::HintHowToRestart(machineDir_);
     }
     ChangeDone();
   }
@@ -318,7 +321,7 @@ ScriptResult SimHost::ScriptRunner(const std::string& script) {
 
 std::optional<BundleInfoTable> SimHost::BundleInfo(BundleTable table) {
   // The bundle does not change while it runs: its table is read once, absent or not.
-  if (!bundleInfo_) bundleInfo_ = ReadBundleInfo(bundlePath_);
+  if (!bundleInfo_) bundleInfo_ = machine::ReadBundleInfo(bundlePath_);
   auto info = *bundleInfo_;
   if (info && table == BundleTable::kLocalized) {
     if (info->name) info->name = LocalizedString(*info->name);
@@ -327,29 +330,29 @@ std::optional<BundleInfoTable> SimHost::BundleInfo(BundleTable table) {
   return info;
 }
 
-std::string SimHost::LocalizedString(const std::string& key) { return LookUpString(key); }
+std::string SimHost::LocalizedString(const std::string& key) { return machine::LookUpString(key); }
 
 std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
                                                  const std::string& type) {
-  return FindResource(bundlePath_, baseName, type);
+  return machine::FindResource(bundlePath_, baseName, type);
 }
 
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  return ReadSystemVersionRecord(machineDir_);
+  return machine::ReadSystemVersionRecord(machineDir_);
 }
 
 // Files.
 
 bool SimHost::FileExists(const std::string& path) {
   std::string ignored;
-  const posix::UniqueFd fd(OpenPath(Resolve(path), O_PATH, 0, ignored));
+  const machine::UniqueFd fd(machine::OpenPath(Resolve(path), O_PATH, 0, ignored));
   return static_cast<bool>(fd);
 }
 
 bool SimHost::FileIsExecutable(const std::string& path) {
   const auto file = Resolve(path);
   std::string ignored;
-  const posix::UniqueFd fd(OpenPath(file, O_PATH, 0, ignored));
+  const machine::UniqueFd fd(machine::OpenPath(file, O_PATH, 0, ignored));
   struct stat info {};
   return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::access(file.c_str(), X_OK) == 0;
@@ -360,14 +363,14 @@ void SimHost::RemoveFile(const std::string& path) {
   // The host's file deletion has no result to give; what went wrong is said on standard error.
   std::string error;
   HoldForChange();
-  if (!RemoveFileDurably(Resolve(path), error))
+  if (!machine::RemoveFileDurably(Resolve(path), error))
     std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
   ChangeDone();
 }
 
 std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
                                                                 std::size_t maxLength) {
-  const auto text = sim::ReadFileStart(Resolve(path), maxLength);
+  const auto text = machine::ReadFileStart(Resolve(path), maxLength);
   if (!text) return std::nullopt;
   return std::vector<std::uint8_t>(text->begin(), text->end());
 }
@@ -405,7 +408,7 @@ void SimHost::EndAsInterrupted() {
 
 void SimHost::ConsoleLog(const std::string& text) {
   std::string error;
-  if (!AppendLine(machineDir_ / kConsoleLogFileName,
+  if (!AppendLine(machineDir_ / machine::kConsoleLogFileName,
                   Iso8601Now() + " qvn-updater[" + std::to_string(::getpid()) +
                       "]: " + ConsoleLine(text) + "\n",
                   error))

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine_config.h"
+#include "machine/machine_lock.h"
 #include "platform/automation/transcript.h"
 #include "platform/host_services.h"
 #include "platform/sim/loginkeeper.h"
-#include "platform/sim/machine_config.h"
-#include "platform/sim/machine_lock.h"
 
 namespace qvn {
 class AuthPrompter;
@@ -29,8 +29,9 @@ class SimHost : public HostServices {
   static std::unique_ptr<SimHost> Create(std::vector<std::string> arguments, Transcript& transcript,
                                          std::string& error);
 
-  SimHost(std::filesystem::path machineDir, std::filesystem::path bundlePath, MachineConfig config,
-          std::vector<std::string> arguments, Transcript& transcript);
+  SimHost(std::filesystem::path machineDir, std::filesystem::path bundlePath,
+          machine::MachineConfig config, std::vector<std::string> arguments,
+          Transcript& transcript);
 
   // Who asks the person when the machine leaves the administrator right to them.
   void SetPrompter(AuthPrompter* prompter) { prompter_ = prompter; }
@@ -103,17 +104,17 @@ class SimHost : public HostServices {
 
   // How long a change waits for another program that holds the machine before the updater gives
   // up with the holder's line: long enough for a machine command to finish its work.
-  static constexpr LockPatience kChangePatience{5000};
+  static constexpr machine::LockPatience kChangePatience{5000};
   void HoldForChange();
   void ChangeDone();
 
-  MachineLock lock_;
+  machine::MachineLock lock_;
   bool keepLock_ = false;  // held to the end of the process: handed down, or the update started
 
   std::filesystem::path machineDir_;
   std::filesystem::path bundlePath_;
   std::optional<std::optional<BundleInfoTable>> bundleInfo_;  // once read
-  MachineConfig config_;
+  machine::MachineConfig config_;
   std::vector<std::string> arguments_;
   Transcript& transcript_;
   Loginkeeper loginkeeper_;

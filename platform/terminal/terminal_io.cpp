@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/posix/write_all.h"
+#include "machine/write_all.h"
 
 namespace qvn::terminal {
 namespace {
@@ -88,7 +88,7 @@ TerminalIO::~TerminalIO() {
 }
 
 void TerminalIO::Write(std::string_view text) {
-  if (output_ >= 0) posix::WriteAll(output_, text);
+  if (output_ >= 0) machine::WriteAll(output_, text);
 }
 
 // Byte by byte, so that nothing after the line end is taken from the terminal.

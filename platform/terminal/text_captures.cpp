@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/automation/message_line.h"
-#include "platform/posix/new_file.h"
+#include "machine/new_file.h"
+#include "support/message_line.h"
 
 namespace qvn::terminal {
 std::optional<std::filesystem::path> TextCaptures::Save(const std::string& text,
@@ -11,7 +11,7 @@ std::optional<std::filesystem::path> TextCaptures::Save(const std::string& text,
   if (!numbers_) return std::nullopt;
   const std::filesystem::path path = numbers_->Next(kind, ".txt");
   std::string error;
-  if (!posix::WriteNewFile(path, text, error)) {
+  if (!machine::WriteNewFile(path, text, error)) {
     std::fprintf(stderr, "qvn-updater: cannot write the screen capture %s\n",
                  MessageLine(error).c_str());
     return std::nullopt;

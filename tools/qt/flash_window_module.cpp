@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/automation/message_line.h"
 #include "platform/qt/display_check.h"
 #include "platform/qt/screenshots.h"
+#include "support/message_line.h"
 #include "tools/qt/flash_window.h"
 
 namespace qvn::tools {

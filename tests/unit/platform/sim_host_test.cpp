@@ -23,7 +23,7 @@ TEST_F(SimHostTest, BundleInfoAsTheFileHoldsItReadOnceByEachHost) {
   const auto info = machine.bundle / "Contents/bundle-info.json";
   // A host of its own for each state of the file: a host reads the table once.
   const auto fresh = [this] {
-    return std::make_unique<sim::SimHost>(machine.dir, machine.bundle, sim::MachineConfig{},
+    return std::make_unique<sim::SimHost>(machine.dir, machine.bundle, machine::MachineConfig{},
                                           std::vector<std::string>{"qvn-updater"},
                                           machine.transcript);
   };
@@ -103,7 +103,7 @@ TEST_F(SimHostTest, FixedPathsLieUnderTheMachinesRoot) {
 
 // A bundle at the root folder holds every path; the host's own paths stay the machine's.
 TEST_F(SimHostTest, TheHostsOwnPathsLieInTheMachineWhereverTheBundleIs) {
-  SimHost host(machine.dir, "/", MachineConfig{}, {"qvn-updater"}, machine.transcript);
+  SimHost host(machine.dir, "/", machine::MachineConfig{}, {"qvn-updater"}, machine.transcript);
   for (const char* path : {"/usr/sbin/bootmark", "/sbin/shutdown", "/etc/halcyra-release",
                            "/etc/launch-agents/qvn-updater-relaunch.agent"})
     EXPECT_EQ(host.Resolve(path), machine.dir / "root" / (path + 1)) << path;

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/sim/machine_setup.h"
+#include "machine/machine_setup.h"
 
 namespace qvn::testing {
 
@@ -31,7 +31,7 @@ TempMachine::TempMachine() {
   bundle = folder / "QVN Firmware Update.bnd";
   transcriptFile = folder / "transcript.jsonl";
   std::string error;
-  EXPECT_TRUE(sim::InitMachine(dir, {}, "/bin/true", error)) << error;
+  EXPECT_TRUE(machine::InitMachine(dir, {}, "/bin/true", error)) << error;
   std::filesystem::create_directories(bundle / "Contents" / "Resources");
   EXPECT_TRUE(transcript.Open(transcriptFile.string(), error)) << error;
 }
@@ -41,9 +41,9 @@ TempMachine::~TempMachine() { std::filesystem::remove_all(folder); }
 sim::SimHost& TempMachine::Host() {
   if (!host_) {
     std::string error;
-    auto config = sim::LoadMachineConfig(dir, error);
+    auto config = machine::LoadMachineConfig(dir, error);
     EXPECT_TRUE(config) << error;
-    host_ = std::make_unique<sim::SimHost>(dir, bundle, config ? *config : sim::MachineConfig{},
+    host_ = std::make_unique<sim::SimHost>(dir, bundle, config ? *config : machine::MachineConfig{},
                                            std::vector<std::string>{"qvn-updater"}, transcript);
   }
   return *host_;

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "platform/text_domain.h"
+#include "support/text_domain.h"
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("offscreen"))

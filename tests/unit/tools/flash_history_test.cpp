@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/machine_setup.h"
+#include "machine/machine_setup.h"
 #include "tests/unit/tools/temp_dir.h"
 
 namespace qvn::tools {
@@ -58,7 +58,7 @@ TEST(FlashHistoryTest, TheOldestLinesRollOffAtTheLimitAndAnEntryIsAppendedOnce) 
   std::string text = "damaged\n" + std::string(kMaxHistoryLineBytes + 1, 'x') + "\n";
   for (std::uint64_t boot = 1; boot < kMaxHistoryEntries - 1; ++boot)
     text += HistoryLine(Entry(boot)) + "\n";
-  dir.Write(sim::kFlashHistoryFileName, text);
+  dir.Write(machine::kFlashHistoryFileName, text);
   // The overlong line goes at once (no reader would take it); the damaged one stays until its turn.
   AppendFlashHistory(machine, Entry(kMaxHistoryEntries - 1));
   FlashHistory history = ReadFlashHistory(machine);

@@ -12,7 +12,7 @@ namespace {
 
 struct PlanCase {
   const char* name;
-  sim::FlasherOutcome entry;
+  machine::FlasherOutcome entry;
   const char* payload;  // the payload file's contents
   FlashVerdict verdict;
   FlashStage lastStage;
@@ -23,9 +23,9 @@ struct PlanCase {
 
 void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.name; }
 
-sim::FlasherOutcome Outcome(sim::FlasherResult result, std::uint16_t line = 0,
-                            std::uint64_t error = 0) {
-  sim::FlasherOutcome outcome;
+machine::FlasherOutcome Outcome(machine::FlasherResult result, std::uint16_t line = 0,
+                                std::uint64_t error = 0) {
+  machine::FlasherOutcome outcome;
   outcome.result = result;
   outcome.line = line;
   if (error != 0) outcome.error = error;
@@ -57,17 +57,17 @@ TEST_P(FlashPlanTest, StopsWhereTheRunStopsAndEndsWithItsOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FlashPlanTest,
     ::testing::Values(
-        PlanCase{"Success", Outcome(sim::FlasherResult::kSuccess), "# Version: 1.23f20\n",
+        PlanCase{"Success", Outcome(machine::FlasherResult::kSuccess), "# Version: 1.23f20\n",
                  FlashVerdict::kWritten, FlashStage::kRestarting, 100, "1.23f20",
                  "The QVN firmware 1.23f20 was written."},
-        PlanCase{"Aborted", Outcome(sim::FlasherResult::kAborted, 12), "# Version: 1.23f20\n",
+        PlanCase{"Aborted", Outcome(machine::FlasherResult::kAborted, 12), "# Version: 1.23f20\n",
                  FlashVerdict::kAborted, FlashStage::kWriting, 40, "1.23f20",
                  "The flash was aborted at line 12 (0x8000000000000015).\n"
                  "The QVN firmware was not changed."},
-        PlanCase{"Error", Outcome(sim::FlasherResult::kError, 300, 0x800000000000000eull),
+        PlanCase{"Error", Outcome(machine::FlasherResult::kError, 300, 0x800000000000000eull),
                  "# Version: 1.23f20\n", FlashVerdict::kError, FlashStage::kWriting, 55, "1.23f20",
                  "Error 0x800000000000000e at line 300.\nThe QVN firmware was not changed."},
-        PlanCase{"DamagedHeader", Outcome(sim::FlasherResult::kSuccess), "no header\n",
+        PlanCase{"DamagedHeader", Outcome(machine::FlasherResult::kSuccess), "no header\n",
                  FlashVerdict::kError, FlashStage::kChecking, 5, "unknown", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

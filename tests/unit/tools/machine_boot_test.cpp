@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/sim/machine_setup.h"
+#include "machine/machine_setup.h"
 #include "tests/unit/tools/temp_dir.h"
 #include "tools/boot_journal.h"
 #include "tools/boot_target.h"
@@ -24,7 +24,7 @@ class MachineBootTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(sim::InitMachine(machine_.dir(), {}, "/bin/true", error)) << error;
+    ASSERT_TRUE(machine::InitMachine(machine_.dir(), {}, "/bin/true", error)) << error;
     flasher_ = files_.Write("QvnFlasher.efi", "efi");
     payload_ = files_.Write("r41.qvn", "# Version: 1.23f20\n\x01\x02");
     setenv("QVN_MACHINE", machine_.dir().c_str(), 1);

@@ -53,12 +53,12 @@ TEST(PayloadVersionTest, AVersionThatRunsPastTheHeaderBoundDamagesTheHeader) {
 }
 
 TEST(SimulatedFlasherTest, PlanEntriesAreUsedOnePerRunTheLastRepeated) {
-  const std::vector<sim::FlasherOutcome> plan{{sim::FlasherResult::kAborted, 0, 0},
-                                              {sim::FlasherResult::kError, 5, 7}};
-  EXPECT_EQ(EntryForRun(plan, 0).result, sim::FlasherResult::kAborted);
-  EXPECT_EQ(EntryForRun(plan, 1).result, sim::FlasherResult::kError);
+  const std::vector<machine::FlasherOutcome> plan{{machine::FlasherResult::kAborted, 0, 0},
+                                                  {machine::FlasherResult::kError, 5, 7}};
+  EXPECT_EQ(EntryForRun(plan, 0).result, machine::FlasherResult::kAborted);
+  EXPECT_EQ(EntryForRun(plan, 1).result, machine::FlasherResult::kError);
   EXPECT_EQ(EntryForRun(plan, 9).line, 7);
-  EXPECT_EQ(EntryForRun({}, 3).result, sim::FlasherResult::kSuccess);
+  EXPECT_EQ(EntryForRun({}, 3).result, machine::FlasherResult::kSuccess);
 }
 
 class SimulatedFlasherRunTest : public ::testing::Test {
@@ -72,15 +72,15 @@ class SimulatedFlasherRunTest : public ::testing::Test {
 
 TEST_F(SimulatedFlasherRunTest, DoesWhatThePlanEntrySays) {
   struct Case {
-    sim::FlasherOutcome entry;
+    machine::FlasherOutcome entry;
     std::optional<std::string> version;
     std::uint16_t line;
     std::uint64_t error;
   };
   const Case cases[] = {
-      {{sim::FlasherResult::kSuccess, 0x99, 12}, "1.23f20", 0, 0},
-      {{sim::FlasherResult::kAborted, 0, 12}, std::nullopt, 12, kFlashAborted},
-      {{sim::FlasherResult::kError, 0x800000000000000eull, 300},
+      {{machine::FlasherResult::kSuccess, 0x99, 12}, "1.23f20", 0, 0},
+      {{machine::FlasherResult::kAborted, 0, 12}, std::nullopt, 12, kFlashAborted},
+      {{machine::FlasherResult::kError, 0x800000000000000eull, 300},
        std::nullopt,
        300,
        0x800000000000000eull},
@@ -107,7 +107,7 @@ TEST_F(SimulatedFlasherRunTest, AnUnusableTargetLeavesALoadErrorAtTheResourcesLi
   folderAsPayload.payload = dir_.path().string();
   for (const BootTarget* target :
        {&noFlasher, &noPayload, &badHeader, &badOptions, &folderAsPayload, &endlessVersion}) {
-    const FlashReport report = RunFlasher(*target, {sim::FlasherResult::kSuccess, 0, 0});
+    const FlashReport report = RunFlasher(*target, {machine::FlasherResult::kSuccess, 0, 0});
     EXPECT_EQ(report.flashedVersion, std::nullopt) << report.description;
     EXPECT_EQ(report.record.line(), kResourcesLine);
     EXPECT_EQ(report.record.error(), kFlashLoadError);

@@ -1,0 +1,40 @@
+// Replacing a file so that a reader, or a crash, never sees it half written. A path beneath the
+// machine folder is resolved beneath it without following links (beneath.h); the file's own name is
+// replaced or removed, never what a link of that name points to.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvn::machine {
+
+// Writes bytes to a temporary file created anew in the same folder (.NAME.XXXXXX, O_EXCL |
+// O_NOFOLLOW), flushes it to disk, renames it over path and flushes the folder. A file that is
+// replaced keeps its permission bits; a new file gets newFileMode less the umask. On failure
+// answers false with a message; the old file is then untouched.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::string& error, unsigned newFileMode = 0644);
+
+// Copies the file at from over to in the same way, its permission bits mode less the umask
+// whether or not to existed.
+bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::string& error, unsigned mode = 0755);
+
+// Renames from to to (replacing to) and syncs the folder, so the new name outlives a crash.
+bool RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
+                       std::string& error);
+
+// Removes path (a missing file is fine; a link is removed itself) and syncs its folder, so the
+// removal outlives a crash.
+bool RemoveFileDurably(const std::filesystem::path& path, std::string& error);
+
+// True when name is a temporary file that WriteFileAtomically makes for fileName.
+bool IsTemporaryFileOf(std::string_view name, std::string_view fileName);
+
+// Removes the temporary files that interrupted writes of these files left beside them, and
+// nothing else. A file that cannot be removed is left; it is tried again next time.
+void RemoveAbandonedTemporaries(const std::vector<std::filesystem::path>& files);
+
+}  // namespace qvn::machine

@@ -1,0 +1,28 @@
+// Starting a program as a real child process, for the host's privileged launch and for the machine
+// tools alike: posix_spawn, no shell, exactly the given arguments and environment, the standard
+// streams shared, every signal at its default disposition and none blocked.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qvn::machine {
+
+struct ChildLaunch {
+  std::filesystem::path file;
+  std::vector<std::string> args;         // after argument zero, which is the file's path
+  std::vector<std::string> environment;  // "NAME=VALUE", exactly these
+  bool onlyStandardStreams = false;      // true: no other descriptor reaches the child
+};
+
+// The child's process id, or -1 with failure set to the errno value when it could not be started;
+// then no child is left behind.
+pid_t LaunchChild(const ChildLaunch& launch, int& failure);
+
+// This process's environment with name set to value (any earlier value of it dropped).
+std::vector<std::string> EnvironmentWith(const std::string& name, const std::string& value);
+
+}  // namespace qvn::machine

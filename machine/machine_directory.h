@@ -1,0 +1,56 @@
+// The machine directory's names, in one place for the simulated host and the machine's tools: its
+// files, the fixed system paths under its root, the registry names the tools read and write, the
+// payload variable the flasher looks for, and what a flash-result record means.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace qvn::machine {
+
+inline constexpr const char* kMachineFileName = "machine.json";
+inline constexpr const char* kRootDirName = "root";
+inline constexpr const char* kLoginItemsFileName = "login-items.json";
+inline constexpr const char* kBootTargetFileName = "boot-target.json";
+inline constexpr const char* kPowerFileName = "power.json";
+inline constexpr const char* kConsoleLogFileName = "console.log";
+inline constexpr const char* kFlasherBootsFileName = "flasher-boots.json";
+inline constexpr const char* kBootingFileName = "booting.json";
+inline constexpr const char* kBootJournalFileName = "boot-journal.json";
+inline constexpr const char* kFlashHistoryFileName = "flash-history.jsonl";
+
+// Fixed system paths: they lie under DIR/root.
+inline constexpr const char* kSystemVersionRecordPath = "/etc/halcyra-release";
+inline constexpr const char* kBootmarkToolPath = "/usr/sbin/bootmark";
+inline constexpr const char* kShutdownToolPath = "/sbin/shutdown";
+inline constexpr const char* kLaunchAgentsPath = "/etc/launch-agents";
+
+// The registry as machine.json holds it.
+inline constexpr const char* kDeviceTreeRoot = "DeviceTree:/";
+inline constexpr const char* kModelProperty = "model";
+inline constexpr const char* kQvnService = "VorlixQVN";
+inline constexpr const char* kQvnVersionProperty = "qvn-version";
+inline constexpr const char* kNvramService = "VorlixEFINVRAM";
+inline constexpr const char* kFlasherResultProperty = "QvnFlasherResult";
+
+// The NVRAM variable that the flasher's options must name for it to find the payload.
+inline constexpr const char* kPayloadVariable = "efi-vorlix-payload0-data";
+
+// The machine names itself to its tools in this variable.
+inline constexpr const char* kMachineVariable = "QVN_MACHINE";
+
+// Flash-result records: the line that means missing or damaged resources, the error of an
+// interrupted flash, and the error of a flasher that cannot load what was staged.
+inline constexpr std::uint16_t kResourcesLine = 411;
+inline constexpr std::uint64_t kFlashAborted = 0x8000000000000015ull;
+inline constexpr std::uint64_t kFlashLoadError = 0x8000000000000001ull;
+
+// What a record of that line and error means to the person reading it: "successful", "missing or
+// damaged resources", "interrupted" or "failed".
+std::string FlashRecordMeaning(std::uint16_t line, std::uint64_t error);
+
+// A fixed system path of the machine at dir: dir/root followed by the path.
+std::filesystem::path UnderRoot(const std::filesystem::path& dir, const std::string& systemPath);
+
+}  // namespace qvn::machine

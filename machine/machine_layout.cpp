@@ -1,0 +1,34 @@
+#include "machine/machine_layout.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "machine/beneath.h"
+#include "machine/machine_directory.h"
+#include "machine/unique_fd.h"
+
+namespace qvn::machine {
+std::vector<std::filesystem::path> MachineLayout() {
+  std::vector<std::filesystem::path> layout{kRootDirName};
+  for (const char* folder : {"/etc", kLaunchAgentsPath, "/usr", "/usr/sbin", "/sbin"})
+    layout.push_back(UnderRoot("", folder));
+  for (const char* systemPath : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
+    layout.push_back(UnderRoot("", systemPath));
+  layout.emplace_back(kMachineFileName);
+  return layout;
+}
+
+std::optional<std::string> LinkInMachine(const std::filesystem::path& dir) {
+  const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return std::nullopt;  // no machine folder: whoever reads it says so
+  // Each folder is looked at before what it holds, so no link on the way to a name goes unseen.
+  for (const auto& name : MachineLayout()) {
+    struct stat info {};
+    if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode))
+      return LinkRefusal(dir / name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace qvn::machine

@@ -1,0 +1,85 @@
+#include "machine/machine_setup.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "machine/atomic_file.h"
+#include "machine/beneath.h"
+#include "machine/machine_config.h"
+#include "machine/machine_layout.h"
+#include "machine/unique_fd.h"
+
+namespace qvn::machine {
+namespace {
+
+// The machine folder itself is made as named; its own folders beneath it, none through a link.
+bool MakeFolders(const std::filesystem::path& dir, std::string& error) {
+  std::error_code failure;
+  std::filesystem::create_directories(dir, failure);
+  if (failure) {
+    error = dir.string() + ": cannot create: " + failure.message();
+    return false;
+  }
+  const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const char* systemFolder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
+    const auto relative = UnderRoot("", systemFolder);
+    if (!folder || !MakeFoldersBeneath(folder.get(), relative)) {
+      error = BeneathProblem(dir, relative, errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NewMachineJson(const NewMachineSettings& settings) {
+  const nlohmann::ordered_json machine = {
+      {"registry",
+       {{"entries", {{kDeviceTreeRoot, {{kModelProperty, {{"data-string", settings.model}}}}}}},
+        {"services",
+         {{kQvnService, {{kQvnVersionProperty, settings.qvnVersion}}},
+          {kNvramService, nlohmann::ordered_json::object()}}}}},
+      {"power",
+       {{"battery_info", nlohmann::ordered_json::array({{{"Flags", 7}}})},
+        {"active_battery", true},
+        {"battery_description", {{"Current Capacity", 90}}}}}};
+  return machine.dump(2) + "\n";
+}
+
+void RemoveInterruptedWrites(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  for (const char* name :
+       {kMachineFileName, kLoginItemsFileName, kBootTargetFileName, kPowerFileName,
+        kFlasherBootsFileName, kBootingFileName, kBootJournalFileName, kFlashHistoryFileName})
+    files.push_back(dir / name);
+  for (const char* systemPath : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
+    files.push_back(UnderRoot(dir, systemPath));
+  RemoveAbandonedTemporaries(files);
+}
+
+bool InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
+                 const std::filesystem::path& toolExecutable, std::string& error) {
+  HoldFolder(dir);
+  if (const auto link = LinkInMachine(dir)) {
+    error = *link;
+    return false;
+  }
+  if (!MakeFolders(dir, error)) return false;
+  RemoveInterruptedWrites(dir);
+  const std::string record =
+      "ProductVersion=" + settings.osVersion + "\nProductBuildVersion=9L31a\n";
+  // machine.json comes last: a machine is there once it exists, so a setup that fails half-way
+  // is made again at the next attempt.
+  return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, error) &&
+         WriteFileAtomically(dir / kLoginItemsFileName, "[]\n", error) &&
+         WriteFileAtomically(dir / kFlashHistoryFileName, "", error) &&
+         CopyFileAtomically(toolExecutable, UnderRoot(dir, kBootmarkToolPath), error) &&
+         CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath), error) &&
+         WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings), error);
+}
+
+}  // namespace qvn::machine

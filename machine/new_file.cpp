@@ -1,0 +1,87 @@
+#include "machine/new_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/unique_fd.h"
+#include "machine/write_all.h"
+
+namespace qvn::machine {
+namespace {
+
+constexpr std::string_view kNameCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kTemporaryAttempts = 100;
+
+std::string RandomSuffix() {
+  std::array<unsigned char, 6> bytes{};
+  if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    for (auto& byte : bytes) byte = static_cast<unsigned char>(std::rand());
+  std::string suffix;
+  for (const unsigned char byte : bytes)
+    suffix.push_back(kNameCharacters[byte % kNameCharacters.size()]);
+  return suffix;
+}
+
+}  // namespace
+
+int CreateTemporaryAt(int folderFd, std::string_view name, mode_t mode,
+                      std::string& temporaryName) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temporaryName = "." + std::string(name) + "." + RandomSuffix();
+    const int fd = ::openat(folderFd, temporaryName.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+  const std::filesystem::path folderPath = path.parent_path().empty() ? "." : path.parent_path();
+  const UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::string temporary;
+  UniqueFd file(folder ? CreateTemporaryAt(folder.get(), path.filename().string(), 0666, temporary)
+                       : -1);
+  const bool created = static_cast<bool>(file);
+  const char* failure = nullptr;
+  if (!file)
+    failure = "cannot create";
+  else if (!WriteAll(file.get(), bytes))
+    failure = "cannot write";
+  else if (file.Close() != 0)
+    failure = "cannot close";
+  else if (::renameat(folder.get(), temporary.c_str(), folder.get(), path.filename().c_str()) != 0)
+    failure = "cannot rename into place";
+  if (failure == nullptr) return true;
+  error = path.string() + ": " + failure + ": " + std::strerror(errno);
+  if (created) ::unlinkat(folder.get(), temporary.c_str(), 0);
+  return false;
+}
+
+std::optional<std::string> ReadRegularFile(int fd, std::size_t maxBytes) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string text;
+  std::array<char, 64 * 1024> buffer{};
+  while (text.size() < maxBytes) {
+    const std::size_t wanted = std::min(buffer.size(), maxBytes - text.size());
+    const ssize_t got = ::read(fd, buffer.data(), wanted);
+    if (got > 0)
+      text.append(buffer.data(), static_cast<std::size_t>(got));
+    else if (got == 0)
+      break;
+    else if (errno != EINTR)
+      return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace qvn::machine

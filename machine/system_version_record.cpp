@@ -1,0 +1,28 @@
+#include "machine/system_version_record.h"
+
+#include <sstream>
+
+#include "machine/file_text.h"
+#include "machine/machine_directory.h"
+
+namespace qvn::machine {
+
+SystemVersion ParseSystemVersionRecord(const std::string& text) {
+  SystemVersion record;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto equals = line.find('=');
+    if (equals != std::string::npos) record[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return record;
+}
+
+std::optional<SystemVersion> ReadSystemVersionRecord(const std::filesystem::path& machineDir) {
+  const auto text = ReadFileText(UnderRoot(machineDir, kSystemVersionRecordPath));
+  if (!text) return std::nullopt;
+  return ParseSystemVersionRecord(*text);
+}
+
+}  // namespace qvn::machine

@@ -1,0 +1,20 @@
+// The machine's system-version record, DIR/root/etc/halcyra-release: KEY=VALUE lines.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace qvn::machine {
+
+using SystemVersion = std::map<std::string, std::string>;
+
+// The record's keys and values: a line without "=" is skipped, a carriage return before the line
+// feed is dropped, the value is everything after the first "=".
+SystemVersion ParseSystemVersionRecord(const std::string& text);
+
+// The record of the machine at machineDir, or nullopt when it cannot be read.
+std::optional<SystemVersion> ReadSystemVersionRecord(const std::filesystem::path& machineDir);
+
+}  // namespace qvn::machine

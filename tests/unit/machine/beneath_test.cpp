@@ -1,0 +1,126 @@
+#include "machine/beneath.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "machine/atomic_file.h"
+#include "machine/file_text.h"
+#include "tests/unit/platform/temp_machine.h"
+
+namespace qvn::machine {
+namespace {
+
+namespace fs = std::filesystem;
+using qvn::testing::ReadFile;
+using qvn::testing::WriteFile;
+
+// A folder "inside" with a file, a folder and links of every kind, and a folder "outside" that
+// the links point into.
+struct BeneathTest : ::testing::Test {
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qvn-beneath-XXXXXX").string();
+    top = ::mkdtemp(pattern.data());
+    WriteFile(inside() / "sub/file", "inside");
+    WriteFile(outside() / "file", "outside");
+    fs::create_directory_symlink(outside(), inside() / "linked-folder");
+    fs::create_symlink(outside() / "file", inside() / "sub/linked-file");
+    fs::create_symlink(outside() / "absent", inside() / "dangling");
+  }
+  void TearDown() override { fs::remove_all(top); }
+
+  fs::path inside() const { return top / "inside"; }
+  fs::path outside() const { return top / "outside"; }
+
+  fs::path top;
+};
+
+using Opener = int (*)(int, const fs::path&, int, mode_t);
+
+TEST_F(BeneathTest, BothResolversRefuseEveryLinkAndEveryWayOut) {
+  const struct {
+    const char* relative;
+    int flags;
+    int error;  // 0: opens
+  } kCases[] = {
+      {"sub/file", O_RDONLY, 0},
+      {"sub", O_RDONLY | O_DIRECTORY, 0},
+      {"", O_RDONLY | O_DIRECTORY, 0},
+      {"./sub/./file", O_RDONLY, 0},
+      {"sub/new", O_WRONLY | O_CREAT | O_EXCL, 0},
+      {"sub/linked-file", O_RDONLY, ELOOP},
+      {"sub/linked-file", O_PATH, ELOOP},
+      {"linked-folder/file", O_RDONLY, ELOOP},
+      {"linked-folder/new", O_WRONLY | O_CREAT, ELOOP},
+      {"linked-folder", O_RDONLY | O_DIRECTORY, ELOOP},
+      {"dangling", O_WRONLY | O_CREAT, ELOOP},
+      {"../outside/file", O_RDONLY, EXDEV},
+      {"sub/../../outside/file", O_RDONLY, EXDEV},
+      {"/etc/passwd", O_RDONLY, EXDEV},
+      {"sub/missing", O_RDONLY, ENOENT},
+  };
+  const std::pair<const char*, Opener> kResolvers[] = {
+      {"chosen", static_cast<Opener>(&OpenBeneath)}, {"by components", &OpenBeneathByComponents}};
+  for (const auto& [name, open] : kResolvers)
+    for (const auto& c : kCases) {
+      fs::remove(inside() / "sub/new");
+      const machine::UniqueFd dir(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      errno = 0;
+      const machine::UniqueFd fd(open(dir.get(), c.relative, c.flags, 0600));
+      EXPECT_EQ(fd ? 0 : errno, c.error) << name << ": " << c.relative;
+    }
+  EXPECT_EQ(ReadFile(outside() / "file"), "outside");
+  EXPECT_FALSE(fs::exists(outside() / "new"));
+  EXPECT_FALSE(fs::exists(outside() / "absent"));
+}
+
+TEST_F(BeneathTest, TheFailureNamesTheLinkOnTheWay) {
+  EXPECT_EQ(BeneathProblem(inside(), "linked-folder/a/b", ELOOP),
+            (inside() / "linked-folder").string() +
+                ": a link inside the machine folder; it is not followed");
+  EXPECT_EQ(BeneathProblem(inside(), "sub/linked-file", ELOOP),
+            LinkRefusal(inside() / "sub/linked-file"));
+  EXPECT_EQ(BeneathProblem(inside(), "../x", EXDEV),
+            (inside() / "../x").string() + ": leads out of the machine folder");
+}
+
+// The held folder's own path may pass through a link; what lies beneath it may not.
+TEST_F(BeneathTest, AHeldFolderIsReachedThroughItsOwnLinkButNothingBeneathIt) {
+  fs::create_directory_symlink(inside(), top / "alias");
+  const fs::path held = top / "alias";
+  HoldFolder(held);
+  EXPECT_EQ(ReadFileText(held / "sub/file"), "inside");
+  std::string error;
+  EXPECT_FALSE(ReadFileText(held / "sub/linked-file", error));
+  EXPECT_EQ(error, LinkRefusal(held / "sub/linked-file"));
+  EXPECT_FALSE(WriteFileAtomically(held / "linked-folder/new", "x", error));
+  EXPECT_EQ(error, LinkRefusal(held / "linked-folder"));
+  EXPECT_FALSE(RemoveFileDurably(held / "linked-folder/file", error));
+  EXPECT_FALSE(RenameFileDurably(held / "sub/file", held / "linked-folder/file", error));
+  EXPECT_EQ(ReadFile(outside() / "file"), "outside");
+  EXPECT_EQ(ReadFile(inside() / "sub/file"), "inside");
+  EXPECT_FALSE(fs::exists(outside() / "new"));
+
+  // A link at a file's own name is replaced or removed itself, never what it points to.
+  ASSERT_TRUE(WriteFileAtomically(held / "sub/linked-file", "new", error)) << error;
+  EXPECT_FALSE(fs::is_symlink(inside() / "sub/linked-file"));
+  EXPECT_TRUE(RemoveFileDurably(held / "dangling", error)) << error;
+  EXPECT_FALSE(fs::is_symlink(inside() / "dangling"));
+  EXPECT_EQ(ReadFile(outside() / "file"), "outside");
+}
+
+TEST_F(BeneathTest, FoldersAreMadeBeneathAndNeverThroughALink) {
+  const machine::UniqueFd dir(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_TRUE(MakeFoldersBeneath(dir.get(), "a/b/c"));
+  EXPECT_TRUE(fs::is_directory(inside() / "a/b/c"));
+  EXPECT_TRUE(MakeFoldersBeneath(dir.get(), "a/b"));  // already there
+  errno = 0;
+  EXPECT_FALSE(MakeFoldersBeneath(dir.get(), "linked-folder/made"));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_FALSE(fs::exists(outside() / "made"));
+}
+
+}  // namespace
+}  // namespace qvn::machine

@@ -1,0 +1,97 @@
+#include "machine/state_json.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/login_item_list.h"
+#include "machine/lossless_text.h"
+#include "support/message_line.h"
+
+namespace qvn::machine {
+namespace {
+
+std::string Nested(int depth) {
+  const auto count = static_cast<std::size_t>(depth);
+  return std::string(count, '[') + std::string(count, ']');
+}
+
+TEST(StateJson, RefusesDocumentsNestedBeyondTheBoundWithoutBuildingThem) {
+  const struct {
+    std::string text;
+    std::string error;  // empty: accepted
+  } rows[] = {
+      {Nested(kMaxJsonDepth), ""},
+      {Nested(kMaxJsonDepth + 1), "nested too deeply"},
+      {"{\"a\": " + Nested(100000) + "}", "nested too deeply"},
+      {Nested(100000).substr(0, 100000), "nested too deeply"},  // never closed
+      {"[1,", "not valid JSON"},
+  };
+  for (const auto& row : rows) {
+    std::string error;
+    const auto document = ParseStateJson(row.text, error);
+    EXPECT_EQ(document.has_value(), row.error.empty()) << row.text.substr(0, 20);
+    EXPECT_NE(error.find(row.error), std::string::npos) << error;
+  }
+}
+
+TEST(StateJson, WritesOnlyWhatReadsBack) {
+  Json deep = Json::array();
+  for (int i = 0; i < kMaxJsonDepth; ++i) deep = Json::array({deep});
+  std::string error;
+  EXPECT_FALSE(StateJsonText(deep, error));
+  EXPECT_NE(error.find("would not read back"), std::string::npos) << error;
+  EXPECT_FALSE(StateJsonText(Json("caf\xe9"), error));  // not UTF-8: refused, not thrown
+  EXPECT_EQ(StateJsonText(Json::array({1}), error), "[\n  1\n]\n");
+}
+
+TEST(LosslessText, KeepsBytesThatAreNotUtf8AndLeavesUtf8AsItWas) {
+  const struct {
+    std::string bytes;
+    std::string stored;  // the object as written
+  } rows[] = {
+      {"/A/Q.bnd", R"({"path":"/A/Q.bnd"})"},
+      {"/Caf\xc3\xa9", "{\"path\":\"/Caf\xc3\xa9\"}"},
+      {"/Caf\xe9", "{\"path\":\"/Caf\xef\xbf\xbd\",\"path_hex\":\"2f436166e9\"}"},
+      {"\xff\xfe", "{\"path\":\"\xef\xbf\xbd\xef\xbf\xbd\",\"path_hex\":\"fffe\"}"},
+  };
+  for (const auto& row : rows) {
+    Json object = Json::object();
+    PutLosslessText(object, "path", row.bytes);
+    EXPECT_EQ(object.dump(), row.stored);
+    EXPECT_EQ(GetLosslessText(Json::parse(object.dump()), "path"), row.bytes);
+  }
+  // A damaged hex text falls back to the readable text; a file without it reads as before.
+  EXPECT_EQ(GetLosslessText(Json::parse(R"({"path":"/x","path_hex":"2g"})"), "path"), "/x");
+  EXPECT_EQ(GetLosslessText(Json::parse(R"({"path":5})"), "path"), std::nullopt);
+}
+
+TEST(LoginItemList, AnItemWithALatin1PathIsWrittenAndReadBackExactly) {
+  const LoginItem item{"Caf\xe9", "/Caf\xe9/Caf\xe9.bnd"};
+  std::string error;
+  const auto text = StateJsonText(Json::array({LoginItemJson(item)}), error);
+  ASSERT_TRUE(text) << error;
+  const auto read = LoginItemOf(ParseStateJson(*text, error)->at(0));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->name, item.name);
+  EXPECT_EQ(read->path, item.path);
+}
+
+TEST(MessageLine, EscapesControlBytesAndElidesTheMiddleOfLongTexts) {
+  EXPECT_EQ(MessageLine("a\nb\r\x01\tc"), "a\\nb\\r\\x01\tc");
+  const std::string longText = "start" + std::string(10000, 'x') + "\xc3\xa9" + "end";
+  const std::string line = MessageLine(longText, 40);
+  EXPECT_LE(line.size(), 40u);
+  EXPECT_TRUE(line.starts_with("start")) << line;
+  EXPECT_TRUE(line.ends_with("x\xc3\xa9"
+                             "end") ||
+              line.ends_with("end"))
+      << line;
+  EXPECT_NE(line.find(" ... "), std::string::npos);
+  // Never cut inside a character.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xc3\xa9";
+  for (std::size_t max = 10; max < 20; ++max)
+    EXPECT_TRUE(IsValidUtf8(MessageLine(accents, max))) << max;
+}
+
+}  // namespace
+}  // namespace qvn::machine
