@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "platform/automation/message_line.h"
+#include "support/automation_variables.h"
 #include "tools/flash_window_module.h"
 #include "tools/machine_commands.h"
 #include "tools/terminal_flash_screen.h"
@@ -167,7 +168,7 @@ class ChosenFlashScreen : public FlashScreen {
 
 FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   const bool terminal = isatty(STDOUT_FILENO) != 0;
-  const bool watched = std::getenv("QVN_ACTIONS") == nullptr && (terminal || DisplaySet());
+  const bool watched = std::getenv(kActionsVariable) == nullptr && (terminal || DisplaySet());
   FlashPresentation presentation;
   presentation.duration =
       std::chrono::seconds(seconds.value_or(watched ? kWatchedFlashSeconds : 0));

@@ -24,6 +24,7 @@
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/tr.h"
+#include "support/automation_variables.h"
 
 namespace qvn::qt {
 namespace {
@@ -45,8 +46,8 @@ std::optional<std::string> Environment(const char* name) {
 QtOptions QtOptions::FromEnvironment(const Automation& automation) {
   QtOptions options;
   options.alertsAutomated = automation.AlertsAutomated();
-  if (auto dir = Environment("QVN_SCREENSHOTS"); dir && !dir->empty()) options.screenshots = *dir;
-  if (auto file = Environment("QVN_PRINT_TO"); file && !file->empty()) options.printTo = *file;
+  if (auto dir = Environment(kScreenshotsVariable); dir && !dir->empty()) options.screenshots = *dir;
+  if (auto file = Environment(kPrintToVariable); file && !file->empty()) options.printTo = *file;
   options.printModule = PrintModuleBesideToolkit();
   return options;
 }

@@ -7,6 +7,7 @@
 #include "platform/terminal/tr.h"
 #include "platform/terminal/typed_input.h"
 #include "support/blank_text.h"
+#include "support/automation_variables.h"
 
 namespace qvn::terminal {
 namespace {
@@ -217,7 +218,7 @@ namespace qvn {
 
 std::unique_ptr<PlatformToolkit> CreateTerminalToolkit(const ToolkitContext& context) {
   std::optional<std::filesystem::path> captures;
-  if (const char* dir = std::getenv("QVN_SCREENSHOTS"); dir && *dir) captures = dir;
+  if (const char* dir = std::getenv(kScreenshotsVariable); dir && *dir) captures = dir;
   return std::make_unique<terminal::TerminalToolkit>(
       context, terminal::TerminalIO::OpenControllingTerminal(),
       context.automation.AlertsAutomated(), std::move(captures));
