@@ -48,9 +48,12 @@ struct PayloadMachines {
   }
 
   std::vector<std::string> Env() const {
-    return {"PATH=/usr/bin:/bin",   "HOME=" + dir.string(),
-            "LC_ALL=C.UTF-8",       "QVN_MACHINE=" + (dir / "machine").string(),
-            EnvEntry(kToolkitVariable, "scripted"), EnvEntry(kActionsVariable)};
+    return {"PATH=/usr/bin:/bin",
+            "HOME=" + dir.string(),
+            "LC_ALL=C.UTF-8",
+            "QVN_MACHINE=" + (dir / "machine").string(),
+            EnvEntry(kToolkitVariable, "scripted"),
+            EnvEntry(kActionsVariable)};
   }
   std::vector<std::string> Updater(const char* bundle) const {
     return {(dir / bundle / "Contents/Halcyra/qvn-updater").string()};

@@ -100,15 +100,19 @@ BENCHMARK(ScriptedLaunch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMil
 #ifdef MINIMAL_QT_WINDOW
 void QtLaunch(benchmark::State& state) {
   const BenchMachine& machine = Machine();
-  Compare(state, {{QVN_UPDATER}, machine.Env({EnvEntry(kToolkitVariable, "qt"), "QT_QPA_PLATFORM=offscreen"})},
-          {{MINIMAL_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.15);
+  Compare(
+      state,
+      {{QVN_UPDATER}, machine.Env({EnvEntry(kToolkitVariable, "qt"), "QT_QPA_PLATFORM=offscreen"})},
+      {{MINIMAL_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.15);
 }
 BENCHMARK(QtLaunch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void QtLaunchAgainstSameKind(benchmark::State& state) {
   const BenchMachine& machine = Machine();
-  Compare(state, {{QVN_UPDATER}, machine.Env({EnvEntry(kToolkitVariable, "qt"), "QT_QPA_PLATFORM=offscreen"})},
-          {{SAME_KIND_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.10);
+  Compare(
+      state,
+      {{QVN_UPDATER}, machine.Env({EnvEntry(kToolkitVariable, "qt"), "QT_QPA_PLATFORM=offscreen"})},
+      {{SAME_KIND_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.10);
 }
 BENCHMARK(QtLaunchAgainstSameKind)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 #endif

@@ -120,8 +120,8 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
 std::string RefusalOf(const nlohmann::json& event) {
   const auto args = event.find(field::kArgs);
   if (Text(event, field::kEv) == ev::kExec &&
-      fs::path(Text(event, field::kPath)).filename() == "bootmark" &&
-      args != event.end() && *args == nlohmann::json::array({"-clear"}))
+      fs::path(Text(event, field::kPath)).filename() == "bootmark" && args != event.end() &&
+      *args == nlohmann::json::array({"-clear"}))
     return "the person declined the restart";
   if (Text(event, field::kEv) != ev::kAuth ||
       Text(event, field::kCall) != transcript::auth_call::kObtain)

@@ -175,8 +175,7 @@ Automation Automation::FromEnvironment(Transcript& transcript) {
   if (const char* answers = std::getenv(kAlertAnswersVariable)) {
     auto parsed = ParseAlertAnswers(answers, error);
     if (!parsed) automation.Fail(error);
-    automation.answers_ = std::move(*parsed);
-    automation.answersSet_ = true;
+    automation.SetAlertAnswers(std::move(*parsed));
   }
   if (const char* actions = std::getenv(kActionsVariable)) {
     auto parsed = ParseUserActions(actions, error);
@@ -184,6 +183,12 @@ Automation Automation::FromEnvironment(Transcript& transcript) {
     automation.actions_ = std::move(*parsed);
   }
   return automation;
+}
+
+void Automation::SetAlertAnswers(std::vector<std::int32_t> answers) {
+  answers_ = std::move(answers);
+  answersSet_ = true;
+  nextAnswer_ = 0;
 }
 
 std::int32_t Automation::NextAnswer() {

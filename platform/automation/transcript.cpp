@@ -110,7 +110,8 @@ void Transcript::Label(std::string_view name, std::string_view text) {
 }
 
 void Transcript::Visible(std::string_view name, bool visible) {
-  WriteLine(Line({{field::kEv, ev::kVisible}, {field::kName, Str(name)}, {field::kVisible, visible}}));
+  WriteLine(
+      Line({{field::kEv, ev::kVisible}, {field::kName, Str(name)}, {field::kVisible, visible}}));
 }
 
 void Transcript::Instructions(std::string_view text) {
@@ -132,7 +133,9 @@ void Transcript::Remove(std::string_view path) {
 }
 
 void Transcript::Script(std::string_view text, ScriptResult result) {
-  WriteLine(Line({{field::kEv, ev::kScript}, {field::kText, Str(text)}, {field::kResult, ScriptAnswer(result)}}));
+  WriteLine(Line({{field::kEv, ev::kScript},
+                  {field::kText, Str(text)},
+                  {field::kResult, ScriptAnswer(result)}}));
 }
 
 void Transcript::Auth(std::string_view call, std::int32_t status) {
@@ -141,7 +144,10 @@ void Transcript::Auth(std::string_view call, std::int32_t status) {
 
 void Transcript::Exec(std::string_view path, const std::vector<std::string>& args,
                       std::int32_t status) {
-  WriteLine(Line({{field::kEv, ev::kExec}, {field::kPath, Str(path)}, {field::kArgs, args}, {field::kStatus, status}}));
+  WriteLine(Line({{field::kEv, ev::kExec},
+                  {field::kPath, Str(path)},
+                  {field::kArgs, args},
+                  {field::kStatus, status}}));
 }
 
 void Transcript::Wait(std::int32_t pid, std::int32_t status) {
@@ -158,7 +164,9 @@ void Transcript::Terminate(unsigned answer) {
 
 void Transcript::WillTerminate() { WriteLine(Line({{field::kEv, ev::kWillTerminate}})); }
 
-void Transcript::Exit(int status) { WriteLine(Line({{field::kEv, ev::kExit}, {field::kStatus, status}})); }
+void Transcript::Exit(int status) {
+  WriteLine(Line({{field::kEv, ev::kExit}, {field::kStatus, status}}));
+}
 
 void Transcript::Idle() { WriteLine(Line({{field::kEv, ev::kIdle}})); }
 
