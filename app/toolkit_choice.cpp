@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "machine/own_executable.h"
+#include "support/automation_variables.h"
 #include "support/message_line.h"
 
 namespace qvn {
@@ -79,7 +80,7 @@ std::unique_ptr<PlatformToolkit> DefaultToolkit(const ToolkitContext& context) {
 }  // namespace
 
 std::unique_ptr<PlatformToolkit> ChooseToolkit(const ToolkitContext& context) {
-  const char* chosen = std::getenv("QVN_TOOLKIT");
+  const char* chosen = std::getenv(kToolkitVariable);
   if (chosen == nullptr || *chosen == '\0') return DefaultToolkit(context);  // empty: as unset
   const std::string name(chosen);
   if (name == "scripted") return CreateScriptedToolkit(context);
@@ -87,9 +88,9 @@ std::unique_ptr<PlatformToolkit> ChooseToolkit(const ToolkitContext& context) {
   if (name == "qt") {
     std::string error;
     if (auto toolkit = LoadQtToolkit(context, error)) return toolkit;
-    context.automation.Fail("QVN_TOOLKIT: qt: " + error);
+    context.automation.Fail(std::string(kToolkitVariable) + ": qt: " + error);
   }
-  context.automation.Fail("QVN_TOOLKIT: \"" + name +
+  context.automation.Fail(std::string(kToolkitVariable) + ": \"" + name +
                           "\" is not a toolkit (qt, terminal, scripted)");
 }
 

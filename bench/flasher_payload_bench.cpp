@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/timed_run.h"
+#include "support/automation_variables.h"
 
 namespace qvn::bench {
 namespace {
@@ -50,7 +51,7 @@ struct FlasherMachine {
   std::string Payload(const std::string& kind) const { return (dir / (kind + ".qvn")).string(); }
   std::vector<std::string> Env() const {
     return {"PATH=/usr/bin:/bin", "HOME=" + dir.string(), "LC_ALL=C.UTF-8",
-            "QVN_MACHINE=" + Machine(), "QVN_ACTIONS="};
+            "QVN_MACHINE=" + Machine(), EnvEntry(kActionsVariable)};
   }
   // Stages the payload as the updater does, through the machine's bootmark.
   bool Stage(const std::string& kind) const {

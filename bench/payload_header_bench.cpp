@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/timed_run.h"
+#include "support/automation_variables.h"
 
 namespace qvn::bench {
 namespace {
@@ -47,9 +48,12 @@ struct PayloadMachines {
   }
 
   std::vector<std::string> Env() const {
-    return {"PATH=/usr/bin:/bin",   "HOME=" + dir.string(),
-            "LC_ALL=C.UTF-8",       "QVN_MACHINE=" + (dir / "machine").string(),
-            "QVN_TOOLKIT=scripted", "QVN_ACTIONS="};
+    return {"PATH=/usr/bin:/bin",
+            "HOME=" + dir.string(),
+            "LC_ALL=C.UTF-8",
+            "QVN_MACHINE=" + (dir / "machine").string(),
+            EnvEntry(kToolkitVariable, "scripted"),
+            EnvEntry(kActionsVariable)};
   }
   std::vector<std::string> Updater(const char* bundle) const {
     return {(dir / bundle / "Contents/Halcyra/qvn-updater").string()};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/timed_run.h"
+#include "support/automation_variables.h"
 
 namespace qvn::bench {
 namespace {
@@ -40,7 +41,7 @@ struct BenchMachine {
                                     "XDG_RUNTIME_DIR=" + dir.string(),
                                     "LC_ALL=C.UTF-8",
                                     "QVN_MACHINE=" + (dir / "machine").string(),
-                                    "QVN_ACTIONS="};
+                                    EnvEntry(kActionsVariable)};
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
   }
@@ -91,7 +92,7 @@ void Compare(benchmark::State& state, const Program& updater, const Program& bas
 
 void ScriptedLaunch(benchmark::State& state) {
   const BenchMachine& machine = Machine();
-  Compare(state, {{QVN_UPDATER}, machine.Env({"QVN_TOOLKIT=scripted"})},
+  Compare(state, {{QVN_UPDATER}, machine.Env({EnvEntry(kToolkitVariable, "scripted")})},
           {{MINIMAL_CONFIG_READER, machine.MachineJson(), QVN_BUNDLE_INFO}, machine.Env({})}, 1.5);
 }
 BENCHMARK(ScriptedLaunch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -99,15 +100,19 @@ BENCHMARK(ScriptedLaunch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMil
 #ifdef MINIMAL_QT_WINDOW
 void QtLaunch(benchmark::State& state) {
   const BenchMachine& machine = Machine();
-  Compare(state, {{QVN_UPDATER}, machine.Env({"QVN_TOOLKIT=qt", "QT_QPA_PLATFORM=offscreen"})},
-          {{MINIMAL_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.15);
+  Compare(
+      state,
+      {{QVN_UPDATER}, machine.Env({EnvEntry(kToolkitVariable, "qt"), "QT_QPA_PLATFORM=offscreen"})},
+      {{MINIMAL_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.15);
 }
 BENCHMARK(QtLaunch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void QtLaunchAgainstSameKind(benchmark::State& state) {
   const BenchMachine& machine = Machine();
-  Compare(state, {{QVN_UPDATER}, machine.Env({"QVN_TOOLKIT=qt", "QT_QPA_PLATFORM=offscreen"})},
-          {{SAME_KIND_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.10);
+  Compare(
+      state,
+      {{QVN_UPDATER}, machine.Env({EnvEntry(kToolkitVariable, "qt"), "QT_QPA_PLATFORM=offscreen"})},
+      {{SAME_KIND_QT_WINDOW}, machine.Env({"QT_QPA_PLATFORM=offscreen"})}, 1.10);
 }
 BENCHMARK(QtLaunchAgainstSameKind)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 #endif

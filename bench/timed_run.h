@@ -14,6 +14,11 @@ struct TimedRun {
   bool exitedCleanly = false;  // exit status 0
 };
 
+// "NAME=value": one entry of a child's environment.
+inline std::string EnvEntry(const char* name, const std::string& value = "") {
+  return std::string(name) + "=" + value;
+}
+
 // Runs argv[0] with exactly the environment env, its standard streams on /dev/null.
 TimedRun RunTimed(const std::vector<std::string>& argv, const std::vector<std::string>& env);
 

@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "platform/automation/automation.h"
+#include "support/automation_variables.h"
 
 namespace {
 
@@ -15,14 +16,14 @@ void CheckRefusal(std::string_view variable, const std::string& error) {
 void CheckAnswers(std::string_view text) {
   std::string error;
   const auto answers = qvn::ParseAlertAnswers(text, error);
-  if (!answers) return CheckRefusal("QVN_ALERT_ANSWERS", error);
+  if (!answers) return CheckRefusal(qvn::kAlertAnswersVariable, error);
   for (const std::int32_t answer : *answers) FUZZ_CHECK(answer >= -1 && answer <= 1);
 }
 
 void CheckActions(std::string_view text) {
   std::string error;
   const auto actions = qvn::ParseUserActions(text, error);
-  if (!actions) return CheckRefusal("QVN_ACTIONS", error);
+  if (!actions) return CheckRefusal(qvn::kActionsVariable, error);
   std::string names;
   for (const qvn::UserAction action : *actions)
     names += (names.empty() ? "" : ",") + std::string(qvn::UserActionName(action));

@@ -43,13 +43,6 @@ struct ToolkitContext {
   Automation& automation;
 };
 
-// The window's own title, before the launch adds the version.
-inline constexpr const char* kWindowTitle = "QVN Firmware Update";
-// The alert's default button title when the updater gives none.
-inline constexpr const char* kDefaultButtonTitle = "OK";
-inline constexpr const char* kPromptAllowTitle = "Allow";
-inline constexpr const char* kPromptCancelTitle = "Cancel";
-
 std::unique_ptr<PlatformToolkit> CreateScriptedToolkit(const ToolkitContext& context);
 std::unique_ptr<PlatformToolkit> CreateTerminalToolkit(const ToolkitContext& context);
 

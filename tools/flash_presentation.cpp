@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "support/automation_variables.h"
 #include "support/message_line.h"
 #include "tools/flash_window_module.h"
 #include "tools/machine_commands.h"
@@ -167,7 +168,7 @@ class ChosenFlashScreen : public FlashScreen {
 
 FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   const bool terminal = isatty(STDOUT_FILENO) != 0;
-  const bool watched = std::getenv("QVN_ACTIONS") == nullptr && (terminal || DisplaySet());
+  const bool watched = std::getenv(kActionsVariable) == nullptr && (terminal || DisplaySet());
   FlashPresentation presentation;
   presentation.duration =
       std::chrono::seconds(seconds.value_or(watched ? kWatchedFlashSeconds : 0));

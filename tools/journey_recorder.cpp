@@ -14,7 +14,9 @@
 
 #include "machine/file_text.h"
 #include "machine/new_file.h"
+#include "support/automation_variables.h"
 #include "support/decimal_digits.h"
+#include "support/transcript_names.h"
 #include "tools/png_size.h"
 #include "tools/tool_error.h"
 
@@ -22,6 +24,8 @@ namespace qvn::tools {
 namespace {
 
 namespace fs = std::filesystem;
+namespace ev = transcript::ev;
+namespace field = transcript::field;
 
 std::optional<std::string> Env(const char* name) {
   const char* value = std::getenv(name);
@@ -62,7 +66,7 @@ std::vector<nlohmann::json> ReadEvents(const fs::path& file, std::uintmax_t offs
   std::istringstream in(text->substr(static_cast<std::size_t>(offset)));
   for (std::string line; std::getline(in, line);) {
     auto event = nlohmann::json::parse(line, nullptr, false);
-    if (event.is_object() && event.contains("ev") && event["ev"].is_string())
+    if (event.is_object() && event.contains(field::kEv) && event[field::kEv].is_string())
       events.push_back(std::move(event));
   }
   return events;
@@ -89,23 +93,23 @@ ReportEntry Plain(const std::string& kind, const std::string& text,
 }
 
 ReportEntry AlertEntry(const nlohmann::json& event) {
-  ReportEntry entry = Plain("alert", Text(event, "message"));
-  entry.informative = Text(event, "informative");
-  for (const char* key : {"default", "alternate", "other"})
+  ReportEntry entry = Plain("alert", Text(event, field::kMessage));
+  entry.informative = Text(event, field::kInformative);
+  for (const char* key : {field::kDefault, field::kAlternate, field::kOther})
     entry.buttons.push_back(OptionalText(event, key));
-  if (event.contains("result") && event["result"].is_number_integer())
-    entry.result = event["result"].get<int>();
+  if (event.contains(field::kResult) && event[field::kResult].is_number_integer())
+    entry.result = event[field::kResult].get<int>();
   return entry;
 }
 
 // The entry an event adds to a launch's section, and the kind of picture it pairs with.
 std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json& event) {
-  const std::string ev = Text(event, "ev");
-  if (ev == "log") return std::pair{Plain("log", Text(event, "text")), std::string()};
-  if (ev == "alert") return std::pair{AlertEntry(event), std::string("alert")};
-  if (ev == "show") return std::pair{Plain("window", "The window"), "window"};
-  if (ev == "about") return std::pair{Plain("about", "The about panel"), "about"};
-  if (ev == "auth" && Text(event, "call") == "prompt")
+  const std::string name = Text(event, field::kEv);
+  if (name == ev::kLog) return std::pair{Plain("log", Text(event, field::kText)), std::string()};
+  if (name == ev::kAlert) return std::pair{AlertEntry(event), std::string("alert")};
+  if (name == ev::kShow) return std::pair{Plain("window", "The window"), "window"};
+  if (name == ev::kAbout) return std::pair{Plain("about", "The about panel"), "about"};
+  if (name == ev::kAuth && Text(event, field::kCall) == transcript::auth_call::kPrompt)
     return std::pair{Plain("prompt", "The administrator prompt"), "prompt"};
   return std::nullopt;
 }
@@ -114,12 +118,15 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
 // (`bootmark -clear`) only when the restart is declined; -60006 and -60005 are the administrator
 // prompt's cancel and denial.
 std::string RefusalOf(const nlohmann::json& event) {
-  const auto args = event.find("args");
-  if (Text(event, "ev") == "exec" && fs::path(Text(event, "path")).filename() == "bootmark" &&
-      args != event.end() && *args == nlohmann::json::array({"-clear"}))
+  const auto args = event.find(field::kArgs);
+  if (Text(event, field::kEv) == ev::kExec &&
+      fs::path(Text(event, field::kPath)).filename() == "bootmark" && args != event.end() &&
+      *args == nlohmann::json::array({"-clear"}))
     return "the person declined the restart";
-  if (Text(event, "ev") != "auth" || Text(event, "call") != "obtain") return "";
-  const auto status = event.find("status");
+  if (Text(event, field::kEv) != ev::kAuth ||
+      Text(event, field::kCall) != transcript::auth_call::kObtain)
+    return "";
+  const auto status = event.find(field::kStatus);
   if (status == event.end() || !status->is_number_integer()) return "";
   if (*status == -60006) return "the person cancelled the administrator prompt";
   if (*status == -60005) return "the administrator right was denied";
@@ -136,7 +143,7 @@ std::string BundleName(const fs::path& bundle) {
 }
 
 std::string NoPicturesNote() {
-  const auto toolkit = Env("QVN_TOOLKIT");
+  const auto toolkit = Env(kToolkitVariable);
   if (toolkit == "terminal") return "This launch ran in the terminal UI, which gives no pictures.";
   if (toolkit == "scripted")
     return "This launch ran in the scripted toolkit, which gives no pictures.";
@@ -221,15 +228,15 @@ JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
   if (!fs::create_directories(work_, error))
     throw ToolError("cannot make the report folder " + work_.string() + ": " + error.message());
   report_.machine = machine_.dir().string();
-  const auto shots = Env("QVN_SCREENSHOTS");
+  const auto shots = Env(kScreenshotsVariable);
   shots_ = shots && !shots->empty() ? fs::absolute(*shots) : work_;
-  setenv("QVN_SCREENSHOTS", shots_.c_str(), 1);
-  const auto transcript = Env("QVN_TRANSCRIPT");
+  setenv(kScreenshotsVariable, shots_.c_str(), 1);
+  const auto transcript = Env(kTranscriptVariable);
   transcript_ =
       transcript && !transcript->empty() ? fs::absolute(*transcript) : work_ / "transcript.jsonl";
-  setenv("QVN_TRANSCRIPT", transcript_.c_str(), 1);
-  if (Env("QVN_ACTIONS")) {  // nobody watches: the pictures come from the offscreen Qt toolkit
-    setenv("QVN_TOOLKIT", "qt", 0);
+  setenv(kTranscriptVariable, transcript_.c_str(), 1);
+  if (Env(kActionsVariable)) {  // nobody watches: the pictures come from the offscreen Qt toolkit
+    setenv(kToolkitVariable, "qt", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
   }
   NewPictures();  // what is already there is not this journey's

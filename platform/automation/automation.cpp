@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/automation/transcript.h"
+#include "support/automation_variables.h"
 #include "support/blank_text.h"
 #include "support/message_line.h"
 
@@ -105,11 +106,11 @@ std::string_view ButtonName(std::int32_t result) {
 
 std::optional<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text,
                                                            std::string& error) {
-  return ParseList(text, kAnswerNames, "QVN_ALERT_ANSWERS", "an alert answer", error);
+  return ParseList(text, kAnswerNames, kAlertAnswersVariable, "an alert answer", error);
 }
 
 std::optional<std::vector<UserAction>> ParseUserActions(std::string_view text, std::string& error) {
-  return ParseList(text, kActionNames, "QVN_ACTIONS", "a user action", error);
+  return ParseList(text, kActionNames, kActionsVariable, "a user action", error);
 }
 
 std::string_view UserActionName(UserAction action) {
@@ -171,18 +172,23 @@ Automation::Automation(Transcript& transcript, std::vector<std::int32_t> alertAn
 Automation Automation::FromEnvironment(Transcript& transcript) {
   Automation automation(transcript, {}, std::nullopt);
   std::string error;
-  if (const char* answers = std::getenv("QVN_ALERT_ANSWERS")) {
+  if (const char* answers = std::getenv(kAlertAnswersVariable)) {
     auto parsed = ParseAlertAnswers(answers, error);
     if (!parsed) automation.Fail(error);
-    automation.answers_ = std::move(*parsed);
-    automation.answersSet_ = true;
+    automation.SetAlertAnswers(std::move(*parsed));
   }
-  if (const char* actions = std::getenv("QVN_ACTIONS")) {
+  if (const char* actions = std::getenv(kActionsVariable)) {
     auto parsed = ParseUserActions(actions, error);
     if (!parsed) automation.Fail(error);
     automation.actions_ = std::move(*parsed);
   }
   return automation;
+}
+
+void Automation::SetAlertAnswers(std::vector<std::int32_t> answers) {
+  answers_ = std::move(answers);
+  answersSet_ = true;
+  nextAnswer_ = 0;
 }
 
 std::int32_t Automation::NextAnswer() {
@@ -195,7 +201,7 @@ std::int32_t Automation::AnswerAlert(bool hasAlternate, bool hasOther) {
   const bool shown = answer == kAlertDefault || (answer == kAlertAlternate && hasAlternate) ||
                      (answer == kAlertOther && hasOther);
   if (!shown)
-    Fail("QVN_ALERT_ANSWERS: answer " + std::to_string(nextAnswer_) + " (" +
+    Fail(std::string(kAlertAnswersVariable) + ": answer " + std::to_string(nextAnswer_) + " (" +
          std::to_string(answer) + ") names the " + std::string(ButtonName(answer)) +
          " button, which the alert does not show");
   return answer;
@@ -204,7 +210,7 @@ std::int32_t Automation::AnswerAlert(bool hasAlternate, bool hasOther) {
 bool Automation::AnswerPrompt() {
   const std::int32_t answer = NextAnswer();
   if (answer == kAlertOther)
-    Fail("QVN_ALERT_ANSWERS: answer " + std::to_string(nextAnswer_) +
+    Fail(std::string(kAlertAnswersVariable) + ": answer " + std::to_string(nextAnswer_) +
          " (-1) names the other button, which the authentication prompt does not show");
   return answer == kAlertDefault;
 }

@@ -49,6 +49,10 @@ class Automation {
   // Reads QVN_ALERT_ANSWERS and QVN_ACTIONS; an unreadable one stops the program (status 3).
   static Automation FromEnvironment(Transcript& transcript);
 
+  // The alert results in turn from the next alert on, as QVN_ALERT_ANSWERS gives them; once used
+  // up, each further alert is answered with 1.
+  void SetAlertAnswers(std::vector<std::int32_t> answers);
+
   // The next alert result. The default button is always shown; the alternate and other buttons
   // only when the alert has them. An answer for a button that is not shown stops the program.
   std::int32_t AnswerAlert(bool hasAlternate, bool hasOther);

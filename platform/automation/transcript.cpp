@@ -9,9 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include "machine/write_all.h"
+#include "support/automation_variables.h"
+#include "support/transcript_names.h"
 
 namespace qvn {
 namespace {
+
+namespace ev = transcript::ev;
+namespace field = transcript::field;
 
 using Json = nlohmann::ordered_json;
 
@@ -33,7 +38,7 @@ Json ScriptAnswer(ScriptResult result) {
     case ScriptResult::kFalse:
       return false;
     case ScriptResult::kObject:
-      return "object";
+      return transcript::kScriptObjectResult;
     case ScriptResult::kNone:
       break;
   }
@@ -52,7 +57,7 @@ bool Transcript::Open(const std::string& path, std::string& error) {
   // once open (a file, or a FIFO that a program reads), each event is written whole.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
-    error = "QVN_TRANSCRIPT: " + path + ": " + std::strerror(errno);
+    error = std::string(kTranscriptVariable) + ": " + path + ": " + std::strerror(errno);
     return false;
   }
   ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
@@ -62,7 +67,7 @@ bool Transcript::Open(const std::string& path, std::string& error) {
 }
 
 bool Transcript::OpenFromEnvironment(std::string& error) {
-  const char* path = std::getenv("QVN_TRANSCRIPT");
+  const char* path = std::getenv(kTranscriptVariable);
   if (path == nullptr) return true;
   return Open(path, error);
 }
@@ -74,87 +79,95 @@ void Transcript::WriteLine(const std::string& line) {
 }
 
 void Transcript::Log(std::string_view text) {
-  WriteLine(Line({{"ev", "log"}, {"text", Str(text)}}));
+  WriteLine(Line({{field::kEv, ev::kLog}, {field::kText, Str(text)}}));
 }
 
 void Transcript::Alert(std::string_view message, std::string_view informative,
                        const std::optional<std::string>& defaultButton,
                        const std::optional<std::string>& alternateButton,
                        const std::optional<std::string>& otherButton, std::int32_t result) {
-  WriteLine(Line({{"ev", "alert"},
-                  {"message", Str(message)},
-                  {"informative", Str(informative)},
-                  {"default", TextOrNull(defaultButton)},
-                  {"alternate", TextOrNull(alternateButton)},
-                  {"other", TextOrNull(otherButton)},
-                  {"result", result}}));
+  WriteLine(Line({{field::kEv, ev::kAlert},
+                  {field::kMessage, Str(message)},
+                  {field::kInformative, Str(informative)},
+                  {field::kDefault, TextOrNull(defaultButton)},
+                  {field::kAlternate, TextOrNull(alternateButton)},
+                  {field::kOther, TextOrNull(otherButton)},
+                  {field::kResult, result}}));
 }
 
-void Transcript::Activate() { WriteLine(Line({{"ev", "activate"}})); }
+void Transcript::Activate() { WriteLine(Line({{field::kEv, ev::kActivate}})); }
 
 void Transcript::Title(std::string_view text) {
-  WriteLine(Line({{"ev", "title"}, {"text", Str(text)}}));
+  WriteLine(Line({{field::kEv, ev::kTitle}, {field::kText, Str(text)}}));
 }
 
-void Transcript::Center() { WriteLine(Line({{"ev", "center"}})); }
+void Transcript::Center() { WriteLine(Line({{field::kEv, ev::kCenter}})); }
 
-void Transcript::Show() { WriteLine(Line({{"ev", "show"}})); }
+void Transcript::Show() { WriteLine(Line({{field::kEv, ev::kShow}})); }
 
 void Transcript::Label(std::string_view name, std::string_view text) {
-  WriteLine(Line({{"ev", "label"}, {"name", Str(name)}, {"text", Str(text)}}));
+  WriteLine(Line({{field::kEv, ev::kLabel}, {field::kName, Str(name)}, {field::kText, Str(text)}}));
 }
 
 void Transcript::Visible(std::string_view name, bool visible) {
-  WriteLine(Line({{"ev", "visible"}, {"name", Str(name)}, {"visible", visible}}));
+  WriteLine(
+      Line({{field::kEv, ev::kVisible}, {field::kName, Str(name)}, {field::kVisible, visible}}));
 }
 
 void Transcript::Instructions(std::string_view text) {
-  WriteLine(Line({{"ev", "instructions"}, {"text", Str(text)}}));
+  WriteLine(Line({{field::kEv, ev::kInstructions}, {field::kText, Str(text)}}));
 }
 
 void Transcript::Print(int horizontalPagination) {
-  WriteLine(Line({{"ev", "print"}, {"horizontal_pagination", horizontalPagination}}));
+  WriteLine(Line({{field::kEv, ev::kPrint}, {field::kHorizontalPagination, horizontalPagination}}));
 }
 
-void Transcript::About() { WriteLine(Line({{"ev", "about"}})); }
+void Transcript::About() { WriteLine(Line({{field::kEv, ev::kAbout}})); }
 
 void Transcript::OpenUrl(std::string_view url, bool valid) {
-  WriteLine(Line({{"ev", "open-url"}, {"url", Str(url)}, {"valid", valid}}));
+  WriteLine(Line({{field::kEv, ev::kOpenUrl}, {field::kUrl, Str(url)}, {field::kValid, valid}}));
 }
 
 void Transcript::Remove(std::string_view path) {
-  WriteLine(Line({{"ev", "remove"}, {"path", Str(path)}}));
+  WriteLine(Line({{field::kEv, ev::kRemove}, {field::kPath, Str(path)}}));
 }
 
 void Transcript::Script(std::string_view text, ScriptResult result) {
-  WriteLine(Line({{"ev", "script"}, {"text", Str(text)}, {"result", ScriptAnswer(result)}}));
+  WriteLine(Line({{field::kEv, ev::kScript},
+                  {field::kText, Str(text)},
+                  {field::kResult, ScriptAnswer(result)}}));
 }
 
 void Transcript::Auth(std::string_view call, std::int32_t status) {
-  WriteLine(Line({{"ev", "auth"}, {"call", Str(call)}, {"status", status}}));
+  WriteLine(Line({{field::kEv, ev::kAuth}, {field::kCall, Str(call)}, {field::kStatus, status}}));
 }
 
 void Transcript::Exec(std::string_view path, const std::vector<std::string>& args,
                       std::int32_t status) {
-  WriteLine(Line({{"ev", "exec"}, {"path", Str(path)}, {"args", args}, {"status", status}}));
+  WriteLine(Line({{field::kEv, ev::kExec},
+                  {field::kPath, Str(path)},
+                  {field::kArgs, args},
+                  {field::kStatus, status}}));
 }
 
 void Transcript::Wait(std::int32_t pid, std::int32_t status) {
-  WriteLine(Line({{"ev", "wait"}, {"pid", pid}, {"status", status}}));
+  WriteLine(Line({{field::kEv, ev::kWait}, {field::kPid, pid}, {field::kStatus, status}}));
 }
 
 void Transcript::Event(std::string_view name, std::int32_t status) {
-  WriteLine(Line({{"ev", "event"}, {"name", Str(name)}, {"status", status}}));
+  WriteLine(Line({{field::kEv, ev::kEvent}, {field::kName, Str(name)}, {field::kStatus, status}}));
 }
 
 void Transcript::Terminate(unsigned answer) {
-  WriteLine(Line({{"ev", "terminate"}, {"answer", answer}}));
+  WriteLine(Line({{field::kEv, ev::kTerminate}, {field::kAnswer, answer}}));
 }
 
-void Transcript::WillTerminate() { WriteLine(Line({{"ev", "will-terminate"}})); }
+void Transcript::WillTerminate() { WriteLine(Line({{field::kEv, ev::kWillTerminate}})); }
 
-void Transcript::Exit(int status) { WriteLine(Line({{"ev", "exit"}, {"status", status}})); }
+void Transcript::Exit(int status) {
+  WriteLine(Line({{field::kEv, ev::kExit}, {field::kStatus, status}}));
+}
 
-void Transcript::Idle() { WriteLine(Line({{"ev", "idle"}})); }
+void Transcript::Idle() { WriteLine(Line({{field::kEv, ev::kIdle}})); }
 
 }  // namespace qvn

@@ -12,6 +12,7 @@
 #include "platform/qt/screen_fit.h"
 #include "platform/qt/tr.h"
 #include "platform/qt/unbroken_urls.h"
+#include "platform/toolkit_titles.h"
 
 namespace qvn::qt {
 namespace {
@@ -74,7 +75,7 @@ void ShowAppIcon(QMessageBox& box) {
 }  // namespace
 
 AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) {
-  box_.setWindowTitle(Tr("QVN Firmware Update"));
+  box_.setWindowTitle(Tr(kWindowTitle));
   ShowAppIcon(box_);
   box_.setTextFormat(Qt::PlainText);
   box_.setText(QString::fromStdString(texts.message));
@@ -85,8 +86,9 @@ AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) 
 
   // Added in this order so that the alternate and other buttons sit beside the default one in the
   // platform's order for accept, reject and action buttons.
-  default_ = box_.addButton(texts.defaultButton ? ButtonTitle(*texts.defaultButton) : Tr("OK"),
-                            QMessageBox::AcceptRole);
+  default_ = box_.addButton(
+      texts.defaultButton ? ButtonTitle(*texts.defaultButton) : Tr(kDefaultButtonTitle),
+      QMessageBox::AcceptRole);
   if (texts.alternateButton)
     alternate_ = box_.addButton(ButtonTitle(*texts.alternateButton), QMessageBox::RejectRole);
   if (texts.otherButton)

@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/automation/about_panel_texts.h"
 #include "platform/qt/about_panel.h"
@@ -23,16 +22,12 @@
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/tr.h"
+#include "platform/toolkit_titles.h"
+#include "support/automation_variables.h"
 #include "support/message_line.h"
 
 namespace qvn::qt {
 namespace {
-
-// The titles the toolkit gives are written out below as Tr("...") so that extraction finds them.
-static_assert(std::string_view(kWindowTitle) == "QVN Firmware Update");
-static_assert(std::string_view(kDefaultButtonTitle) == "OK");
-static_assert(std::string_view(kPromptAllowTitle) == "Allow");
-static_assert(std::string_view(kPromptCancelTitle) == "Cancel");
 
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -45,8 +40,9 @@ std::optional<std::string> Environment(const char* name) {
 QtOptions QtOptions::FromEnvironment(const Automation& automation) {
   QtOptions options;
   options.alertsAutomated = automation.AlertsAutomated();
-  if (auto dir = Environment("QVN_SCREENSHOTS"); dir && !dir->empty()) options.screenshots = *dir;
-  if (auto file = Environment("QVN_PRINT_TO"); file && !file->empty()) options.printTo = *file;
+  if (auto dir = Environment(kScreenshotsVariable); dir && !dir->empty())
+    options.screenshots = *dir;
+  if (auto file = Environment(kPrintToVariable); file && !file->empty()) options.printTo = *file;
   options.printModule = PrintModuleBesideToolkit();
   return options;
 }
@@ -154,8 +150,8 @@ std::int32_t QtToolkit::RunAlertPanel(const std::string& message, const std::str
 }
 
 bool QtToolkit::PromptForRight(const std::string& message, const std::string& informative) {
-  const AlertTexts texts{message, informative, Tr("Allow").toStdString(),
-                         Tr("Cancel").toStdString(), std::nullopt};
+  const AlertTexts texts{message, informative, Tr(kPromptAllowTitle).toStdString(),
+                         Tr(kPromptCancelTitle).toStdString(), std::nullopt};
   AlertPanel panel(AlertParent(), texts);
   std::optional<std::int32_t> answer;
   if (options_.alertsAutomated)
@@ -170,8 +166,7 @@ bool QtToolkit::OpenURL(const std::string& address) {
 
 void QtToolkit::ShowAboutPanel() {
   if (aboutPanel_ == nullptr) {
-    const AboutPanelTexts texts =
-        AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update").toStdString());
+    const AboutPanelTexts texts = AboutPanelTextsOf(context_.host, Tr(kWindowTitle).toStdString());
     aboutPanel_ = MakeAboutPanel(AlertParent(), texts);
   }
   aboutPanel_->show();
@@ -200,8 +195,8 @@ void QtToolkit::PrintInstructions(QTextEdit& view) {
 }
 
 PrintJob QtToolkit::PrintJobFor(QTextEdit& view) {
-  const QString title = QString::fromStdString(
-      AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update").toStdString()).name);
+  const QString title =
+      QString::fromStdString(AboutPanelTextsOf(context_.host, Tr(kWindowTitle).toStdString()).name);
   PrintJob job;
   job.document = view.document();
   job.viewWidth = view.viewport()->width();

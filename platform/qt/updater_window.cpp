@@ -15,7 +15,7 @@
 #include "platform/qt/button_width.h"
 #include "platform/qt/screen_fit.h"
 #include "platform/qt/tr.h"
-#include "platform/toolkit_factory.h"
+#include "platform/toolkit_titles.h"
 
 namespace qvn::qt {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/scripted/scripted_interface.h"
 
-#include "platform/toolkit_factory.h"
+#include "platform/toolkit_titles.h"
 
 namespace qvn::scripted {
 

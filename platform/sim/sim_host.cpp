@@ -30,6 +30,7 @@
 #include "platform/sim/privileged_launch.h"
 #include "platform/toolkit_factory.h"
 #include "support/message_line.h"
+#include "support/transcript_names.h"
 
 namespace qvn::sim {
 namespace {
@@ -235,7 +236,7 @@ std::int32_t SimHost::AuthCreate(AuthorizationRef& auth) {
     auth = NewHandle();
     authorizations_[auth] = false;
   }
-  transcript_.Auth("create", status);
+  transcript_.Auth(transcript::auth_call::kCreate, status);
   return status;
 }
 
@@ -247,7 +248,7 @@ std::int32_t SimHost::ObtainStatus() {
                        prompter_->PromptForRight(name + " wants to make changes.",
                                                  "Allow it to act with administrator rights?");
   const std::int32_t status = allowed ? kAuthSuccess : kAuthCanceled;
-  transcript_.Auth("prompt", status);
+  transcript_.Auth(transcript::auth_call::kPrompt, status);
   return status;
 }
 
@@ -255,13 +256,13 @@ std::int32_t SimHost::AuthObtainRight(AuthorizationRef auth, std::uint32_t) {
   const auto found = authorizations_.find(auth);
   const std::int32_t status = found == authorizations_.end() ? kAuthInvalidRef : ObtainStatus();
   if (status == kAuthSuccess) found->second = true;
-  transcript_.Auth("obtain", status);
+  transcript_.Auth(transcript::auth_call::kObtain, status);
   return status;
 }
 
 void SimHost::AuthFree(AuthorizationRef auth, bool) {
   const bool known = authorizations_.erase(auth) != 0;
-  transcript_.Auth("free", known ? kAuthSuccess : kAuthInvalidRef);
+  transcript_.Auth(transcript::auth_call::kFree, known ? kAuthSuccess : kAuthInvalidRef);
 }
 
 std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std::string& toolPath,

@@ -6,16 +6,12 @@
 #include "platform/automation/about_panel_texts.h"
 #include "platform/terminal/tr.h"
 #include "platform/terminal/typed_input.h"
+#include "platform/toolkit_titles.h"
+#include "support/automation_variables.h"
 #include "support/blank_text.h"
 
 namespace qvn::terminal {
 namespace {
-
-// The titles the toolkit gives are written out below as Tr("...") so that extraction finds them.
-static_assert(std::string_view(kWindowTitle) == "QVN Firmware Update");
-static_assert(std::string_view(kDefaultButtonTitle) == "OK");
-static_assert(std::string_view(kPromptAllowTitle) == "Allow");
-static_assert(std::string_view(kPromptCancelTitle) == "Cancel");
 
 // An alert's button as a choice: a title that is one of the toolkit's own keeps the letter key of
 // its English title in every language.
@@ -138,8 +134,7 @@ std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::s
                                         std::size_t onInputEnd, const std::string& kind) {
   const auto draw = [&] {
     const std::size_t width = io_.Width();
-    return DrawAlert(Tr("QVN Firmware Update"), message, informative, width) +
-           DrawChoices(titles, width);
+    return DrawAlert(Tr(kWindowTitle), message, informative, width) + DrawChoices(titles, width);
   };
   captures_.Save(draw().substr(1), kind);  // without the blank line that parts it from the above
   if (automated) {
@@ -154,8 +149,9 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
                                             const std::optional<std::string>& defaultButton,
                                             const std::optional<std::string>& alternateButton,
                                             const std::optional<std::string>& otherButton) {
-  std::vector<Choice> titles = {defaultButton ? ButtonChoice(*defaultButton)
-                                              : Choice(Tr("OK"), "OK")};
+  std::vector<Choice> titles = {defaultButton
+                                    ? ButtonChoice(*defaultButton)
+                                    : Choice(Tr(kDefaultButtonTitle), kDefaultButtonTitle)};
   std::vector<std::int32_t> results = {kAlertDefault};
   if (alternateButton) {
     titles.push_back(ButtonChoice(*alternateButton));
@@ -181,7 +177,9 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
 bool TerminalToolkit::PromptForRight(const std::string& message, const std::string& informative) {
   std::optional<std::size_t> automated;
   if (alertsAutomated_) automated = context_.automation.AnswerPrompt() ? 0 : 1;
-  return RunChoices(message, informative, {{Tr("Allow"), "Allow"}, {Tr("Cancel"), "Cancel"}},
+  return RunChoices(message, informative,
+                    {{Tr(kPromptAllowTitle), kPromptAllowTitle},
+                     {Tr(kPromptCancelTitle), kPromptCancelTitle}},
                     automated, 1, "prompt") == 0;
 }
 
@@ -195,7 +193,7 @@ bool TerminalToolkit::OpenURL(const std::string& address) {
 void TerminalToolkit::RequestTerminate() { context_.automation.RequestTerminate(*delegate_, app); }
 
 void TerminalToolkit::ShowAboutPanel() {
-  const AboutPanelTexts texts = AboutPanelTextsOf(context_.host, Tr("QVN Firmware Update"));
+  const AboutPanelTexts texts = AboutPanelTextsOf(context_.host, Tr(kWindowTitle));
   // As the window's about panel: the version, then apart from it the copyright and the site.
   std::string details;
   if (texts.version) details = Tr("Version") + " " + *texts.version;
@@ -208,7 +206,7 @@ void TerminalToolkit::ShowAboutPanel() {
 // There is no printer to reach from a terminal: the text to be printed is shown in full, to be
 // copied from the screen.
 void TerminalToolkit::PrintInstructions(const std::string& text) {
-  io_.Write(DrawAlert(Tr("QVN Firmware Update"), Tr("Instructions"), text, io_.Width()));
+  io_.Write(DrawAlert(Tr(kWindowTitle), Tr("Instructions"), text, io_.Width()));
 }
 
 }  // namespace qvn::terminal
@@ -217,7 +215,7 @@ namespace qvn {
 
 std::unique_ptr<PlatformToolkit> CreateTerminalToolkit(const ToolkitContext& context) {
   std::optional<std::filesystem::path> captures;
-  if (const char* dir = std::getenv("QVN_SCREENSHOTS"); dir && *dir) captures = dir;
+  if (const char* dir = std::getenv(kScreenshotsVariable); dir && *dir) captures = dir;
   return std::make_unique<terminal::TerminalToolkit>(
       context, terminal::TerminalIO::OpenControllingTerminal(),
       context.automation.AlertsAutomated(), std::move(captures));

@@ -1,9 +1,39 @@
 #include "tests/fakes/fake_toolkit.h"
 
-#include "platform/automation/automation.h"
 #include "platform/automation/recorded_interface.h"
 
 namespace qvn::testing {
+namespace {
+
+// The controller as the terminate request asks it, with its answer and the will-terminate
+// handler recorded in the journal.
+class JournaledTermination : public ApplicationDelegate {
+ public:
+  JournaledTermination(ApplicationDelegate& controller, Journal& journal)
+      : controller_(controller), journal_(journal) {}
+  unsigned applicationShouldTerminate(Application& application) override {
+    const unsigned answer = controller_.applicationShouldTerminate(application);
+    journal_.Add("terminate: " + std::to_string(answer));
+    return answer;
+  }
+  void applicationWillTerminate(const Notification& notification) override {
+    journal_.Add("will-terminate");
+    controller_.applicationWillTerminate(notification);
+  }
+  void applicationDidFinishLaunching(const Notification& notification) override {
+    controller_.applicationDidFinishLaunching(notification);
+  }
+  void startUpdate(Sender sender) override { controller_.startUpdate(sender); }
+  void cancel(Sender sender) override { controller_.cancel(sender); }
+  void print(Sender sender) override { controller_.print(sender); }
+  void showAboutBox(Sender sender) override { controller_.showAboutBox(sender); }
+
+ private:
+  ApplicationDelegate& controller_;
+  Journal& journal_;
+};
+
+}  // namespace
 
 void FakeLabel::SetStringValue(const std::string& value) {
   text = value;
@@ -45,18 +75,15 @@ void FakeApplication::ActivateIgnoringOtherApps() { journal_.Add("activate"); }
 
 void FakeApplication::Terminate(Sender) {
   ++terminateRequests;
-  const unsigned answer = delegate->applicationShouldTerminate(*this);
-  journal_.Add("terminate: " + std::to_string(answer));
-  if (answer != kTerminateNow) return;
-  journal_.Add("will-terminate");
-  delegate->applicationWillTerminate(Notification{});
-  throw ProcessEnded{0};
+  JournaledTermination journaled(*delegate, journal_);
+  automation_.RequestTerminate(journaled, *this);
 }
 
 void FakeApplication::OrderFrontStandardAboutPanel(Sender) { journal_.Add("about"); }
 
 FakeToolkit::FakeToolkit(Journal& journal)
-    : app(journal),
+    : automation_(transcript_, {}, std::nullopt, [](int status) { throw ProcessEnded{status}; }),
+      app(journal, automation_),
       window(journal),
       currentVersion(journal, LabelNames::kCurrentVersion),
       newVersion(journal, LabelNames::kNewVersion),
@@ -86,18 +113,16 @@ int FakeToolkit::ApplicationMain(int, char**, const DelegateFactory& makeControl
   const std::unique_ptr<ApplicationDelegate> controller = makeController(Refs());
   app.delegate = controller.get();
   controller->applicationDidFinishLaunching(Notification{});
-  return 0;
+  automation_.RunActions(*controller, app, &updateButton);
+  automation_.GoIdle();
 }
 
 std::int32_t FakeToolkit::RunAlertPanel(const std::string& message, const std::string& informative,
                                         const std::optional<std::string>& defaultButton,
                                         const std::optional<std::string>& alternateButton,
                                         const std::optional<std::string>& otherButton) {
-  std::int32_t result = kAlertDefault;
-  if (!answers.empty()) {
-    result = answers.front();
-    answers.pop_front();
-  }
+  const std::int32_t result =
+      automation_.AnswerAlert(alternateButton.has_value(), otherButton.has_value());
   alerts.push_back({message, informative, defaultButton, alternateButton, otherButton, result});
   journal_.Add("alert: " + message + " | " + informative);
   return result;

@@ -1,17 +1,22 @@
-// An in-memory GUI toolkit for unit tests of the core. Alerts are answered from a queue (then 1),
-// every call is recorded in the shared journal, and ending the process unwinds to the test with
-// ProcessEnded, after the termination protocol has run as a real toolkit runs it.
+// An in-memory GUI toolkit for unit tests of the core, driven by the automation layer as the real
+// toolkits are: alerts are answered by its answers (then 1), an answer naming a button the alert
+// does not show fails the run (status 3, one line on standard error), and the terminate request
+// runs the automation's one termination sequence. Every call is recorded in the shared journal,
+// and ending the process unwinds to the test with ProcessEnded.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/automation/automation.h"
+#include "platform/automation/transcript.h"
 #include "platform/gui_toolkit.h"
+#include "platform/toolkit_titles.h"
 #include "tests/fakes/journal.h"
 
 namespace qvn::testing {
@@ -62,7 +67,7 @@ class FakeWindow : public Window {
   void SetTitle(const std::string& value) override;
   void Center() override;
   void MakeKeyAndOrderFront(Sender sender) override;
-  std::string title = "QVN Firmware Update";
+  std::string title = kWindowTitle;
   bool centered = false;
   bool shown = false;
 
@@ -72,7 +77,8 @@ class FakeWindow : public Window {
 
 class FakeApplication : public Application {
  public:
-  explicit FakeApplication(Journal& journal) : journal_(journal) {}
+  FakeApplication(Journal& journal, Automation& automation)
+      : journal_(journal), automation_(automation) {}
   void ActivateIgnoringOtherApps() override;
   void Terminate(Sender sender) override;
   void OrderFrontStandardAboutPanel(Sender sender) override;
@@ -81,11 +87,21 @@ class FakeApplication : public Application {
 
  private:
   Journal& journal_;
+  Automation& automation_;
 };
 
 class FakeToolkit : public GuiToolkit {
+  // First, so that the interface objects can be given them.
+  Transcript transcript_;  // never opened: the journal is the fake's record
+  Automation automation_;
+
  public:
   explicit FakeToolkit(Journal& journal);
+
+  // The alert results in turn (then 1), as QVN_ALERT_ANSWERS gives them.
+  void AnswerAlerts(std::vector<std::int32_t> results) {
+    automation_.SetAlertAnswers(std::move(results));
+  }
 
   // The interface, as loading it connects it.
   InterfaceRefs Refs();
@@ -95,7 +111,6 @@ class FakeToolkit : public GuiToolkit {
   FakeTextView instructions;
   InterfaceObject updateButton, aboutPanelController, textMode;
 
-  std::deque<std::int32_t> answers;  // alert results in turn; then 1
   std::vector<FakeAlert> alerts;
   std::vector<std::string> openedURLs;
   PrintInfo printInfo;

@@ -9,6 +9,7 @@
 
 #include "platform/qt/display_check.h"
 #include "platform/qt/screenshots.h"
+#include "support/automation_variables.h"
 #include "support/message_line.h"
 #include "tools/qt/flash_window.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr int kShotAtPercent = 30;  // the screenshot during the flash shows the bar well begun
 
 std::optional<std::filesystem::path> ScreenshotsDir() {
-  const char* dir = std::getenv("QVN_SCREENSHOTS");
+  const char* dir = std::getenv(kScreenshotsVariable);
   if (dir == nullptr || *dir == '\0') return std::nullopt;
   return std::filesystem::path(dir);
 }

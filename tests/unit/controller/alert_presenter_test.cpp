@@ -25,7 +25,7 @@ TEST(AlertPresenter, HandsTheTextsOverUnchangedAndReturnsTheButtonPressed) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.message);
     StubRig rig;
-    rig.toolkit.answers = {row.answer};
+    rig.toolkit.AnswerAlerts({row.answer});
     StubController& c = rig.Make();
     EXPECT_EQ(c.MyRunAlertPanel(row.message, row.informative, row.button, row.alternate, row.other),
               row.answer);

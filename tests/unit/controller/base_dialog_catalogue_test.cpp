@@ -146,7 +146,7 @@ TEST(BaseDialogCatalogue, EachCodeShowsItsTextsButtonsAndActs) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
     StubRig rig;
-    rig.toolkit.answers = {row.answer};
+    rig.toolkit.AnswerAlerts({row.answer});
     StubController& c = rig.Make();
     c.fAppNameString = "updater";
     c.fMinOSMaj = 10;
@@ -185,7 +185,7 @@ TEST(BaseDialogCatalogue, LooksTextsUpBeforeFillingAndOpensTheSettingNotTheTrans
        "Diese Version von %@ passt nicht."},
       {"", "must not be looked up"},
   };
-  rig.toolkit.answers = {kAlertAlternate, kAlertDefault, kAlertDefault};
+  rig.toolkit.AnswerAlerts({kAlertAlternate, kAlertDefault, kAlertDefault});
   StubController& c = rig.Make();
   c.fAppNameString = "Aktualisierer";
   c.fGeneralError = 5;

@@ -11,7 +11,7 @@ namespace {
 TEST(BaseDialogPreview, ShowsTenAlertsInOrderEachGenericOneEndingInZero) {
   StubRig rig;
   // Whatever the quit confirmation and the partition dialog answer, the preview goes on.
-  rig.toolkit.answers = {1, 1, kAlertAlternate, 1, 1, 1, 1, kAlertAlternate};
+  rig.toolkit.AnswerAlerts({1, 1, kAlertAlternate, 1, 1, 1, 1, kAlertAlternate});
   StubController& c = rig.Make();
   c.fAppNameString = "updater";
   c.fbNeedsUpdate = true;

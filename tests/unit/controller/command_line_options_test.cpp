@@ -57,7 +57,7 @@ TEST(CommandLineOptions, EachArgumentActsInOrderIgnoringLetterCaseOnly) {
 TEST(CommandLineOptions, ProgramPathIsReadAndARefusedHelpRequestGoesOn) {
   StubRig rig;
   rig.host.arguments = {"-Y", "-h", "-showdialogs"};
-  rig.toolkit.answers = {kAlertAlternate};
+  rig.toolkit.AnswerAlerts({kAlertAlternate});
   StubController& c = rig.Make();
   c.stubPreview = true;
   c.fbNeedsUpdate = true;  // the quit confirmation decides, and is refused

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,7 +99,7 @@ TEST(LaunchSequence, FailuresEndTheProcessOrGoThroughTheQuitConfirmation) {
     bool requirementsMet;
     std::optional<bool> updateNeeded;
     std::optional<std::string> firmwareFile;
-    std::deque<std::int32_t> answers;
+    std::vector<std::int32_t> answers;
     bool ends;
     std::vector<std::string> alerts;  // messages, in order
     std::vector<std::string> calls;
@@ -125,8 +124,6 @@ TEST(LaunchSequence, FailuresEndTheProcessOrGoThroughTheQuitConfirmation) {
        all, missing("/fw/missing")},
       {"firmware missing, quit cancelled", true, true, "/fw/missing", {1, 0}, false, missingAlerts,
        all, missing("/fw/missing")},
-      {"firmware missing, other button", true, true, "/fw/missing", {1, -1}, false, missingAlerts,
-       all, missing("/fw/missing")},
       {"no firmware file name", true, true, std::nullopt, {1, 0}, false, missingAlerts, all,
        missing("")},
       {"firmware present", true, true, "/fw/present", {}, false, {}, all, {}},
@@ -136,7 +133,7 @@ TEST(LaunchSequence, FailuresEndTheProcessOrGoThroughTheQuitConfirmation) {
     SCOPED_TRACE(row.name);
     StubRig rig;
     rig.host.files["/fw/present"] = {};
-    rig.toolkit.answers = row.answers;
+    rig.toolkit.AnswerAlerts(row.answers);
     StubController& c = rig.Make();
     c.requirementsMet = row.requirementsMet;
     c.updateNeeded = row.updateNeeded;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "tests/unit/controller/stub_controller.h"
 
 namespace qvn::testing {
@@ -23,12 +24,11 @@ TEST(Termination, QuitConfirmationOnlyWhileAnUpdateIsPendingAndNotStarted) {
       {"started without pending", false, true, 0, true, false},
       {"pending, default button", true, false, kAlertDefault, true, true},
       {"pending, Cancel", true, false, kAlertAlternate, false, true},
-      {"pending, other button", true, false, kAlertOther, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     StubRig rig;
-    rig.toolkit.answers = {row.answer};
+    rig.toolkit.AnswerAlerts({row.answer});
     StubController& c = rig.Make();
     c.fbNeedsUpdate = row.needsUpdate;
     c.fbStartedUpdate = row.started;
@@ -42,6 +42,30 @@ TEST(Termination, QuitConfirmationOnlyWhileAnUpdateIsPendingAndNotStarted) {
       EXPECT_EQ(rig.toolkit.alerts[0].alternateButton, "Cancel");
     }
   }
+}
+
+// The quit confirmation shows OK and Cancel only: an answer for its other button is refused as
+// a real toolkit refuses it, before the alert is answered and without the termination protocol.
+TEST(Termination, AnAnswerForAButtonTheConfirmationDoesNotShowEndsTheRunWithStatus3) {
+  StubRig rig;
+  rig.toolkit.AnswerAlerts({kAlertOther});
+  StubController& c = rig.Make();
+  c.fbNeedsUpdate = true;
+
+  ::testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    c.cancel(nullptr);
+  } catch (const ProcessEnded& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "qvn-updater: QVN_ALERT_ANSWERS: answer 1 (-1) names the other button, which the "
+            "alert does not show\n");
+  EXPECT_EQ(status, kExitUnusableAutomation);
+  EXPECT_TRUE(rig.toolkit.alerts.empty());
+  EXPECT_TRUE(rig.journal.With("terminate: ").empty());
+  EXPECT_TRUE(rig.journal.With("will-terminate").empty());
 }
 
 TEST(Termination, WillTerminateFreesTheAuthorizationAndGivesUpTheTexts) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ TEST(StartUpdate, StepsStopWhereTheyFailAndTheLastStepEndsTheProcess) {
   struct Row {
     const char* name;
     bool pluggedIn, rootAccess, bootmarkSucceeds;
-    std::deque<std::int32_t> answers;
+    std::vector<std::int32_t> answers;
     ScriptResult registration;
     bool ends, started;
     std::vector<std::string> journal;
@@ -110,7 +109,7 @@ TEST(StartUpdate, StepsStopWhereTheyFailAndTheLastStepEndsTheProcess) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     StubRig rig;
-    rig.toolkit.answers = row.answers;
+    rig.toolkit.AnswerAlerts(row.answers);
     rig.host.scriptResults[kRegistration.substr(8)] = row.registration;
     StubController& c = Waiting(rig);
     c.pluggedIn = row.pluggedIn;

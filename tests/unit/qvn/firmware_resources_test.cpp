@@ -99,7 +99,7 @@ TEST(FirmwareResources, SetUpChecksThePayloadAndTheFlasher) {
     QvnRig rig;
     rig.host.files["/Bundle/Resources/r41.bin"].contents = Bytes("# Version: 1.23f20\n");
     if (!row.flasherFile) rig.host.files.erase(kFlasher);
-    rig.toolkit.answers = {1, 0, 1, 0};  // each alert, then "Cancel" at the quit confirmation
+    rig.toolkit.AnswerAlerts({1, 0, 1, 0});  // each alert, then "Cancel" at the quit confirmation
     QVNUpdaterController& c = rig.MakeLaunched();
     c.fFirmwareFileName = row.firmware;
     c.fbNeedsUpdate = true;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "tests/unit/qvn/qvn_machine.h"
 
 namespace qvn::testing {
@@ -7,8 +10,9 @@ namespace {
 
 TEST(QvnDialogPreview, ShowsEveryDialogInOrderThenTheWindow) {
   QvnRig rig;
-  rig.toolkit.answers = std::deque<std::int32_t>(15, kAlertDefault);
-  rig.toolkit.answers.push_back(kAlertAlternate);  // "Cancel" at the quit confirmation
+  std::vector<std::int32_t> answers(15, kAlertDefault);
+  answers.push_back(kAlertAlternate);  // "Cancel" at the quit confirmation
+  rig.toolkit.AnswerAlerts(std::move(answers));
   QVNUpdaterController& c = rig.MakeLaunched();
   EXPECT_FALSE(rig.Ends([&] { c.showAllDialogs(); }));
 

@@ -47,7 +47,7 @@ TEST(QvnDialogs, LastFlashErrorPrintsTheRecord) {
 TEST(QvnDialogs, ResetAdviceOpensTheArticleOnlyOnOpenURL) {
   for (const std::int32_t answer : {kAlertAlternate, kAlertDefault}) {
     QvnRig rig;
-    rig.toolkit.answers = {answer};
+    rig.toolkit.AnswerAlerts({answer});
     QVNUpdaterController& c = rig.MakeLaunched();
     EXPECT_EQ(c.showDialog(dialog::kResetNeeded), answer);
     ASSERT_EQ(rig.toolkit.alerts.size(), 1u);
@@ -69,7 +69,7 @@ TEST(QvnDialogs, ResetAdviceOpensTheSettingNotTheTranslation) {
   QvnRig rig;
   rig.host.translations["For more information see %@"] = "Siehe %@ (übersetzt)";
   rig.host.translations["Open URL"] = "URL öffnen";
-  rig.toolkit.answers = {kAlertAlternate};
+  rig.toolkit.AnswerAlerts({kAlertAlternate});
   QVNUpdaterController& c = rig.MakeLaunched();
   c.showDialog(dialog::kResetNeeded);
   EXPECT_EQ(rig.toolkit.alerts[0].informative,
