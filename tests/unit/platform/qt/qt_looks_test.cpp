@@ -19,7 +19,7 @@
 #include "platform/qt/button_width.h"
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/unbroken_urls.h"
-#include "tests/unit/qt/qt_test_support.h"
+#include "tests/unit/platform/qt/qt_test_support.h"
 
 namespace qvn::qt::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/unit/qt/qt_test_support.h"
+#include "tests/unit/platform/qt/qt_test_support.h"
 
 #include <stdlib.h>
 

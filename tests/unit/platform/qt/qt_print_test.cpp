@@ -13,7 +13,7 @@
 
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/text_printer.h"
-#include "tests/unit/qt/qt_test_support.h"
+#include "tests/unit/platform/qt/qt_test_support.h"
 
 namespace qvn::qt::testing {
 namespace {

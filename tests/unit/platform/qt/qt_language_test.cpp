@@ -11,7 +11,7 @@
 
 #include "platform/qt/qt_translations.h"
 #include "platform/text_domain.h"
-#include "tests/unit/qt/qt_test_support.h"
+#include "tests/unit/platform/qt/qt_test_support.h"
 
 extern "C" int _nl_msg_cat_cntr;  // the C library's signal that the language has changed
 

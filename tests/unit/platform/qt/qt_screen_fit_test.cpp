@@ -15,7 +15,7 @@
 #include "platform/qt/paint_wait.h"
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/screen_fit.h"
-#include "tests/unit/qt/qt_test_support.h"
+#include "tests/unit/platform/qt/qt_test_support.h"
 #include "tools/qt/flash_window.h"
 
 namespace qvn::qt::testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controller/login_item_scripts.h"
-#include "tests/unit/requirements/recording_controller.h"
+#include "tests/unit/controller/recording_controller.h"
 
 namespace qvn::testing {
 namespace {

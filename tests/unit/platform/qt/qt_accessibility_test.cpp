@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/qt/qt_interface.h"
-#include "tests/unit/qt/qt_test_support.h"
+#include "tests/unit/platform/qt/qt_test_support.h"
 #include "tools/qt/flash_window.h"
 
 namespace qvn::qt::testing {

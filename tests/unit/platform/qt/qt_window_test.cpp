@@ -11,7 +11,7 @@
 #include <QTextEdit>
 
 #include "platform/qt/qt_interface.h"
-#include "tests/unit/qt/qt_test_support.h"
+#include "tests/unit/platform/qt/qt_test_support.h"
 
 namespace qvn::qt::testing {
 namespace {

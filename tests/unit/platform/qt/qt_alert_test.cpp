@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "tests/unit/qt/qt_test_support.h"
+#include "tests/unit/platform/qt/qt_test_support.h"
 
 namespace qvn::qt::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/requirements/recording_controller.h"
+#include "tests/unit/controller/recording_controller.h"
 
 namespace qvn::testing {
 namespace {
