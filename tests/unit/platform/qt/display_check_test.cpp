@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+
+#include "tests/support/temp_folder.h"
 
 namespace qvn::qt {
 namespace {
@@ -55,14 +56,12 @@ class Listener {
 class DisplayCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvn-display-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
     session_.x11SocketDir = dir_.string();
     session_.runtimeDir = dir_.string();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::filesystem::path dir_;
+  qvn::testing::TempFolder folder_{"qvn-display"};
+  const std::filesystem::path& dir_ = folder_.path();
   DisplaySession session_;
 };
 

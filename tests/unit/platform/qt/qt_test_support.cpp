@@ -1,7 +1,5 @@
 #include "tests/unit/platform/qt/qt_test_support.h"
 
-#include <stdlib.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -9,11 +7,12 @@
 #include <QTimer>
 #include <fstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace qvn::qt::testing {
 
 ToolkitRig::ToolkitRig(std::vector<std::int32_t> answers, QtOptions options) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qvn-qt-test-XXXXXX").string();
-  dir = mkdtemp(pattern.data());
+  dir = ::qvn::testing::NewTempFolder("qvn-qt-test").value();
   std::string error;
   transcript.Open(TranscriptPath().string(), error);
   automation = std::make_unique<Automation>(transcript, std::move(answers), std::nullopt);

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "platform/automation/recording_toolkit.h"
 #include "tests/fakes/fake_host.h"
+#include "tests/support/temp_folder.h"
 
 namespace qvn::terminal {
 namespace {
@@ -46,10 +46,8 @@ class TerminalRig {
   explicit TerminalRig(const std::string& typed, std::vector<std::int32_t> answers = {},
                        std::optional<std::vector<UserAction>> actions = std::nullopt,
                        bool automated = false) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvn-tty-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
     std::string error;
-    transcript.Open((dir_ / "transcript.jsonl").string(), error);
+    transcript.Open((folder_.path() / "transcript.jsonl").string(), error);
     automation = std::make_unique<Automation>(transcript, std::move(answers), std::move(actions),
                                               [](int status) { throw Ended{status}; });
     int input[2], output[2];
@@ -62,11 +60,7 @@ class TerminalRig {
                                                 TerminalIO(input[0], output[1], true), automated);
     recorded = std::make_unique<RecordingToolkit>(*toolkit, transcript);
   }
-  ~TerminalRig() {
-    close(screen_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~TerminalRig() { close(screen_); }
 
   std::string Screen() {
     char buffer[4096];
@@ -76,7 +70,7 @@ class TerminalRig {
   }
   std::vector<nlohmann::json> Events() const {
     std::vector<nlohmann::json> events;
-    std::ifstream in(dir_ / "transcript.jsonl");
+    std::ifstream in(folder_.path() / "transcript.jsonl");
     for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
     return events;
   }
@@ -101,7 +95,7 @@ class TerminalRig {
   std::vector<std::string> calls;              // what RunMain's controller was sent
 
  private:
-  std::filesystem::path dir_;
+  qvn::testing::TempFolder folder_{"qvn-tty"};
   int screen_ = -1;
   std::string screen_text_;
 };

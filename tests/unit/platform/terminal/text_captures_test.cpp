@@ -1,11 +1,12 @@
 #include "platform/terminal/text_captures.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+
+#include "tests/support/temp_folder.h"
 
 namespace qvn::terminal {
 namespace {
@@ -19,8 +20,8 @@ std::string Read(const fs::path& file) {
 
 // A link prepared at a name the capture might write under is replaced, never written through.
 TEST(TextCapturesTest, ALinkAtACapturesNameIsNotWrittenThrough) {
-  std::string pattern = (fs::temp_directory_path() / "qvn-captures-XXXXXX").string();
-  const fs::path top = ::mkdtemp(pattern.data());
+  const qvn::testing::TempFolder folder("qvn-captures");
+  const fs::path& top = folder.path();
   const fs::path shots = top / "shots", decoy = top / "decoy";
   fs::create_directory(shots);
   std::ofstream(decoy) << "outside";
@@ -32,7 +33,6 @@ TEST(TextCapturesTest, ALinkAtACapturesNameIsNotWrittenThrough) {
   EXPECT_EQ(Read(*saved), "the window");
   EXPECT_FALSE(fs::is_symlink(*saved));
   EXPECT_EQ(Read(decoy), "outside");
-  fs::remove_all(top);
 }
 
 }  // namespace
