@@ -1,6 +1,5 @@
 #include "tools/flash_presentation.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <iostream>
 
 #include "platform/automation/message_line.h"
+#include "platform/posix/gui_module.h"
 #include "tools/flash_window_module.h"
 #include "tools/machine_commands.h"
 #include "tools/terminal_flash_screen.h"
@@ -18,32 +18,16 @@
 namespace qvn::tools {
 namespace {
 
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-bool DisplaySet() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
-
 // A window is tried where a person could see it, and on the offscreen platform for tests.
 bool WindowWanted() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  return DisplaySet() || (platform != nullptr && std::string(platform) == "offscreen");
+  return posix::DisplayNamed() || (platform != nullptr && std::string(platform) == "offscreen");
 }
 
 std::unique_ptr<FlashScreen> LoadWindow(std::string& why) {
-  const auto module = OwnExecutable().parent_path() / kFlashWindowModuleName;
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    why = dlerror();
-    return nullptr;
-  }
-  const auto factory =
-      reinterpret_cast<FlashWindowFactory>(dlsym(handle, kFlashWindowFactorySymbol));
-  if (factory == nullptr) {
-    why = module.string() + ": no " + kFlashWindowFactorySymbol;
-    return nullptr;
-  }
+  const auto factory = reinterpret_cast<FlashWindowFactory>(posix::LoadModuleSymbol(
+      OwnExecutable().parent_path() / kFlashWindowModuleName, kFlashWindowFactorySymbol, why));
+  if (factory == nullptr) return nullptr;
   return std::unique_ptr<FlashScreen>(factory(&why));
 }
 
@@ -167,7 +151,7 @@ class ChosenFlashScreen : public FlashScreen {
 
 FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   const bool terminal = isatty(STDOUT_FILENO) != 0;
-  const bool watched = std::getenv("QVN_ACTIONS") == nullptr && (terminal || DisplaySet());
+  const bool watched = std::getenv("QVN_ACTIONS") == nullptr && (terminal || posix::DisplayNamed());
   FlashPresentation presentation;
   presentation.duration =
       std::chrono::seconds(seconds.value_or(watched ? kWatchedFlashSeconds : 0));
