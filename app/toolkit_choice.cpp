@@ -1,6 +1,5 @@
 #include "app/toolkit_choice.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,27 +9,12 @@
 #include <system_error>
 
 #include "machine/own_executable.h"
+#include "platform/posix/gui_module.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 
 namespace qvn {
 namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-// "DISPLAY=:0, WAYLAND_DISPLAY unset": where the toolkit looked for a display.
-std::string DisplayNames() {
-  std::string names;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    if (!names.empty()) names += ", ";
-    names += name;
-    names += Set(name) ? "=" + std::string(std::getenv(name)) : " unset";
-  }
-  return names;
-}
 
 // The Qt module beside the running executable, found by its full path, never by a search.
 std::filesystem::path QtModulePath() {
@@ -41,19 +25,11 @@ std::filesystem::path QtModulePath() {
 
 // Loads the module and asks it for a toolkit; nullptr with a message when that fails.
 std::unique_ptr<PlatformToolkit> LoadQtToolkit(const ToolkitContext& context, std::string& error) {
-  const auto module = QtModulePath();
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    error = dlerror();
-    return nullptr;
-  }
-  const auto factory = reinterpret_cast<QtToolkitFactory>(dlsym(handle, kQtToolkitFactorySymbol));
-  if (factory == nullptr) {
-    error = module.string() + ": no " + kQtToolkitFactorySymbol;
-    return nullptr;
-  }
+  const auto factory = reinterpret_cast<QtToolkitFactory>(
+      posix::LoadModuleSymbol(QtModulePath(), kQtToolkitFactorySymbol, error));
+  if (factory == nullptr) return nullptr;
   std::unique_ptr<PlatformToolkit> toolkit(factory(&context));
-  if (!toolkit) error = "no display can be reached (" + DisplayNames() + ")";
+  if (!toolkit) error = "no display can be reached (" + posix::DisplayNames() + ")";
   return toolkit;
 }
 
@@ -61,7 +37,7 @@ std::unique_ptr<PlatformToolkit> LoadQtToolkit(const ToolkitContext& context, st
 // the fallback is used.
 std::unique_ptr<PlatformToolkit> DefaultToolkit(const ToolkitContext& context) {
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (Set("DISPLAY") || Set("WAYLAND_DISPLAY")) {
+  if (posix::DisplayNamed()) {
     std::error_code failure;
     std::string error;
     if (!std::filesystem::exists(QtModulePath(), failure))

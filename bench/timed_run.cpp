@@ -1,13 +1,14 @@
 #include "bench/timed_run.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+
+#include "tests/support/temp_folder.h"
 
 namespace qvn::bench {
 namespace {
@@ -48,9 +49,7 @@ TimedRun RunTimed(const std::vector<std::string>& argv, const std::vector<std::s
 }
 
 std::optional<std::filesystem::path> NewBenchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qvn-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  return std::filesystem::path(pattern);
+  return qvn::testing::NewTempFolder("qvn-bench");
 }
 
 double Median(std::vector<double> values) {

@@ -1,6 +1,5 @@
 #include "tools/flash_presentation.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/posix/gui_module.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 #include "tools/flash_window_module.h"
@@ -19,32 +19,16 @@
 namespace qvn::tools {
 namespace {
 
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-bool DisplaySet() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
-
 // A window is tried where a person could see it, and on the offscreen platform for tests.
 bool WindowWanted() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  return DisplaySet() || (platform != nullptr && std::string(platform) == "offscreen");
+  return posix::DisplayNamed() || (platform != nullptr && std::string(platform) == "offscreen");
 }
 
 std::unique_ptr<FlashScreen> LoadWindow(std::string& why) {
-  const auto module = OwnExecutable().parent_path() / kFlashWindowModuleName;
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    why = dlerror();
-    return nullptr;
-  }
-  const auto factory =
-      reinterpret_cast<FlashWindowFactory>(dlsym(handle, kFlashWindowFactorySymbol));
-  if (factory == nullptr) {
-    why = module.string() + ": no " + kFlashWindowFactorySymbol;
-    return nullptr;
-  }
+  const auto factory = reinterpret_cast<FlashWindowFactory>(posix::LoadModuleSymbol(
+      OwnExecutable().parent_path() / kFlashWindowModuleName, kFlashWindowFactorySymbol, why));
+  if (factory == nullptr) return nullptr;
   return std::unique_ptr<FlashScreen>(factory(&why));
 }
 
@@ -168,7 +152,8 @@ class ChosenFlashScreen : public FlashScreen {
 
 FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   const bool terminal = isatty(STDOUT_FILENO) != 0;
-  const bool watched = std::getenv(kActionsVariable) == nullptr && (terminal || DisplaySet());
+  const bool watched =
+      std::getenv(kActionsVariable) == nullptr && (terminal || posix::DisplayNamed());
   FlashPresentation presentation;
   presentation.duration =
       std::chrono::seconds(seconds.value_or(watched ? kWatchedFlashSeconds : 0));

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/posix/gui_module.h"
+
 namespace qvn::qt {
 
 std::filesystem::path PrintModuleBesideToolkit() {
@@ -13,15 +15,8 @@ std::filesystem::path PrintModuleBesideToolkit() {
 }
 
 PrintDocumentFunction LoadPrintModule(const std::filesystem::path& module, std::string& why) {
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* error = dlerror();
-    why = error != nullptr ? error : module.string() + " cannot be loaded";
-    return nullptr;
-  }
-  const auto print = reinterpret_cast<PrintDocumentFunction>(dlsym(handle, kPrintSymbol));
-  if (print == nullptr) why = module.string() + ": no " + kPrintSymbol;
-  return print;
+  return reinterpret_cast<PrintDocumentFunction>(
+      posix::LoadModuleSymbol(module, kPrintSymbol, why));
 }
 
 }  // namespace qvn::qt

@@ -8,6 +8,7 @@
 
 #include "machine/atomic_file.h"
 #include "machine/file_text.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/platform/temp_machine.h"
 
 namespace qvn::machine {
@@ -21,20 +22,18 @@ using qvn::testing::WriteFile;
 // the links point into.
 struct BeneathTest : ::testing::Test {
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qvn-beneath-XXXXXX").string();
-    top = ::mkdtemp(pattern.data());
     WriteFile(inside() / "sub/file", "inside");
     WriteFile(outside() / "file", "outside");
     fs::create_directory_symlink(outside(), inside() / "linked-folder");
     fs::create_symlink(outside() / "file", inside() / "sub/linked-file");
     fs::create_symlink(outside() / "absent", inside() / "dangling");
   }
-  void TearDown() override { fs::remove_all(top); }
 
   fs::path inside() const { return top / "inside"; }
   fs::path outside() const { return top / "outside"; }
 
-  fs::path top;
+  qvn::testing::TempFolder folder{"qvn-beneath"};
+  const fs::path& top = folder.path();
 };
 
 using Opener = int (*)(int, const fs::path&, int, mode_t);

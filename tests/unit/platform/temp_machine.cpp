@@ -1,13 +1,13 @@
 #include "tests/unit/platform/temp_machine.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "machine/machine_setup.h"
+#include "tests/support/temp_folder.h"
 
 namespace qvn::testing {
 
@@ -25,8 +25,7 @@ void WriteFile(const std::filesystem::path& file, const std::string& text, bool 
 }
 
 TempMachine::TempMachine() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qvn-platform-XXXXXX").string();
-  folder = ::mkdtemp(pattern.data());
+  folder = NewTempFolder("qvn-platform").value();
   dir = folder / "machine";
   bundle = folder / "QVN Firmware Update.bnd";
   transcriptFile = folder / "transcript.jsonl";

@@ -48,6 +48,13 @@ TEST(UpdateDecision, FollowsTheVersionTable) {
       {kMachine41, "1.23f-0", true, Shown::kNothing},
       {kMachine41, "1.23f-1", false, Shown::kWillNotUpdate},
       {kMachine41, "1.23fffff", false, Shown::kWillNotUpdate},
+      // Other spellings of the bound itself: 0x17 is not below it.
+      {kMachine41, "1.23f017", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f0x17", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f 17", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f+17", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f17 ", false, Shown::kWillNotUpdate},
+      {kMachine41, "1.23f-ffffffe9", false, Shown::kWillNotUpdate},
       // A number beyond 16 bits is never below the bound, whatever its low bits hold.
       {kMachine41, "1.23f10016", false, Shown::kWillNotUpdate},
       {kMachine41, "1.23f10000", false, Shown::kWillNotUpdate},

@@ -1,0 +1,47 @@
+#include "platform/posix/gui_module.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace qvn::posix {
+namespace {
+
+constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+bool DisplayNamed() {
+  for (const char* name : kDisplayVariables)
+    if (Set(name)) return true;
+  return false;
+}
+
+std::string DisplayNames() {
+  std::string names;
+  for (const char* name : kDisplayVariables) {
+    if (!names.empty()) names += ", ";
+    names += name;
+    names += Set(name) ? "=" + std::string(std::getenv(name)) : " unset";
+  }
+  return names;
+}
+
+void* LoadModuleSymbol(const std::filesystem::path& module, const char* symbol, std::string& why) {
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* error = dlerror();
+    why = error != nullptr ? error : module.string() + " cannot be loaded";
+    return nullptr;
+  }
+  void* address = dlsym(handle, symbol);
+  if (address == nullptr) why = module.string() + ": no " + symbol;
+  return address;
+}
+
+}  // namespace qvn::posix

@@ -1,0 +1,20 @@
+// A module that draws on a display: whether the session names one, and loading the module by its
+// full path, never by a search.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace qvn::posix {
+
+// True when DISPLAY or WAYLAND_DISPLAY names a display.
+bool DisplayNamed();
+
+// "DISPLAY=:0, WAYLAND_DISPLAY unset": where a display was looked for.
+std::string DisplayNames();
+
+// Loads the module at its full path and answers the address of symbol in it; the module stays
+// loaded. nullptr with why set when either fails: the loader's message, or "MODULE: no SYMBOL".
+void* LoadModuleSymbol(const std::filesystem::path& module, const char* symbol, std::string& why);
+
+}  // namespace qvn::posix

@@ -1,0 +1,121 @@
+# Fails when a file outside the core includes against its folder's rules (the core has
+# check_core_includes.cmake):
+#   tools/       never platform/sim/, qvn/ or controller/
+#   machine/     nothing of the project but support/ and itself, when the folder exists
+#   platform/*.h the interface headers at platform/'s top level never platform/automation/
+#
+#   cmake -DROOT=<source tree> [-DNOTHING_WAITS=ON] -P check_folder_includes.cmake
+#
+# An include of the project is one in quotes, or one whose first folder is a folder of the project.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT is not set")
+endif()
+
+# Includes the tree still makes against a rule, each "FILES INCLUDES": files whose path starts
+# with FILES may include headers whose path starts with INCLUDES until the move beside it is
+# done. Delete a line once its move is done; the rule then holds there too. With NOTHING_WAITS
+# (the fixtures) every rule holds everywhere.
+set(waiting
+  "tools/ qvn/"  # QVNUpdaterResult (qvn/qvn_updater_result.h), until it lives in support/
+  "platform/toolkit_factory.h platform/automation/"  # until the factory leaves the top level
+)
+if(NOTHING_WAITS)
+  set(waiting "")
+endif()
+
+set(project_folders app bench controller fuzz locale machine platform qvn resources support tests
+    tools)
+
+# The files a rule covers: below folder, or (TOP_LEVEL) the headers directly in it.
+function(rule_files out folder top_level)
+  if(top_level)
+    file(GLOB found "${ROOT}/${folder}/*.h")
+  else()
+    file(GLOB_RECURSE found "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The project headers a file includes, one "LINE_TEXT" each.
+function(project_includes out source)
+  set(found "")
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      list(APPEND found "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(([^/>]+)/[^>]*)>" AND
+           CMAKE_MATCH_2 IN_LIST project_folders)
+      list(APPEND found "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(starts_with_any out text)
+  set(${out} OFF PARENT_SCOPE)
+  foreach(prefix ${ARGN})
+    string(FIND "${text}" "${prefix}" at)
+    if(at EQUAL 0)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# True when the waiting list lets where include header.
+function(is_waiting out where header)
+  set(${out} OFF PARENT_SCOPE)
+  foreach(entry ${waiting})
+    string(REPLACE " " ";" pair "${entry}")
+    list(GET pair 0 files)
+    list(GET pair 1 includes)
+    starts_with_any(file_matches "${where}" "${files}")
+    starts_with_any(header_matches "${header}" "${includes}")
+    if(file_matches AND header_matches)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# check_rule(NAME FOLDER folder [TOP_LEVEL] [NEVER prefix...] [ONLY prefix...]): an include of the
+# project that starts with a NEVER prefix, or with none of the ONLY prefixes, is a violation.
+set(violations "")
+function(check_rule)
+  cmake_parse_arguments(PARSE_ARGV 0 rule "TOP_LEVEL" "NAME;FOLDER" "NEVER;ONLY")
+  rule_files(sources "${rule_FOLDER}" "${rule_TOP_LEVEL}")
+  foreach(source ${sources})
+    file(RELATIVE_PATH where "${ROOT}" "${source}")
+    project_includes(headers "${source}")
+    foreach(header ${headers})
+      starts_with_any(never "${header}" ${rule_NEVER})
+      set(outside OFF)
+      if(rule_ONLY)
+        starts_with_any(inside "${header}" ${rule_ONLY})
+        if(NOT inside)
+          set(outside ON)
+        endif()
+      endif()
+      is_waiting(waits "${where}" "${header}")
+      if((never OR outside) AND NOT waits)
+        list(APPEND violations "${where}: \"${header}\" (${rule_NAME})")
+      endif()
+    endforeach()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
+check_rule(NAME "tools/ is built on machine/, never on the host or the core" FOLDER tools
+           NEVER platform/sim/ qvn/ controller/)
+# A folder that does not exist has no files: the rule holds from the day machine/ is made.
+check_rule(NAME "machine/ includes only support/" FOLDER machine ONLY support/ machine/)
+check_rule(NAME "an interface header never includes the automation" FOLDER platform TOP_LEVEL
+           NEVER platform/automation/)
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Includes against their folder's rules:\n  ${text}")
+endif()
