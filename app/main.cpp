@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/toolkit_choice.h"
+#include "platform/automation/automation.h"
 #include "platform/automation/message_line.h"
 #include "platform/automation/recording_toolkit.h"
+#include "platform/exit_status.h"
 #include "platform/sim/sim_host.h"
 #include "qvn/qvn_updater_controller.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/automation/automation.h"
 #include "platform/automation/message_line.h"
 #include "platform/sim/own_executable.h"
 

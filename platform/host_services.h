@@ -116,21 +116,26 @@ struct InputWord {
   bool interrupted = false;
 };
 
+// The names of host calls and objects that diagnostics print, and the device tree's root entry:
+// the Halcyra system's own, which both hosts give.
+struct HostNames {
+  std::string registry = "HalcyraRegistry";                     // the hardware registry's own name
+  std::string registryCopyProperty = "RegistryCopyProperty";    // the property-reading call
+  std::string registryServiceLookup = "RegistryServiceByName";  // the service-lookup call
+  std::string copyBatteryInfo = "CopyBatteryInfo";
+  std::string authCreate = "AuthCreate";
+  std::string authObtainRight = "AuthObtainRight";
+  std::string authExecuteWithPrivileges = "AuthExecuteWithPrivileges";
+  std::string systemVersionRecord = "halcyra-release";  // the record's file name
+  std::string deviceTreeRootPath = "DeviceTree:/";      // the root entry, plane included
+};
+
 class HostServices {
  public:
   virtual ~HostServices() = default;
 
-  // Names of host calls and objects that diagnostics print.
-  virtual std::string RegistryName() const = 0;               // the hardware registry's own name
-  virtual std::string RegistryCopyPropertyName() const = 0;   // the property-reading call
-  virtual std::string RegistryServiceLookupName() const = 0;  // the service-lookup call
-  virtual std::string CopyBatteryInfoName() const = 0;
-  virtual std::string AuthCreateName() const = 0;
-  virtual std::string AuthObtainRightName() const = 0;
-  virtual std::string AuthExecuteWithPrivilegesName() const = 0;
-  virtual std::string SystemVersionRecordName() const = 0;  // the record's file name
-  virtual std::string DeviceTreeRootPath()
-      const = 0;  // the device tree's root entry, plane included
+  // The names that diagnostics print, and the device tree's root entry.
+  virtual HostNames Names() const = 0;
 
   // Hardware registry.
   virtual std::int32_t RegistryOpen(RegistryPort& port) = 0;

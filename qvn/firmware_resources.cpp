@@ -33,7 +33,7 @@ const Board* BoardOfModel(const std::string& model) {
 void QVNUpdaterController::loadFirmwareFile() {
   const Board* board = nullptr;
   std::optional<RegistryValue> model;
-  if (GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.DeviceTreeRootPath()))
+  if (GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.Names().deviceTreeRootPath))
     board = BoardOfModel(TextBeforeZero(model->data));
   model.reset();
   if (board == nullptr) {

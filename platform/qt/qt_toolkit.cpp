@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/automation/about_panel_texts.h"
+#include "platform/automation/automation.h"
 #include "platform/automation/message_line.h"
 #include "platform/qt/about_panel.h"
 #include "platform/qt/alert_panel.h"

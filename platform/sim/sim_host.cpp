@@ -11,6 +11,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/auth_prompter.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/message_line.h"
 #include "platform/exit_status.h"
@@ -29,7 +30,6 @@
 #include "platform/sim/privileged_launch.h"
 #include "platform/sim/restart_hint.h"
 #include "platform/sim/system_version_record.h"
-#include "platform/toolkit_factory.h"
 
 namespace qvn::sim {
 namespace {
@@ -227,18 +227,12 @@ void SimHost::PowerSourcesRelease(PowerSourcesSnapshot) {}
 // Authorization and privileged launch.
 
 std::int32_t SimHost::AuthCreate(AuthorizationRef& auth) {
-  const std::int32_t status = config_.auth.create.At(createCalls_++);
-  auth = kNoHandle;
-  if (status == kAuthSuccess) {
-    auth = NewHandle();
-    authorizations_[auth] = false;
-  }
+  const std::int32_t status = authorizations_.Create(auth, [this] { return NewHandle(); });
   transcript_.Auth("create", status);
   return status;
 }
 
-std::int32_t SimHost::ObtainStatus() {
-  if (!config_.auth.obtainAsks) return config_.auth.obtain.At(obtainCalls_++);
+std::int32_t SimHost::AskForRight() {
   std::string name = "qvn-updater";
   if (const auto info = BundleInfo(BundleTable::kLocalized); info && info->name) name = *info->name;
   const bool allowed = prompter_ != nullptr &&
@@ -250,27 +244,25 @@ std::int32_t SimHost::ObtainStatus() {
 }
 
 std::int32_t SimHost::AuthObtainRight(AuthorizationRef auth, std::uint32_t) {
-  const auto found = authorizations_.find(auth);
-  const std::int32_t status = found == authorizations_.end() ? kAuthInvalidRef : ObtainStatus();
-  if (status == kAuthSuccess) found->second = true;
+  const std::int32_t status =
+      config_.auth.obtainAsks ? authorizations_.ObtainRight(auth, [this] { return AskForRight(); })
+                              : authorizations_.ObtainRight(auth);
   transcript_.Auth("obtain", status);
   return status;
 }
 
 void SimHost::AuthFree(AuthorizationRef auth, bool) {
-  const bool known = authorizations_.erase(auth) != 0;
-  transcript_.Auth("free", known ? kAuthSuccess : kAuthInvalidRef);
+  transcript_.Auth("free", authorizations_.Free(auth) ? kAuthSuccess : kAuthInvalidRef);
 }
 
 std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std::string& toolPath,
                                                 const ArgumentVector& args, HostPipe** pipe) {
   if (pipe != nullptr) *pipe = nullptr;  // the machine offers no pipe to its tools
-  const auto found = authorizations_.find(auth);
   std::int32_t status = kAuthInvalidRef;
-  if (found != authorizations_.end() && found->second) {
+  if (authorizations_.HoldsRight(auth)) {
     HoldForChange();
     keepLock_ = true;
-    status = config_.auth.execute.At(executeCalls_++);
+    status = authorizations_.ExecuteStatus(auth);
     // The tools are the machine's own, wherever the bundle lies.
     if (status == kAuthSuccess)
       status = LaunchTool(UnderRoot(machineDir_, toolPath), args, machineDir_);

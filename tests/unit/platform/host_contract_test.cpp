@@ -45,6 +45,8 @@ TYPED_TEST(HostContract, RefusesAuthorizationsItDidNotGrantWithoutUsingAStatus) 
   EXPECT_EQ(host.AuthExecuteWithPrivileges(auth, kTool, {}, nullptr), kAuthInvalidRef)
       << "created, but without the right";
   EXPECT_EQ(host.AuthObtainRight(auth, kPromptFlags), kAuthDenied) << "the first planned status";
+  EXPECT_EQ(host.AuthExecuteWithPrivileges(auth, kTool, {}, nullptr), kAuthInvalidRef)
+      << "the right was denied";
   EXPECT_EQ(host.AuthObtainRight(auth, kPromptFlags), kAuthSuccess);
   EXPECT_EQ(host.AuthExecuteWithPrivileges(auth, kTool, {"-x"}, nullptr), -60031);
 
@@ -90,7 +92,7 @@ TYPED_TEST(HostContract, RegistryAnswersNoneForWhatIsMissing) {
   EXPECT_EQ(host.RegistryEntryAtPath(port, "DeviceTree:/missing"), kNoHandle);
   EXPECT_FALSE(host.RegistryCopyProperty(kNoHandle, "model"));
 
-  const RegistryEntry root = host.RegistryEntryAtPath(port, host.DeviceTreeRootPath());
+  const RegistryEntry root = host.RegistryEntryAtPath(port, host.Names().deviceTreeRootPath);
   ASSERT_NE(root, kNoHandle);
   const auto model = host.RegistryCopyProperty(root, "model");
   ASSERT_TRUE(model);

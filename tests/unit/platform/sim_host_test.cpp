@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/toolkit_factory.h"
+#include "platform/auth_prompter.h"
 #include "tests/unit/platform/temp_machine.h"
 
 namespace qvn::sim {

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/automation/automation.h"
 #include "platform/automation/recording_toolkit.h"
+#include "platform/automation/transcript.h"
 #include "tests/fakes/fake_host.h"
 
 namespace qvn::terminal {
