@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/toolkit_choice.h"
+#include "platform/automation/automation.h"
 #include "platform/automation/recording_toolkit.h"
+#include "platform/exit_status.h"
 #include "platform/sim/sim_host.h"
 #include "qvn/qvn_updater_controller.h"
 #include "support/message_line.h"

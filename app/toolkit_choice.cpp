@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "machine/own_executable.h"
+#include "platform/automation/automation.h"
 #include "platform/posix/gui_module.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"

@@ -73,7 +73,7 @@ bool CommonUpdaterController::isUpdateNeeded() {
 }
 
 void CommonUpdaterController::DoSetUp() {
-  if (fFirmwareFileName && host_.FileExists(*fFirmwareFileName)) return;
+  if (fFirmwareFileName && host_.KindOfFile(*fFirmwareFileName) != FileKind::kNone) return;
   Log("No firmware file at path %@", {fFirmwareFileName.value_or("")});
   showDialog(dialog::kNoFirmwareFile);
   RequestTerminate();

@@ -73,7 +73,7 @@ bool CommonUpdaterController::HasMinOSVersionOf(std::int32_t major, std::int32_t
                                                 std::int32_t Release) {
   const std::optional<std::map<std::string, std::string>> record = host_.SystemVersionRecord();
   if (!record) {
-    Log("No %s", {host_.SystemVersionRecordName()});
+    Log("No %s", {host_.Names().systemVersionRecord});
     return false;
   }
   // A record without a version reads as 0.0.0, which no minimum accepts.

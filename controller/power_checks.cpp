@@ -39,7 +39,7 @@ bool CommonUpdaterController::VerifyPluggedIn() {
   if (battery.status != 0) {
     // A machine that keeps no battery information runs on mains power.
     Log("%s returned 0x%x, 0xe00002c7 is expected if no batteryInfo",
-        {host_.CopyBatteryInfoName(), battery.status});
+        {host_.Names().copyBatteryInfo, battery.status});
     return true;
   }
   if (!battery.info) return false;

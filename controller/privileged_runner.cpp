@@ -28,7 +28,7 @@ bool CommonUpdaterController::GetRootAccess() {
   }
   const std::int32_t created = host_.AuthCreate(fAuthRef);
   if (created != kAuthSuccess) {
-    Log("Error returned calling %s 0x%x", {host_.AuthCreateName(), created});
+    Log("Error returned calling %s 0x%x", {host_.Names().authCreate, created});
   } else {
     const std::int32_t obtained =
         host_.AuthObtainRight(fAuthRef, kAuthFlagInteractionAllowed | kAuthFlagExtendRights);
@@ -38,7 +38,7 @@ bool CommonUpdaterController::GetRootAccess() {
     }
     // Cancelling the prompt and being refused are the user's answers, not errors.
     if (obtained != kAuthCanceled && obtained != kAuthDenied)
-      Log("Error returned calling %s 0x%x", {host_.AuthObtainRightName(), obtained});
+      Log("Error returned calling %s 0x%x", {host_.Names().authObtainRight, obtained});
   }
   // A failed attempt keeps no handle, so the next one starts afresh and may prompt again.
   if (fAuthRef != kNoHandle) {
@@ -54,9 +54,10 @@ bool CommonUpdaterController::CallAEWP(const std::string& toolPath, const Argume
   std::int32_t launchStatus = 0;
   std::int32_t waitedStatus = 0;
   bool answer = false;
-  if (!host_.FileExists(toolPath)) {
+  const FileKind tool = host_.KindOfFile(toolPath);
+  if (tool == FileKind::kNone) {
     Log("An error occurred, the tool %s can not be found.", {toolPath});
-  } else if (!host_.FileIsExecutable(toolPath)) {
+  } else if (tool != FileKind::kExecutable) {
     Log("An error occurred, the tool %s does not have execute privileges.", {toolPath});
   } else {
     launchStatus = host_.AuthExecuteWithPrivileges(fAuthRef, toolPath, Args, Pipe);
@@ -64,7 +65,7 @@ bool CommonUpdaterController::CallAEWP(const std::string& toolPath, const Argume
       if (Args.empty()) Log("No args!");
       for (std::size_t i = 0; i < Args.size(); ++i) Log("args[%d] = '%s'", {i, Args[i]});
       Log("Error %d returned from %s while calling %s.",
-          {launchStatus, host_.AuthExecuteWithPrivilegesName(), toolPath});
+          {launchStatus, host_.Names().authExecuteWithPrivileges, toolPath});
     } else if (!Wait) {
       answer = true;  // the tool runs on by itself
     } else {

@@ -45,17 +45,17 @@ bool CommonUpdaterController::GetPropertyFromPathNode(std::optional<RegistryValu
   const RegistryEntry entry = host_.RegistryEntryAtPath(port, Path);
   if (entry == kNoHandle) {
     fail(kNoEntryError, "The property '%s', does not exist at path '%s' in the %s.",
-         {Property, Path, host_.RegistryName()});
+         {Property, Path, host_.Names().registry});
     return false;
   }
   Value = host_.RegistryCopyProperty(entry, Property);
   if (!Value) {
-    fail(kNoPropertyError, "%s returned a null property.", {host_.RegistryCopyPropertyName()});
+    fail(kNoPropertyError, "%s returned a null property.", {host_.Names().registryCopyProperty});
     host_.RegistryRelease(entry);
     return false;
   }
   if (Value->kind != Type) {
-    fail(kNoPropertyError, "%s type mismatch error.", {host_.RegistryName()});
+    fail(kNoPropertyError, "%s type mismatch error.", {host_.Names().registry});
     Value.reset();
     host_.RegistryRelease(entry);
     return false;
@@ -66,7 +66,7 @@ bool CommonUpdaterController::GetPropertyFromPathNode(std::optional<RegistryValu
 
 bool CommonUpdaterController::IsCorrectMachine() {
   std::optional<RegistryValue> model;
-  if (!GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.DeviceTreeRootPath()))
+  if (!GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.Names().deviceTreeRootPath))
     return false;
   const std::string text = model ? TextBeforeZero(model->data) : std::string();
   model.reset();

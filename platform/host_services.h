@@ -47,6 +47,9 @@ enum class BundleTable { kPlain, kLocalized };
 
 enum class SystemEvent { kRestart, kShutDown };
 
+// What a path names: nothing, something, or a regular file the user may run.
+enum class FileKind { kNone, kPresent, kExecutable };
+
 // Authorization statuses with a meaning of their own.
 inline constexpr std::int32_t kAuthSuccess = 0;
 inline constexpr std::int32_t kAuthCanceled = -60006;
@@ -72,21 +75,26 @@ struct InputWord {
   bool interrupted = false;
 };
 
+// The names of host calls and objects that diagnostics print, and the device tree's root entry:
+// the Halcyra system's own, which both hosts give.
+struct HostNames {
+  std::string registry = "HalcyraRegistry";                     // the hardware registry's own name
+  std::string registryCopyProperty = "RegistryCopyProperty";    // the property-reading call
+  std::string registryServiceLookup = "RegistryServiceByName";  // the service-lookup call
+  std::string copyBatteryInfo = "CopyBatteryInfo";
+  std::string authCreate = "AuthCreate";
+  std::string authObtainRight = "AuthObtainRight";
+  std::string authExecuteWithPrivileges = "AuthExecuteWithPrivileges";
+  std::string systemVersionRecord = "halcyra-release";  // the record's file name
+  std::string deviceTreeRootPath = "DeviceTree:/";      // the root entry, plane included
+};
+
 class HostServices {
  public:
   virtual ~HostServices() = default;
 
-  // Names of host calls and objects that diagnostics print.
-  virtual std::string RegistryName() const = 0;               // the hardware registry's own name
-  virtual std::string RegistryCopyPropertyName() const = 0;   // the property-reading call
-  virtual std::string RegistryServiceLookupName() const = 0;  // the service-lookup call
-  virtual std::string CopyBatteryInfoName() const = 0;
-  virtual std::string AuthCreateName() const = 0;
-  virtual std::string AuthObtainRightName() const = 0;
-  virtual std::string AuthExecuteWithPrivilegesName() const = 0;
-  virtual std::string SystemVersionRecordName() const = 0;  // the record's file name
-  virtual std::string DeviceTreeRootPath()
-      const = 0;  // the device tree's root entry, plane included
+  // The names that diagnostics print, and the device tree's root entry.
+  virtual HostNames Names() const = 0;
 
   // Hardware registry.
   virtual std::int32_t RegistryOpen(RegistryPort& port) = 0;
@@ -128,8 +136,7 @@ class HostServices {
   virtual std::optional<std::map<std::string, std::string>> SystemVersionRecord() = 0;
 
   // Files. Fixed system paths are the host's to resolve.
-  virtual bool FileExists(const std::string& path) = 0;
-  virtual bool FileIsExecutable(const std::string& path) = 0;
+  virtual FileKind KindOfFile(const std::string& path) = 0;
   virtual void RemoveFile(const std::string& path) = 0;  // the outcome is not reported
   // The file's first maxLength bytes (all of it when it is shorter); nothing when it cannot be
   // read.

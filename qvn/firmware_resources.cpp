@@ -33,7 +33,7 @@ const Board* BoardOfModel(const std::string& model) {
 void QVNUpdaterController::loadFirmwareFile() {
   const Board* board = nullptr;
   std::optional<RegistryValue> model;
-  if (GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.DeviceTreeRootPath()))
+  if (GetPropertyFromPathNode(model, kRegistryKindData, "model", host_.Names().deviceTreeRootPath))
     board = BoardOfModel(TextBeforeZero(model->data));
   model.reset();
   if (board == nullptr) {
@@ -54,7 +54,7 @@ void QVNUpdaterController::DoSetUp() {
     RequestTerminate();
   }
   fQvnUtilFile = host_.ResourcePath(kFlasherName, kFlasherType);
-  if (!fQvnUtilFile || !host_.FileExists(*fQvnUtilFile)) {
+  if (!fQvnUtilFile || host_.KindOfFile(*fQvnUtilFile) == FileKind::kNone) {
     showDialog(dialog::kFlasherMissing);
     fQvnUtilFile.reset();
     RequestTerminate();

@@ -19,7 +19,7 @@ void QVNUpdaterController::getQvnUtilResult() {
   RegistryEntry service = kNoHandle;
   const ServiceLookup lookup = host_.RegistryServiceByName(kNvramService, service);
   if (lookup == ServiceLookup::kNoDictionary) {
-    Log("%@ No dictionary", {host_.RegistryServiceLookupName()});
+    Log("%@ No dictionary", {host_.Names().registryServiceLookup});
     return;
   }
   if (lookup == ServiceLookup::kNoEntry) {

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/automation/automation.h"
+#include "platform/automation/transcript.h"
+
 namespace qvn {
 
 int RecordingToolkit::ApplicationMain(int argc, char** argv,

@@ -14,7 +14,7 @@ namespace qvn::qt {
 QString MachineModel(HostServices& host) {
   RegistryPort port = kNoHandle;
   if (host.RegistryOpen(port) != 0) return {};
-  const RegistryEntry entry = host.RegistryEntryAtPath(port, host.DeviceTreeRootPath());
+  const RegistryEntry entry = host.RegistryEntryAtPath(port, host.Names().deviceTreeRootPath);
   if (entry == kNoHandle) return {};
   const std::optional<RegistryValue> model = host.RegistryCopyProperty(entry, "model");
   host.RegistryRelease(entry);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/automation/about_panel_texts.h"
+#include "platform/automation/automation.h"
 #include "platform/qt/about_panel.h"
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/app_icon.h"

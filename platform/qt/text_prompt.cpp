@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <iostream>
 
+#include "platform/automation/automation.h"
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/qt_toolkit.h"

@@ -22,6 +22,7 @@
 #include "machine/system_version_record.h"
 #include "machine/unique_fd.h"
 #include "machine/write_all.h"
+#include "platform/auth_prompter.h"
 #include "platform/automation/automation.h"
 #include "platform/exit_status.h"
 #include "platform/posix/prompt_answer.h"
@@ -230,18 +231,12 @@ void SimHost::PowerSourcesRelease(PowerSourcesSnapshot) {}
 // Authorization and privileged launch.
 
 std::int32_t SimHost::AuthCreate(AuthorizationRef& auth) {
-  const std::int32_t status = config_.auth.create.At(createCalls_++);
-  auth = kNoHandle;
-  if (status == kAuthSuccess) {
-    auth = NewHandle();
-    authorizations_[auth] = false;
-  }
+  const std::int32_t status = authorizations_.Create(auth, [this] { return NewHandle(); });
   transcript_.Auth(transcript::auth_call::kCreate, status);
   return status;
 }
 
-std::int32_t SimHost::ObtainStatus() {
-  if (!config_.auth.obtainAsks) return config_.auth.obtain.At(obtainCalls_++);
+std::int32_t SimHost::AskForRight() {
   std::string name = "qvn-updater";
   if (const auto info = BundleInfo(BundleTable::kLocalized); info && info->name) name = *info->name;
   const bool allowed = prompter_ != nullptr &&
@@ -253,27 +248,26 @@ std::int32_t SimHost::ObtainStatus() {
 }
 
 std::int32_t SimHost::AuthObtainRight(AuthorizationRef auth, std::uint32_t) {
-  const auto found = authorizations_.find(auth);
-  const std::int32_t status = found == authorizations_.end() ? kAuthInvalidRef : ObtainStatus();
-  if (status == kAuthSuccess) found->second = true;
+  const std::int32_t status =
+      config_.auth.obtainAsks ? authorizations_.ObtainRight(auth, [this] { return AskForRight(); })
+                              : authorizations_.ObtainRight(auth);
   transcript_.Auth(transcript::auth_call::kObtain, status);
   return status;
 }
 
 void SimHost::AuthFree(AuthorizationRef auth, bool) {
-  const bool known = authorizations_.erase(auth) != 0;
-  transcript_.Auth(transcript::auth_call::kFree, known ? kAuthSuccess : kAuthInvalidRef);
+  transcript_.Auth(transcript::auth_call::kFree,
+                   authorizations_.Free(auth) ? kAuthSuccess : kAuthInvalidRef);
 }
 
 std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std::string& toolPath,
                                                 const ArgumentVector& args, HostPipe** pipe) {
   if (pipe != nullptr) *pipe = nullptr;  // the machine offers no pipe to its tools
-  const auto found = authorizations_.find(auth);
   std::int32_t status = kAuthInvalidRef;
-  if (found != authorizations_.end() && found->second) {
+  if (authorizations_.HoldsRight(auth)) {
     HoldForChange();
     keepLock_ = true;
-    status = config_.auth.execute.At(executeCalls_++);
+    status = authorizations_.ExecuteStatus(auth);
     // The tools are the machine's own, wherever the bundle lies.
     if (status == kAuthSuccess)
       status = LaunchTool(machine::UnderRoot(machineDir_, toolPath), args, machineDir_);
@@ -344,19 +338,15 @@ std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord()
 
 // Files.
 
-bool SimHost::FileExists(const std::string& path) {
-  std::string ignored;
-  const machine::UniqueFd fd(machine::OpenPath(Resolve(path), O_PATH, 0, ignored));
-  return static_cast<bool>(fd);
-}
-
-bool SimHost::FileIsExecutable(const std::string& path) {
+FileKind SimHost::KindOfFile(const std::string& path) {
   const auto file = Resolve(path);
   std::string ignored;
   const machine::UniqueFd fd(machine::OpenPath(file, O_PATH, 0, ignored));
+  if (!fd) return FileKind::kNone;
   struct stat info {};
-  return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::access(file.c_str(), X_OK) == 0;
+  const bool runnable =
+      ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), X_OK) == 0;
+  return runnable ? FileKind::kExecutable : FileKind::kPresent;
 }
 
 void SimHost::RemoveFile(const std::string& path) {

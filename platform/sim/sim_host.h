@@ -12,6 +12,7 @@
 
 #include "machine/machine_config.h"
 #include "machine/machine_lock.h"
+#include "platform/authorization_book.h"
 #include "platform/automation/transcript.h"
 #include "platform/host_services.h"
 #include "platform/sim/loginkeeper.h"
@@ -40,15 +41,7 @@ class SimHost : public HostServices {
   // path outside the bundle lie under DIR/root.
   std::filesystem::path Resolve(const std::string& path) const;
 
-  std::string RegistryName() const override { return "HalcyraRegistry"; }
-  std::string RegistryCopyPropertyName() const override { return "RegistryCopyProperty"; }
-  std::string RegistryServiceLookupName() const override { return "RegistryServiceByName"; }
-  std::string CopyBatteryInfoName() const override { return "CopyBatteryInfo"; }
-  std::string AuthCreateName() const override { return "AuthCreate"; }
-  std::string AuthObtainRightName() const override { return "AuthObtainRight"; }
-  std::string AuthExecuteWithPrivilegesName() const override { return "AuthExecuteWithPrivileges"; }
-  std::string SystemVersionRecordName() const override { return "halcyra-release"; }
-  std::string DeviceTreeRootPath() const override { return "DeviceTree:/"; }
+  HostNames Names() const override { return {}; }
 
   std::int32_t RegistryOpen(RegistryPort& port) override;
   RegistryEntry RegistryEntryAtPath(RegistryPort port, const std::string& path) override;
@@ -82,8 +75,7 @@ class SimHost : public HostServices {
                                           const std::string& type) override;
   std::optional<std::map<std::string, std::string>> SystemVersionRecord() override;
 
-  bool FileExists(const std::string& path) override;
-  bool FileIsExecutable(const std::string& path) override;
+  FileKind KindOfFile(const std::string& path) override;
   void RemoveFile(const std::string& path) override;
   std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
                                                          std::size_t maxLength) override;
@@ -100,7 +92,7 @@ class SimHost : public HostServices {
 
  private:
   HostHandle NewHandle() { return nextHandle_++; }
-  std::int32_t ObtainStatus();
+  std::int32_t AskForRight();
 
   // How long a change waits for another program that holds the machine before the updater gives
   // up with the holder's line: long enough for a machine command to finish its work.
@@ -123,8 +115,9 @@ class SimHost : public HostServices {
 
   HostHandle nextHandle_ = 1;
   std::map<HostHandle, const RegistryValue*> registryObjects_;
-  std::map<AuthorizationRef, bool> authorizations_;  // handle -> holds the administrator right
-  std::size_t createCalls_ = 0, obtainCalls_ = 0, executeCalls_ = 0, eventCalls_ = 0;
+  AuthorizationBook authorizations_{
+      {config_.auth.create, config_.auth.obtain, config_.auth.execute}};
+  std::size_t eventCalls_ = 0;
   bool consoleRefused_ = false;  // said once on standard error why the console log is not written
 };
 

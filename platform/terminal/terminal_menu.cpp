@@ -1,4 +1,5 @@
 // The terminal toolkit's window and menu: what the person reads between the alerts.
+#include "platform/automation/automation.h"
 #include "platform/terminal/terminal_toolkit.h"
 #include "platform/terminal/tr.h"
 #include "platform/terminal/typed_input.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/automation/about_panel_texts.h"
+#include "platform/automation/automation.h"
 #include "platform/terminal/tr.h"
 #include "platform/terminal/typed_input.h"
 #include "platform/toolkit_titles.h"

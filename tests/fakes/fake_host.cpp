@@ -153,39 +153,28 @@ void FakeHost::PowerSourcesRelease(PowerSourcesSnapshot snapshot) {
 }
 
 std::int32_t FakeHost::AuthCreate(AuthorizationRef& auth) {
-  const std::int32_t status = authCreateStatuses.At(createCalls_++);
-  auth = kNoHandle;
-  if (status == kAuthSuccess) {
-    auth = Open("authorization");
-    authorizations_[auth] = false;
-  }
+  const std::int32_t status =
+      authorizations_.Create(auth, [this] { return Open("authorization"); });
   journal_.Add("auth: create " + std::to_string(status));
   return status;
 }
 
-// A handle that this host did not hand out, or that was freed, is refused without using a status.
 std::int32_t FakeHost::AuthObtainRight(AuthorizationRef auth, std::uint32_t flags) {
-  const auto found = authorizations_.find(auth);
-  const std::int32_t status =
-      found == authorizations_.end() ? kAuthInvalidRef : authObtainStatuses.At(obtainCalls_++);
-  if (status == kAuthSuccess) found->second = true;
+  const std::int32_t status = authorizations_.ObtainRight(auth);
   journal_.Add("auth: obtain " + std::to_string(status) + " flags " + std::to_string(flags));
   return status;
 }
 
 void FakeHost::AuthFree(AuthorizationRef auth, bool destroyRights) {
   journal_.Add(std::string("auth: free") + (destroyRights ? " destroy" : ""));
-  authorizations_.erase(auth);
+  authorizations_.Free(auth);
   openHandles.erase(auth);
 }
 
 std::int32_t FakeHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std::string& toolPath,
                                                  const ArgumentVector& args, HostPipe** pipe) {
   if (pipe != nullptr) *pipe = nullptr;
-  const auto found = authorizations_.find(auth);
-  std::int32_t status = kAuthInvalidRef;
-  if (found != authorizations_.end() && found->second)
-    status = authExecuteStatuses.At(executeCalls_++);
+  const std::int32_t status = authorizations_.ExecuteStatus(auth);
   std::string line = "exec: " + toolPath;
   for (const auto& arg : args) line += " [" + arg + "]";
   journal_.Add(line + " " + std::to_string(status));
@@ -260,11 +249,10 @@ std::optional<std::map<std::string, std::string>> FakeHost::SystemVersionRecord(
   return versionRecord;
 }
 
-bool FakeHost::FileExists(const std::string& path) { return files.count(path) != 0; }
-
-bool FakeHost::FileIsExecutable(const std::string& path) {
+FileKind FakeHost::KindOfFile(const std::string& path) {
   const auto found = files.find(path);
-  return found != files.end() && found->second.executable;
+  if (found == files.end()) return FileKind::kNone;
+  return found->second.executable ? FileKind::kExecutable : FileKind::kPresent;
 }
 
 void FakeHost::RemoveFile(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/authorization_book.h"
 #include "platform/host_services.h"
 #include "support/last_repeats.h"
 #include "tests/fakes/journal.h"
@@ -81,15 +82,7 @@ class FakeHost : public HostServices {
   std::vector<std::pair<std::string, ArgumentVector>> launches;  // privileged launches that started
   std::set<HostHandle> openHandles;
 
-  std::string RegistryName() const override { return "HalcyraRegistry"; }
-  std::string RegistryCopyPropertyName() const override { return "RegistryCopyProperty"; }
-  std::string RegistryServiceLookupName() const override { return "RegistryServiceByName"; }
-  std::string CopyBatteryInfoName() const override { return "CopyBatteryInfo"; }
-  std::string AuthCreateName() const override { return "AuthCreate"; }
-  std::string AuthObtainRightName() const override { return "AuthObtainRight"; }
-  std::string AuthExecuteWithPrivilegesName() const override { return "AuthExecuteWithPrivileges"; }
-  std::string SystemVersionRecordName() const override { return "halcyra-release"; }
-  std::string DeviceTreeRootPath() const override { return "DeviceTree:/"; }
+  HostNames Names() const override { return {}; }
 
   std::int32_t RegistryOpen(RegistryPort& port) override;
   RegistryEntry RegistryEntryAtPath(RegistryPort port, const std::string& path) override;
@@ -123,8 +116,7 @@ class FakeHost : public HostServices {
                                           const std::string& type) override;
   std::optional<std::map<std::string, std::string>> SystemVersionRecord() override;
 
-  bool FileExists(const std::string& path) override;
-  bool FileIsExecutable(const std::string& path) override;
+  FileKind KindOfFile(const std::string& path) override;
   void RemoveFile(const std::string& path) override;
   std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
                                                          std::size_t maxLength) override;
@@ -147,8 +139,8 @@ class FakeHost : public HostServices {
 
   Journal& journal_;
   HostHandle nextHandle_ = 1;
-  std::map<AuthorizationRef, bool> authorizations_;  // handle -> holds the administrator right
-  std::size_t createCalls_ = 0, obtainCalls_ = 0, executeCalls_ = 0, eventCalls_ = 0;
+  AuthorizationBook authorizations_{{authCreateStatuses, authObtainStatuses, authExecuteStatuses}};
+  std::size_t eventCalls_ = 0;
   std::map<HostHandle, const RegistryValue*> objects_;
   std::size_t standardInputPos_ = 0;
 };

@@ -20,7 +20,6 @@ endif()
 # (the fixtures) every rule holds everywhere.
 set(waiting
   "tools/ qvn/"  # QVNUpdaterResult (qvn/qvn_updater_result.h), until it lives in support/
-  "platform/toolkit_factory.h platform/automation/"  # until the factory leaves the top level
 )
 if(NOTHING_WAITS)
   set(waiting "")

@@ -45,6 +45,8 @@ TYPED_TEST(HostContract, RefusesAuthorizationsItDidNotGrantWithoutUsingAStatus) 
   EXPECT_EQ(host.AuthExecuteWithPrivileges(auth, kTool, {}, nullptr), kAuthInvalidRef)
       << "created, but without the right";
   EXPECT_EQ(host.AuthObtainRight(auth, kPromptFlags), kAuthDenied) << "the first planned status";
+  EXPECT_EQ(host.AuthExecuteWithPrivileges(auth, kTool, {}, nullptr), kAuthInvalidRef)
+      << "the right was denied";
   EXPECT_EQ(host.AuthObtainRight(auth, kPromptFlags), kAuthSuccess);
   EXPECT_EQ(host.AuthExecuteWithPrivileges(auth, kTool, {"-x"}, nullptr), -60031);
 
@@ -90,7 +92,7 @@ TYPED_TEST(HostContract, RegistryAnswersNoneForWhatIsMissing) {
   EXPECT_EQ(host.RegistryEntryAtPath(port, "DeviceTree:/missing"), kNoHandle);
   EXPECT_FALSE(host.RegistryCopyProperty(kNoHandle, "model"));
 
-  const RegistryEntry root = host.RegistryEntryAtPath(port, host.DeviceTreeRootPath());
+  const RegistryEntry root = host.RegistryEntryAtPath(port, host.Names().deviceTreeRootPath);
   ASSERT_NE(root, kNoHandle);
   const auto model = host.RegistryCopyProperty(root, "model");
   ASSERT_TRUE(model);
@@ -184,20 +186,18 @@ TYPED_TEST(HostContract, FilesExistUntilRemovedAndRemovingNothingChangesNothing)
   this->machine.AddFile("/usr/sbin/tool", "#!/bin/sh\n", true);
   this->machine.AddFile("/etc/note", "abc", false);
   HostServices& host = this->machine.Host();
-  EXPECT_TRUE(host.FileIsExecutable("/usr/sbin/tool"));
-  EXPECT_TRUE(host.FileExists("/etc/note"));
-  EXPECT_FALSE(host.FileIsExecutable("/etc/note"));
+  EXPECT_EQ(host.KindOfFile("/usr/sbin/tool"), FileKind::kExecutable);
+  EXPECT_EQ(host.KindOfFile("/etc/note"), FileKind::kPresent);
   EXPECT_EQ(host.ReadFileStart("/etc/note", 64), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
   EXPECT_EQ(host.ReadFileStart("/etc/note", 2), (std::vector<std::uint8_t>{'a', 'b'}));
 
   host.RemoveFile("/etc/note");
-  EXPECT_FALSE(host.FileExists("/etc/note"));
+  EXPECT_EQ(host.KindOfFile("/etc/note"), FileKind::kNone);
   EXPECT_FALSE(host.ReadFileStart("/etc/note", 64));
   host.RemoveFile("/etc/note");
   host.RemoveFile("/etc/never-there");
-  EXPECT_FALSE(host.FileExists("/etc/never-there"));
-  EXPECT_FALSE(host.FileIsExecutable("/etc/never-there"));
-  EXPECT_TRUE(host.FileExists("/usr/sbin/tool"));
+  EXPECT_EQ(host.KindOfFile("/etc/never-there"), FileKind::kNone);
+  EXPECT_EQ(host.KindOfFile("/usr/sbin/tool"), FileKind::kExecutable);
 }
 
 TYPED_TEST(HostContract, OnlyTheActiveBatteryHasADescription) {

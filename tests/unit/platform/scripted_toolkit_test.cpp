@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/automation/automation.h"
 #include "platform/automation/recording_toolkit.h"
 #include "platform/toolkit_factory.h"
 #include "tests/unit/platform/temp_machine.h"

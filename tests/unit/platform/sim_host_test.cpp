@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/toolkit_factory.h"
+#include "platform/auth_prompter.h"
 #include "tests/unit/platform/temp_machine.h"
 
 namespace qvn::sim {
@@ -85,8 +85,8 @@ TEST_F(SimHostTest, FixedPathsLieUnderTheMachinesRoot) {
   EXPECT_EQ(host.Resolve(agent), machine.dir / "root/etc/launch-agents/qvn-updater-relaunch.agent");
   const std::string resource = (machine.bundle / "Contents/Resources/r41.qvn").string();
   EXPECT_EQ(host.Resolve(resource), resource);
-  EXPECT_TRUE(host.FileIsExecutable("/usr/sbin/bootmark"));
-  EXPECT_FALSE(host.FileExists("/usr/bin/env"));  // the real one is not the machine's
+  EXPECT_EQ(host.KindOfFile("/usr/sbin/bootmark"), FileKind::kExecutable);
+  EXPECT_EQ(host.KindOfFile("/usr/bin/env"), FileKind::kNone);  // the real one is not the machine's
 
   WriteFile(machine.dir / "root" / agent.substr(1), "agent");
   EXPECT_EQ(host.ReadFileStart(agent, 64), (std::vector<std::uint8_t>{'a', 'g', 'e', 'n', 't'}));
@@ -96,7 +96,7 @@ TEST_F(SimHostTest, FixedPathsLieUnderTheMachinesRoot) {
   WriteFile(machine.dir / "root/big", std::string(200000, 'b'));
   EXPECT_EQ(host.ReadFileStart("/big", 100001)->size(), 100001u);
   host.RemoveFile(agent);
-  EXPECT_FALSE(host.FileExists(agent));
+  EXPECT_EQ(host.KindOfFile(agent), FileKind::kNone);
   host.RemoveFile(agent);  // nothing there: nothing happens
   EXPECT_EQ(machine.Events().at(0), R"({"ev":"remove","path":")" + agent + "\"}");
 }

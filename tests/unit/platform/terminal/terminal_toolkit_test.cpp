@@ -10,7 +10,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/automation/automation.h"
 #include "platform/automation/recording_toolkit.h"
+#include "platform/automation/transcript.h"
 #include "tests/fakes/fake_host.h"
 #include "tests/support/temp_folder.h"
 
