@@ -139,7 +139,7 @@ std::int32_t CommonUpdaterController::showDialog(DialogCode code) {
   const Dialog& dialog = (code == dialog::kRestartFailed && IsShutDownNeeded())
                              ? kShutDownWording
                              : CatalogueEntry(code);
-  const std::string appName = fAppNameString.value_or("updater");
+  const std::string appName = fAppNameString.value_or(kDefaultAppName);
   const auto text = [&](const char* key, Values values) -> std::string {
     switch (values) {
       case Values::kNone:

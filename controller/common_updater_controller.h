@@ -7,10 +7,12 @@
 // means.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "controller/dialog_codes.h"
 #include "platform/gui_toolkit.h"
@@ -23,6 +25,12 @@ namespace qvn {
 inline constexpr const char* kPartitionSchemeArticleURL =
     "https://support.vorlix.example/articles/partition-schemes";
 inline constexpr const char* kSupportSiteAddress = "https://support.vorlix.example/";
+
+// The application's name until the bundle's localized information table gives one.
+inline constexpr const char* kDefaultAppName = "updater";
+
+// The machine models the updater supports, as the device tree's "model" property names them.
+inline constexpr std::array<std::string_view, 2> kSupportedModels{"Corvallent1,1", "Corvallent2,1"};
 
 class CommonUpdaterController : public ApplicationDelegate {
  public:

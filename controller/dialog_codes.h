@@ -47,5 +47,13 @@ inline constexpr DialogCode kUnassigned16 = 16;
 inline constexpr DialogCode kLastFlashError = 10;
 inline constexpr DialogCode kResetNeeded = 31;
 
+// Detail codes: the second internal error number that a generic dialog shows (fGeneralError).
+// The registry lookup's failures show them beside kRegistryLookupFailed; a model without a board
+// shows kDetailNoBoard with kWrongModel.
+inline constexpr std::int32_t kDetailNoRegistryEntry = 46;
+inline constexpr std::int32_t kDetailNoProperty = 47;
+inline constexpr std::int32_t kDetailNoRegistry = 48;
+inline constexpr std::int32_t kDetailNoBoard = 49;
+
 }  // namespace dialog
 }  // namespace qvn

@@ -7,7 +7,6 @@
 namespace qvn {
 namespace {
 
-constexpr const char* kDefaultAppName = "updater";
 // Shown in the version log line when the bundle's information table has no version entry.
 constexpr const char* kUnknownVersion = "unknown";
 constexpr const char* kRemoteUseHint =

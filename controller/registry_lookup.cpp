@@ -12,16 +12,6 @@
 #include "support/byte_text.h"
 
 namespace qvn {
-namespace {
-
-// Detail codes that the lookup's error dialog prints beside its code.
-constexpr std::int32_t kNoEntryError = 46;
-constexpr std::int32_t kNoPropertyError = 47;
-constexpr std::int32_t kNoRegistryError = 48;
-
-constexpr std::array<const char*, 2> kSupportedModels{"Corvallent1,1", "Corvallent2,1"};
-
-}  // namespace
 
 bool CommonUpdaterController::GetPropertyFromPathNode(std::optional<RegistryValue>& Value,
                                                       std::uint32_t Type,
@@ -39,23 +29,25 @@ bool CommonUpdaterController::GetPropertyFromPathNode(std::optional<RegistryValu
 
   RegistryPort port = kNoHandle;
   if (host_.RegistryOpen(port) != 0) {
-    fail(kNoRegistryError, "Can't create master port", {});
+    fail(dialog::kDetailNoRegistry, "Can't create master port", {});
     return false;
   }
   const RegistryEntry entry = host_.RegistryEntryAtPath(port, Path);
   if (entry == kNoHandle) {
-    fail(kNoEntryError, "The property '%s', does not exist at path '%s' in the %s.",
+    fail(dialog::kDetailNoRegistryEntry,
+         "The property '%s', does not exist at path '%s' in the %s.",
          {Property, Path, host_.Names().registry});
     return false;
   }
   Value = host_.RegistryCopyProperty(entry, Property);
   if (!Value) {
-    fail(kNoPropertyError, "%s returned a null property.", {host_.Names().registryCopyProperty});
+    fail(dialog::kDetailNoProperty, "%s returned a null property.",
+         {host_.Names().registryCopyProperty});
     host_.RegistryRelease(entry);
     return false;
   }
   if (Value->kind != Type) {
-    fail(kNoPropertyError, "%s type mismatch error.", {host_.Names().registry});
+    fail(dialog::kDetailNoProperty, "%s type mismatch error.", {host_.Names().registry});
     Value.reset();
     host_.RegistryRelease(entry);
     return false;

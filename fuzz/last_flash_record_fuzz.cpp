@@ -28,7 +28,7 @@ void CheckFlasherRecordRoundTrip(const std::uint8_t* data, std::size_t size) {
   if (size < 10) return;
   const auto line = static_cast<std::uint16_t>(LittleEndian(data, 2));
   const std::uint64_t error = LittleEndian(data + 2, 8);
-  const qvn::QVNUpdaterResult record = qvn::tools::MakeFlasherRecord(line, error);
+  const qvn::QVNUpdaterResult record = qvn::MakeFlasherRecord(line, error);
   FUZZ_CHECK(record.line() == line && record.error() == error);
 
   const std::string machine =

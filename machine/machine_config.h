@@ -13,6 +13,7 @@
 
 #include "machine/machine_directory.h"
 #include "support/last_repeats.h"
+#include "support/qvn_updater_result.h"
 #include "support/registry_value.h"
 
 namespace qvn::machine {
@@ -22,8 +23,8 @@ enum class FlasherResult { kSuccess, kAborted, kError };
 // What the simulated flasher does at one boot.
 struct FlasherOutcome {
   FlasherResult result = FlasherResult::kSuccess;
-  std::uint64_t error = 0x8000000000000001ull;  // the record's error, for kError
-  std::uint16_t line = 0;                       // the record's line, for kError
+  std::uint64_t error = kFlashLoadError;  // the record's error, for kError
+  std::uint16_t line = 0;                 // the record's line, for kError
 };
 
 struct MachineConfig {

@@ -1,11 +1,12 @@
 // The machine directory's names, in one place for the simulated host and the machine's tools: its
-// files, the fixed system paths under its root, the registry names the tools read and write, the
-// payload variable the flasher looks for, and what a flash-result record means.
+// files, the fixed system paths under its root, the registry names the tools read and write and the
+// payload variable the flasher looks for.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "support/qvn_updater_result.h"
 
 namespace qvn::machine {
 
@@ -31,24 +32,15 @@ inline constexpr const char* kDeviceTreeRoot = "DeviceTree:/";
 inline constexpr const char* kModelProperty = "model";
 inline constexpr const char* kQvnService = "VorlixQVN";
 inline constexpr const char* kQvnVersionProperty = "qvn-version";
-inline constexpr const char* kNvramService = "VorlixEFINVRAM";
-inline constexpr const char* kFlasherResultProperty = "QvnFlasherResult";
+// The last-flash record's service and property, as the updater reads them.
+using qvn::kFlasherResultProperty;
+using qvn::kNvramService;
 
 // The NVRAM variable that the flasher's options must name for it to find the payload.
 inline constexpr const char* kPayloadVariable = "efi-vorlix-payload0-data";
 
 // The machine names itself to its tools in this variable.
 inline constexpr const char* kMachineVariable = "QVN_MACHINE";
-
-// Flash-result records: the line that means missing or damaged resources, the error of an
-// interrupted flash, and the error of a flasher that cannot load what was staged.
-inline constexpr std::uint16_t kResourcesLine = 411;
-inline constexpr std::uint64_t kFlashAborted = 0x8000000000000015ull;
-inline constexpr std::uint64_t kFlashLoadError = 0x8000000000000001ull;
-
-// What a record of that line and error means to the person reading it: "successful", "missing or
-// damaged resources", "interrupted" or "failed".
-std::string FlashRecordMeaning(std::uint16_t line, std::uint64_t error);
 
 // A fixed system path of the machine at dir: dir/root followed by the path.
 std::filesystem::path UnderRoot(const std::filesystem::path& dir, const std::string& systemPath);

@@ -13,12 +13,11 @@ namespace {
 struct Board {
   std::string_view model;
   MachineType machine;
-  const char* payload;  // base name of the payload resource, of type kPayloadType
+  const char* payload;  // base name of the payload resource, of type kFirmwareType
 };
-constexpr Board kBoards[] = {{"Corvallent1,1", kMachine41, "r41"},
-                             {"Corvallent2,1", kMachine57, "r57"}};
+constexpr Board kBoards[] = {{kSupportedModels[0], kMachine41, "r41"},
+                             {kSupportedModels[1], kMachine57, "r57"}};
 
-constexpr const char* kPayloadType = "qvn";
 constexpr const char* kFlasherName = "QvnFlasher";
 constexpr const char* kFlasherType = "efi";
 
@@ -38,18 +37,18 @@ void QVNUpdaterController::loadFirmwareFile() {
   model.reset();
   if (board == nullptr) {
     Log("kNotSupportedMachine error machineType is NULL");
-    fGeneralError = 49;
+    fGeneralError = dialog::kDetailNoBoard;
     showDialog(dialog::kWrongModel);
     RequestTerminate();
     return;  // no board, so no payload to look for
   }
   fMachineType = board->machine;
-  fFirmwareFileName = host_.ResourcePath(board->payload, kPayloadType);
+  fFirmwareFileName = host_.ResourcePath(board->payload, std::string(kFirmwareType));
 }
 
 void QVNUpdaterController::DoSetUp() {
   CommonUpdaterController::DoSetUp();
-  if (!fFirmwareFileName || !fFirmwareFileName->ends_with(kPayloadType)) {
+  if (!fFirmwareFileName || !fFirmwareFileName->ends_with(kFirmwareType)) {
     showDialog(dialog::kFirmwareNameNotQvn);
     RequestTerminate();
   }

@@ -22,13 +22,15 @@ std::int32_t QVNUpdaterController::showDialog(DialogCode code) {
 }
 
 std::int32_t QVNUpdaterController::ShowLastFlashError() {
-  const auto& b = fUpdaterResult.bytes;
   const std::uint16_t line = fUpdaterResult.line();
+  const std::uint64_t error = fUpdaterResult.error();
+  // The error's bytes, most significant first.
+  const auto e = [error](int byte) { return static_cast<std::uint8_t>(error >> (8 * byte)); };
   const std::int32_t result = MyRunAlertPanel(
       Loc("The last attempt to flash the QVN resulted in an unexpected error. Please try the "
           "update again now."),
       LocFormat("Internal Error Info:0x%02x%02x%02x%02x%02x%02x%02x%02x:%d",
-                {b[15], b[14], b[13], b[12], b[11], b[10], b[9], b[8], line}),
+                {e(7), e(6), e(5), e(4), e(3), e(2), e(1), e(0), line}),
       std::nullopt, std::nullopt, std::nullopt);
   Log("line %d 0x%x", {line, line});
   return result;

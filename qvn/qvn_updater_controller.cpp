@@ -27,7 +27,7 @@ void QVNUpdaterController::applicationWillTerminate(const Notification& notifica
 }
 
 std::string QVNUpdaterController::AppName() const {
-  return fAppNameString ? *fAppNameString : "updater";
+  return fAppNameString.value_or(kDefaultAppName);
 }
 
 }  // namespace qvn

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controller/common_updater_controller.h"
-#include "qvn/qvn_updater_result.h"
+#include "support/qvn_updater_result.h"
 
 namespace qvn {
 
@@ -19,6 +20,11 @@ using MachineType = std::int32_t;
 inline constexpr MachineType kMachineNone = 0;
 inline constexpr MachineType kMachine41 = 41;  // "Corvallent1,1"
 inline constexpr MachineType kMachine57 = 57;  // "Corvallent2,1"
+
+// The firmware file's name extension, and the bundle resource type that is the extension without
+// its dot.
+inline constexpr std::string_view kFirmwareExtension = ".qvn";
+inline constexpr std::string_view kFirmwareType = kFirmwareExtension.substr(1);
 
 // Setting: the support article on resetting the QVN.
 inline constexpr const char* kControllerResetArticleURL =

@@ -13,8 +13,6 @@
 namespace qvn {
 namespace {
 
-constexpr std::string_view kFirmwareExtension = ".qvn";
-
 bool BeginsWithPrefix(std::span<const std::uint8_t> data) {
   return data.size() >= kVersionPrefix.size() &&
          std::equal(

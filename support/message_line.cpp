@@ -1,6 +1,6 @@
 #include "support/message_line.h"
 
-#include <array>
+#include "support/hex_text.h"
 
 namespace qvn {
 namespace {
@@ -11,9 +11,7 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xc0) 
 
 }  // namespace
 
-std::string EscapeControlBytes(std::string_view text) {
-  static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
-                                             '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+std::string EscapeControlBytes(std::string_view text, TabEscape tab) {
   std::string line;
   line.reserve(text.size());
   for (const char c : text) {
@@ -22,10 +20,11 @@ std::string EscapeControlBytes(std::string_view text) {
       line += "\\n";
     } else if (c == '\r') {
       line += "\\r";
-    } else if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
+    } else if (c == '\t') {
+      line += tab == TabEscape::kEscape ? "\\t" : "\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
       line += "\\x";
-      line += kHex[byte >> 4];
-      line += kHex[byte & 0xf];
+      AppendHexByte(line, byte);
     } else {
       line += c;
     }

@@ -11,9 +11,13 @@ namespace qvn {
 
 inline constexpr std::size_t kMaxMessageLength = 300;
 
-// Control bytes but the tab written as \n, \r or \xHH; everything else, a backslash included, as
-// it is.
-std::string EscapeControlBytes(std::string_view text);
+// Whether a tab is kept as it is (a message line keeps it) or written as \t (a quoted item shows
+// every control byte).
+enum class TabEscape { kKeep, kEscape };
+
+// Control bytes written as \n, \r, \t (as tab says) or \xHH; everything else, a backslash
+// included, as it is.
+std::string EscapeControlBytes(std::string_view text, TabEscape tab = TabEscape::kKeep);
 
 // The text escaped, then, when longer than maxLength, its start and end around " ... ", cut at
 // whole UTF-8 characters.

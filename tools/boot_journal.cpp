@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "qvn/qvn_updater_result.h"
+#include "support/qvn_updater_result.h"
 #include "tools/tool_error.h"
 
 namespace qvn::tools {

@@ -1,6 +1,5 @@
 #include "tools/flash_plan.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "support/text_format.h"
@@ -43,11 +42,7 @@ FlashHeading HeadingOf(const std::optional<BootTarget>& target,
 }
 
 // "0x800000000000000e": the record's error as the updater's log shows it.
-std::string ErrorHex(const QVNUpdaterResult& record) {
-  char hex[24];
-  std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(record.error()));
-  return hex;
-}
+std::string ErrorHex(const QVNUpdaterResult& record) { return "0x" + Hex16(record.error()); }
 
 }  // namespace
 
@@ -70,7 +65,7 @@ FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
     plan.frames = FramesUpTo(kDone);
     plan.ending = {FlashVerdict::kWritten,
                    FormatText(Tr("The QVN firmware %@ was written."), {*report.flashedVersion})};
-  } else if (report.record.error() == kEfiAborted) {
+  } else if (report.record.error() == kFlashAborted) {
     plan.frames = FramesUpTo(kAbortAt);
     plan.ending = {FlashVerdict::kAborted,
                    FormatText(Tr("The flash was aborted at line %d (%@)."),

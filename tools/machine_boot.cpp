@@ -33,7 +33,9 @@ FlashReport DamagedTargetOutcome() {
 
 // The QVN's version as machine.json holds it before the flash.
 std::optional<std::string> CurrentQvnVersion(const nlohmann::ordered_json& document) {
-  const nlohmann::ordered_json::json_pointer at("/registry/services/VorlixQVN/qvn-version");
+  const nlohmann::ordered_json::json_pointer at(std::string("/registry/services/") +
+                                                machine::kQvnService + "/" +
+                                                machine::kQvnVersionProperty);
   if (!document.contains(at) || !document.at(at).is_string()) return std::nullopt;
   return document.at(at).get<std::string>();
 }

@@ -38,20 +38,15 @@ std::string ValueText(const RegistryValue* value) {
 }
 
 std::optional<QVNUpdaterResult> Record(const RegistryValue* value) {
-  if (value == nullptr || value->kind != kRegistryKindData ||
-      value->data.size() < QVNUpdaterResult::kSize)
-    return std::nullopt;
-  QVNUpdaterResult record;
-  std::copy_n(value->data.begin(), QVNUpdaterResult::kSize, record.bytes.begin());
-  return record;
+  if (value == nullptr || value->kind != kRegistryKindData) return std::nullopt;
+  return RecordFromData(value->data);
 }
 
 std::string LastFlashText(const RegistryValue* value) {
   if (value == nullptr) return "none";
   const auto record = Record(value);
   if (!record) return "unreadable record (" + ValueText(value) + ")";
-  return DescribeRecord(*record) + ": " +
-         machine::FlashRecordMeaning(record->line(), record->error());
+  return DescribeRecord(*record) + ": " + MeaningText(*record);
 }
 
 std::string LastFlashOutcome(const RegistryValue* value) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "machine/machine_config.h"
-#include "qvn/qvn_updater_result.h"
+#include "support/qvn_updater_result.h"
 #include "tools/boot_target.h"
 
 namespace qvn::tools {

@@ -58,22 +58,7 @@ std::vector<std::string_view> Items(std::string_view text) {
 // An item as a message quotes it, on one line: a control character is written as \n, \r, \t or
 // \xNN.
 std::string Quoted(std::string_view item) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string quoted = "\"";
-  for (const char c : item) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n')
-      quoted += "\\n";
-    else if (c == '\r')
-      quoted += "\\r";
-    else if (c == '\t')
-      quoted += "\\t";
-    else if (byte < 0x20 || byte == 0x7f)
-      quoted += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xf]};
-    else
-      quoted += c;
-  }
-  return quoted + "\"";
+  return "\"" + EscapeControlBytes(item, TabEscape::kEscape) + "\"";
 }
 
 // Looks each item up in names; answers nullopt with a message naming the first unknown item.

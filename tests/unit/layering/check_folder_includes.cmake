@@ -4,7 +4,7 @@
 #   machine/     nothing of the project but support/ and itself, when the folder exists
 #   platform/*.h the interface headers at platform/'s top level never platform/automation/
 #
-#   cmake -DROOT=<source tree> [-DNOTHING_WAITS=ON] -P check_folder_includes.cmake
+#   cmake -DROOT=<source tree> -P check_folder_includes.cmake
 #
 # An include of the project is one in quotes, or one whose first folder is a folder of the project.
 
@@ -12,17 +12,6 @@ cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
-endif()
-
-# Includes the tree still makes against a rule, each "FILES INCLUDES": files whose path starts
-# with FILES may include headers whose path starts with INCLUDES until the move beside it is
-# done. Delete a line once its move is done; the rule then holds there too. With NOTHING_WAITS
-# (the fixtures) every rule holds everywhere.
-set(waiting
-  "tools/ qvn/"  # QVNUpdaterResult (qvn/qvn_updater_result.h), until it lives in support/
-)
-if(NOTHING_WAITS)
-  set(waiting "")
 endif()
 
 set(project_folders app bench controller fuzz locale machine platform qvn resources support tests
@@ -64,22 +53,6 @@ function(starts_with_any out text)
   endforeach()
 endfunction()
 
-# True when the waiting list lets where include header.
-function(is_waiting out where header)
-  set(${out} OFF PARENT_SCOPE)
-  foreach(entry ${waiting})
-    string(REPLACE " " ";" pair "${entry}")
-    list(GET pair 0 files)
-    list(GET pair 1 includes)
-    starts_with_any(file_matches "${where}" "${files}")
-    starts_with_any(header_matches "${header}" "${includes}")
-    if(file_matches AND header_matches)
-      set(${out} ON PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-endfunction()
-
 # check_rule(NAME FOLDER folder [TOP_LEVEL] [NEVER prefix...] [ONLY prefix...]): an include of the
 # project that starts with a NEVER prefix, or with none of the ONLY prefixes, is a violation.
 set(violations "")
@@ -98,8 +71,7 @@ function(check_rule)
           set(outside ON)
         endif()
       endif()
-      is_waiting(waits "${where}" "${header}")
-      if((never OR outside) AND NOT waits)
+      if(never OR outside)
         list(APPEND violations "${where}: \"${header}\" (${rule_NAME})")
       endif()
     endforeach()
@@ -109,7 +81,6 @@ endfunction()
 
 check_rule(NAME "tools/ is built on machine/, never on the host or the core" FOLDER tools
            NEVER platform/sim/ qvn/ controller/)
-# A folder that does not exist has no files: the rule holds from the day machine/ is made.
 check_rule(NAME "machine/ includes only support/" FOLDER machine ONLY support/ machine/)
 check_rule(NAME "an interface header never includes the automation" FOLDER platform TOP_LEVEL
            NEVER platform/automation/)

@@ -51,6 +51,8 @@ TEST(UserActions, Parsing) {
   EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"quit\\n\" is not")) << error;
   EXPECT_FALSE(ParseUserActions("\x01\x7f", error));
   EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"\\x01\\x7f\" is not")) << error;
+  EXPECT_FALSE(ParseUserActions("a\tb", error));
+  EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"a\\tb\" is not")) << error;
 }
 
 TEST(Urls, MakeAUrlWithASchemeAndSomethingAfterIt) {
