@@ -61,8 +61,12 @@ std::optional<FlashHistoryEntry> EntryOfLine(std::string_view line, std::string&
     problem = "longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes";
     return std::nullopt;
   }
-  const auto json = machine::ParseStateJson(line, problem);
-  return json ? HistoryEntryFromJson(*json, problem) : std::nullopt;
+  const auto json = machine::ParseStateJson(line);
+  if (!json) {
+    problem = json.error().message;
+    return std::nullopt;
+  }
+  return HistoryEntryFromJson(*json, problem);
 }
 
 struct HistoryFile {
@@ -200,8 +204,8 @@ void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entr
   std::string text;
   for (std::size_t i = skip; i < kept.size(); ++i) text.append(kept[i]).append("\n");
   text += line + "\n";
-  std::string error;
-  if (!machine::WriteFileAtomically(machine.history(), text, error)) throw ToolError(error);
+  if (const auto written = machine::WriteFileAtomically(machine.history(), text); !written)
+    throw ToolError(written.error().message);
 }
 
 std::string UtcNow() {

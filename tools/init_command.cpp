@@ -42,9 +42,8 @@ int InitCommand(const std::vector<std::string>& args) {
   std::error_code failure;
   if (std::filesystem::exists(machine.machineJson(), failure))
     throw ToolError(machine.dir().string() + " already holds a machine; remove it first");
-  std::string error;
-  if (!machine::InitMachine(machine.dir(), settings, OwnExecutable(), error))
-    throw ToolError(error);
+  if (const auto made = machine::InitMachine(machine.dir(), settings, OwnExecutable()); !made)
+    throw ToolError(made.error().message);
   // Any version is taken, as scenarios need odd ones; one that is none is named.
   if (const auto note = QvnVersionNote(settings.qvnVersion))
     std::cerr << "qvn-machine: " << MessageLine("--qvn-version " + *note) << std::endl;
@@ -52,9 +51,8 @@ int InitCommand(const std::vector<std::string>& args) {
 }
 
 std::filesystem::path OwnExecutable() {
-  std::string error;
-  auto executable = machine::OwnExecutable(error);
-  if (!executable) throw ToolError(error);
+  auto executable = machine::OwnExecutable();
+  if (!executable) throw ToolError(executable.error().message);
   return std::move(*executable);
 }
 

@@ -202,8 +202,8 @@ void RemoveAbandonedPartials(const fs::path& out) {
 
 // The report's files are made anew (posix/new_file.h): nothing already at their names is opened.
 void WriteFile(const fs::path& path, const std::string& text) {
-  std::string error;
-  if (!machine::WriteNewFile(path, text, error)) throw ToolError("cannot write " + error);
+  if (const auto written = machine::WriteNewFile(path, text); !written)
+    throw ToolError("cannot write " + written.error().message);
 }
 
 }  // namespace
@@ -299,9 +299,9 @@ void JourneyRecorder::EndStep(const std::string& outcome) {
   auto pictures = NewPictures();
   if (shots_ != work_)
     for (const auto& picture : pictures) {
-      std::string ignored;  // a picture that cannot be copied is shown without its file
+      // A picture that cannot be copied is shown without its file.
       if (const auto bytes = machine::ReadFileText(picture))
-        machine::WriteNewFile(work_ / picture.filename(), *bytes, ignored);
+        static_cast<void>(machine::WriteNewFile(work_ / picture.filename(), *bytes));
     }
   if (step.kind == "launch") {
     if (pictures.empty()) step.note = NoPicturesNote();

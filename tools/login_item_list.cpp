@@ -5,9 +5,8 @@
 namespace qvn::tools {
 
 std::vector<LoginItem> ReadLoginItems(const MachineDir& machine) {
-  std::string error;
-  const auto list = machine::ReadLoginItemList(machine.loginItems(), error);
-  if (!list) throw ToolError(error);
+  const auto list = machine::ReadLoginItemList(machine.loginItems());
+  if (!list) throw ToolError(list.error().message);
   std::vector<LoginItem> items;
   for (const auto& element : *list) {
     const auto item = machine::LoginItemOf(element);

@@ -79,9 +79,10 @@ void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) 
 
 // machine.json is the updater's input: what the firmware writes must keep it loadable.
 void WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& document) {
-  std::string error;
-  if (!machine::ParseMachineConfig(document.dump(), machine.machineJson().string(), error))
-    throw ToolError("the flash result would damage machine.json: " + error);
+  if (const auto parsed =
+          machine::ParseMachineConfig(document.dump(), machine.machineJson().string());
+      !parsed)
+    throw ToolError("the flash result would damage machine.json: " + parsed.error().message);
   WriteStateFile(machine.machineJson(), document);
 }
 

@@ -29,42 +29,39 @@ LoadedMachine LoadMachine(const MachineDir& machine) {
                         " (no machine.json); create one with: qvn-machine init " +
                         machine.dir().string(),
                     kExitUnusableMachine);
-  std::string error;
-  auto config = machine::LoadMachineConfig(machine.dir(), error);
-  if (!config) throw ToolError(error, kExitUnusableMachine);
-  auto document = machine::ReadStateJson(machine.machineJson(), error);
-  if (!document)
+  auto config = machine::LoadMachineConfig(machine.dir());
+  if (!config) throw ToolError(config.error().message, kExitUnusableMachine);
+  auto document = machine::ReadStateJson(machine.machineJson());
+  if (!document || !*document)
     throw ToolError(machine.machineJson().string() + ": changed while it was read",
                     kExitUnusableMachine);
-  return {std::move(*config), std::move(*document)};
+  return {std::move(*config), std::move(**document)};
 }
 
 std::optional<nlohmann::ordered_json> ReadStateFile(const std::filesystem::path& path) {
-  std::string error;
-  auto document = machine::ReadStateJson(path, error);
-  if (!error.empty()) throw ToolError(error);
-  return document;
+  auto document = machine::ReadStateJson(path);
+  if (!document) throw ToolError(document.error().message);
+  return std::move(*document);
 }
 
 void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_json& document) {
-  std::string error;
-  if (!machine::WriteStateJson(path, document, error)) throw ToolError(error);
+  if (const auto written = machine::WriteStateJson(path, document); !written)
+    throw ToolError(written.error().message);
 }
 
 // On a read-only file system removing fails even where there is nothing to remove: only a file
 // that is there makes the failure one.
 void RemoveStateFile(const std::filesystem::path& path) {
-  std::string error;
   std::error_code failure;
-  if (!machine::RemoveFileDurably(path, error) &&
-      std::filesystem::symlink_status(path, failure).type() !=
-          std::filesystem::file_type::not_found)
-    throw ToolError(error);
+  const auto removed = machine::RemoveFileDurably(path);
+  if (!removed && std::filesystem::symlink_status(path, failure).type() !=
+                      std::filesystem::file_type::not_found)
+    throw ToolError(removed.error().message);
 }
 
 void RenameStateFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::string error;
-  if (!machine::RenameFileDurably(from, to, error)) throw ToolError(error);
+  if (const auto renamed = machine::RenameFileDurably(from, to); !renamed)
+    throw ToolError(renamed.error().message);
 }
 
 }  // namespace qvn::tools

@@ -8,10 +8,9 @@ namespace {
 
 machine::MachineLock Hold(const std::filesystem::path& dir, machine::LockMode mode,
                           const std::string& holder, bool wait) {
-  std::string error;
-  auto lock = machine::MachineLock::Take(
-      dir, mode, holder, wait ? machine::kWaitForever : machine::kRefuseAtOnce, error);
-  if (!lock) throw ToolError(error, kExitUsage);
+  auto lock = machine::MachineLock::Take(dir, mode, holder,
+                                         wait ? machine::kWaitForever : machine::kRefuseAtOnce);
+  if (!lock) throw ToolError(lock.error().message, kExitUsage);
   return std::move(*lock);
 }
 

@@ -5,15 +5,14 @@
 namespace qvn::tools {
 
 std::optional<PowerRequest> ReadPowerRequest(const MachineDir& machine) {
-  std::string error;
-  auto request = machine::ReadPowerRequest(machine.dir(), error);
-  if (!error.empty()) throw ToolError(error);
-  return request;
+  auto request = machine::ReadPowerRequest(machine.dir());
+  if (!request) throw ToolError(request.error().message);
+  return std::move(*request);
 }
 
 void WritePowerRequest(const MachineDir& machine, const PowerRequest& request) {
-  std::string error;
-  if (!machine::WritePowerRequest(machine.dir(), request, error)) throw ToolError(error);
+  if (const auto written = machine::WritePowerRequest(machine.dir(), request); !written)
+    throw ToolError(written.error().message);
 }
 
 }  // namespace qvn::tools

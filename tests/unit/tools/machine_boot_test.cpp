@@ -23,8 +23,8 @@ const std::string kOptions = "\"-wv -LoadApp efi-vorlix-payload0-data -restart\"
 class MachineBootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(machine::InitMachine(machine_.dir(), {}, "/bin/true", error)) << error;
+    const auto made = machine::InitMachine(machine_.dir(), {}, "/bin/true");
+    ASSERT_TRUE(made) << made.error().message;
     flasher_ = files_.Write("QvnFlasher.efi", "efi");
     payload_ = files_.Write("r41.qvn", "# Version: 1.23f20\n\x01\x02");
     setenv("QVN_MACHINE", machine_.dir().c_str(), 1);
