@@ -16,6 +16,18 @@ Status WriteLoginItemList(const std::filesystem::path& file, const Json& list) {
   return WriteStateJson(file, list);
 }
 
+Result<std::vector<LoginItem>> ReadLoginItems(const std::filesystem::path& file) {
+  const auto list = ReadLoginItemList(file);
+  if (!list) return list.error();
+  std::vector<LoginItem> items;
+  for (const auto& element : *list) {
+    const auto item = LoginItemOf(element);
+    if (!item) return Fail(file.string() + ": a login item that is not an object");
+    items.push_back(*item);
+  }
+  return items;
+}
+
 Json LoginItemJson(const LoginItem& item) {
   Json element = Json::object();
   PutLosslessText(element, "name", item.name);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/state_json.h"
 #include "support/result.h"
@@ -21,6 +22,8 @@ struct LoginItem {
 // cannot be read or is not a list.
 Result<Json> ReadLoginItemList(const std::filesystem::path& file);
 Status WriteLoginItemList(const std::filesystem::path& file, const Json& list);
+// The list's items in order; "FILE: why" when it cannot be read or an element is not an object.
+Result<std::vector<LoginItem>> ReadLoginItems(const std::filesystem::path& file);
 
 Json LoginItemJson(const LoginItem& item);
 // nullopt when the element is not an object; a missing name or path is the empty text.

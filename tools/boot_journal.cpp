@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "qvn/qvn_updater_result.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -42,23 +41,24 @@ bool IsRecordHex(std::string_view text) {
                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-std::optional<BootJournal> ReadBootJournal(const MachineDir& machine) {
-  const auto document = ReadStateFile(machine.bootJournal());
-  if (!document) return std::nullopt;
-  auto journal = JournalFromJson(*document);
+Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine) {
+  const auto document = machine::ReadStateJson(machine.bootJournal());
+  if (!document) return document.error();
+  if (!*document) return std::nullopt;
+  auto journal = JournalFromJson(**document);
   if (!journal)
-    throw ToolError(machine.bootJournal().string() +
-                    ": expected {\"record\": HEX, \"description\": TEXT, ...}");
+    return Fail(machine.bootJournal().string() +
+                ": expected {\"record\": HEX, \"description\": TEXT, ...}");
   return journal;
 }
 
-void WriteBootJournal(const MachineDir& machine, const BootJournal& journal) {
+Status WriteBootJournal(const MachineDir& machine, const BootJournal& journal) {
   nlohmann::ordered_json document = {{"record", journal.recordHex},
                                      {"description", journal.description}};
   if (journal.flashedVersion) document["qvn-version"] = *journal.flashedVersion;
   if (journal.flasherBoots) document["flasher-boots"] = *journal.flasherBoots;
   if (journal.history) document["history"] = HistoryEntryToJson(*journal.history);
-  WriteStateFile(machine.bootJournal(), document);
+  return machine::WriteStateJson(machine.bootJournal(), document);
 }
 
 }  // namespace qvn::tools

@@ -10,7 +10,6 @@
 #include "machine/file_text.h"
 #include "support/message_line.h"
 #include "tools/boot_journal.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -184,17 +183,17 @@ std::uint64_t NextHistoryBoot(const FlashHistory& history) {
   return highest + 1;
 }
 
-void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
+Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
   const HistoryFile file = ReadHistoryFile(machine);
   const FlashHistory history = ParseFlashHistory(file.text);
   const bool there =
       std::any_of(history.entries.begin(), history.entries.end(),
                   [&](const auto& e) { return e.boot == entry.boot && e.time == entry.time; });
-  if (there) return;
+  if (there) return {};
   const std::string line = HistoryLine(entry);
   if (line.size() > kMaxHistoryLineBytes)
-    throw ToolError("the flash history entry of boot " + std::to_string(entry.boot) +
-                    " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
+    return Fail("the flash history entry of boot " + std::to_string(entry.boot) +
+                " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
   // Lines no reader would take are dropped; the oldest roll off past the limit.
   std::vector<std::string_view> kept;
   for (const auto kept_line : Lines(file.text))
@@ -204,8 +203,7 @@ void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entr
   std::string text;
   for (std::size_t i = skip; i < kept.size(); ++i) text.append(kept[i]).append("\n");
   text += line + "\n";
-  if (const auto written = machine::WriteFileAtomically(machine.history(), text); !written)
-    throw ToolError(written.error().message);
+  return machine::WriteFileAtomically(machine.history(), text);
 }
 
 std::string UtcNow() {

@@ -67,8 +67,8 @@ FlashHistory ReadFlashHistory(const MachineDir& machine);
 // The boot number the next entry gets: one more than the highest there.
 std::uint64_t NextHistoryBoot(const FlashHistory& history);
 // Appends entry unless an entry of the same boot and time is there already (a boot finished after
-// a kill appends what it journaled once). Throws ToolError when the file cannot be written.
-void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry);
+// a kill appends what it journaled once). Fails when the file cannot be written.
+Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry);
 
 // "2024-05-01T10:00:00Z": the time now, in UTC.
 std::string UtcNow();

@@ -9,11 +9,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "machine/own_executable.h"
 #include "support/message_line.h"
 #include "tools/flash_window_module.h"
-#include "tools/machine_commands.h"
 #include "tools/terminal_flash_screen.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -32,7 +31,12 @@ bool WindowWanted() {
 }
 
 std::unique_ptr<FlashScreen> LoadWindow(std::string& why) {
-  const auto module = OwnExecutable().parent_path() / kFlashWindowModuleName;
+  const auto executable = machine::OwnExecutable();
+  if (!executable) {
+    why = executable.error().message;
+    return nullptr;
+  }
+  const auto module = executable->parent_path() / kFlashWindowModuleName;
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     why = dlerror();
@@ -176,13 +180,13 @@ FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   return presentation;
 }
 
-int ParseFlashSeconds(const std::string& text) {
+Result<int> ParseFlashSeconds(const std::string& text) {
   int seconds = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (error != std::errc() || end != text.data() + text.size() || seconds < 0 ||
       seconds > kMaxFlashSeconds)
-    throw ToolError("--flash-seconds takes a whole number of seconds from 0 to " +
-                    std::to_string(kMaxFlashSeconds) + ", not \"" + text + "\"");
+    return Fail("--flash-seconds takes a whole number of seconds from 0 to " +
+                std::to_string(kMaxFlashSeconds) + ", not \"" + text + "\"");
   return seconds;
 }
 
