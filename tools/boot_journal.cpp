@@ -26,9 +26,9 @@ std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& documen
   if (version != document.end()) journal.flashedVersion = version->get<std::string>();
   if (boots != document.end()) journal.flasherBoots = boots->get<std::size_t>();
   if (history != document.end()) {
-    std::string problem;
-    journal.history = HistoryEntryFromJson(*history, problem);
-    if (!journal.history) return std::nullopt;
+    auto entry = HistoryEntryFromJson(*history);
+    if (!entry) return std::nullopt;
+    journal.history = std::move(*entry);
   }
   return journal;
 }

@@ -51,21 +51,13 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
   return true;
 }
 
-std::optional<FlashHistoryEntry> EntryOfLine(std::string_view line, std::string& problem) {
-  if (line.empty()) {
-    problem = "an empty line";
-    return std::nullopt;
-  }
-  if (line.size() > kMaxHistoryLineBytes) {
-    problem = "longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes";
-    return std::nullopt;
-  }
+Result<FlashHistoryEntry> EntryOfLine(std::string_view line) {
+  if (line.empty()) return Fail("an empty line");
+  if (line.size() > kMaxHistoryLineBytes)
+    return Fail("longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
   const auto json = machine::ParseStateJson(line);
-  if (!json) {
-    problem = json.error().message;
-    return std::nullopt;
-  }
-  return HistoryEntryFromJson(*json, problem);
+  if (!json) return json.error();
+  return HistoryEntryFromJson(*json);
 }
 
 struct HistoryFile {
@@ -128,32 +120,27 @@ std::string HistoryLine(const FlashHistoryEntry& entry) {
   return HistoryEntryToJson(entry).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<FlashHistoryEntry> HistoryEntryFromJson(const Json& json, std::string& problem) {
+Result<FlashHistoryEntry> HistoryEntryFromJson(const Json& json) {
   FlashHistoryEntry entry;
   std::string outcome;
-  problem =
-      "expected {\"boot\": N, \"time\", \"firmware\", \"from\", \"to\", \"outcome\", "
-      "\"record\", \"duration_ms\"}";
+  const auto notAnEntry = [] {
+    return Fail(
+        "expected {\"boot\": N, \"time\", \"firmware\", \"from\", \"to\", \"outcome\", "
+        "\"record\", \"duration_ms\"}");
+  };
   if (!json.is_object() || !Number(json, "boot", entry.boot) || !Text(json, "time", entry.time) ||
       !Text(json, "firmware", entry.firmware) || !Text(json, "from", entry.fromVersion) ||
       !Text(json, "outcome", outcome) || !Text(json, "record", entry.record) ||
       !Number(json, "duration_ms", entry.durationMs) || !json.contains("to"))
-    return std::nullopt;
+    return notAnEntry();
   if (json["to"].is_string())
     entry.toVersion = json["to"].get<std::string>();
   else if (!json["to"].is_null())
-    return std::nullopt;
+    return notAnEntry();
   const auto word = OutcomeOfWord(outcome);
-  if (!word) {
-    problem = "unknown outcome \"" + outcome + "\"";
-    return std::nullopt;
-  }
+  if (!word) return Fail("unknown outcome \"" + outcome + "\"");
   entry.outcome = *word;
-  if (!IsRecordHex(entry.record)) {
-    problem = "the record is not sixteen bytes in hex";
-    return std::nullopt;
-  }
-  problem.clear();
+  if (!IsRecordHex(entry.record)) return Fail("the record is not sixteen bytes in hex");
   return entry;
 }
 
@@ -161,11 +148,10 @@ FlashHistory ParseFlashHistory(std::string_view text) {
   FlashHistory history;
   const auto lines = Lines(text);
   for (std::size_t number = 0; number < lines.size(); ++number) {
-    std::string problem;
-    if (auto entry = EntryOfLine(lines[number], problem))
+    if (auto entry = EntryOfLine(lines[number]))
       history.entries.push_back(std::move(*entry));
     else
-      history.damaged.push_back({number + 1, MessageLine(problem)});
+      history.damaged.push_back({number + 1, MessageLine(entry.error().message)});
   }
   return history;
 }

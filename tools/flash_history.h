@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/result.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
@@ -54,9 +55,8 @@ struct FlashHistory {
 // The entry as one JSON line, without its line feed, its texts bounded as message lines are.
 std::string HistoryLine(const FlashHistoryEntry& entry);
 nlohmann::ordered_json HistoryEntryToJson(const FlashHistoryEntry& entry);
-// The entry a line's object holds, or nullopt with problem.
-std::optional<FlashHistoryEntry> HistoryEntryFromJson(const nlohmann::ordered_json& json,
-                                                      std::string& problem);
+// The entry a line's object holds, or what is wrong with it.
+Result<FlashHistoryEntry> HistoryEntryFromJson(const nlohmann::ordered_json& json);
 // {"limit": N, "entries": [...oldest first], "damaged": [{"line", "problem"}], "unreadable"}.
 nlohmann::ordered_json FlashHistoryToJson(const FlashHistory& history);
 // Every line of text: the entries that read, and the damaged ones by number.
