@@ -180,7 +180,9 @@ FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   return presentation;
 }
 
-Result<int> ParseFlashSeconds(const std::string& text) {
+Result<std::optional<int>> ParseFlashSeconds(const std::optional<std::string>& option) {
+  if (!option) return std::nullopt;
+  const std::string& text = *option;
   int seconds = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (error != std::errc() || end != text.data() + text.size() || seconds < 0 ||

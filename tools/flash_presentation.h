@@ -28,7 +28,7 @@ FlashPresentation ChooseFlashPresentation(std::optional<int> seconds);
 inline constexpr int kWatchedFlashSeconds = 3;
 inline constexpr int kMaxFlashSeconds = 600;
 
-// The N of "--flash-seconds N", 0 to kMaxFlashSeconds, or why not.
-Result<int> ParseFlashSeconds(const std::string& text);
+// The N of "--flash-seconds N", 0 to kMaxFlashSeconds, or why not; nullopt without the option.
+Result<std::optional<int>> ParseFlashSeconds(const std::optional<std::string>& option);
 
 }  // namespace qvn::tools

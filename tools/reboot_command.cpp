@@ -14,13 +14,9 @@ namespace qvn::tools {
 Result<int> RebootCommand(const std::vector<std::string>& args) {
   const auto read = ReadCommandArguments("reboot", args);
   if (!read) return read.error();
-  std::optional<int> seconds;
-  if (const auto value = read->Value("--flash-seconds")) {
-    const auto parsed = ParseFlashSeconds(*value);
-    if (!parsed) return parsed.error();
-    seconds = *parsed;
-  }
-  const FlashPresentation presentation = ChooseFlashPresentation(seconds);
+  const auto seconds = ParseFlashSeconds(read->Value("--flash-seconds"));
+  if (!seconds) return seconds.error();
+  const FlashPresentation presentation = ChooseFlashPresentation(*seconds);
   const auto held = HoldMachine(read->dir, machine::LockMode::kExclusive, "qvn-machine reboot",
                                 read->Has("--wait"));
   if (!held) return held.error();

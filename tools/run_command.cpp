@@ -51,16 +51,12 @@ Result<RunRequest> ParseRun(const std::vector<std::string>& args) {
   const MachineDir machine(std::filesystem::absolute(read->dir));
   const auto bundle = BundleToRun(read->Value("--bundle"));
   if (!bundle) return bundle.error();
-  std::optional<int> flashSeconds;
-  if (const auto seconds = read->Value("--flash-seconds")) {
-    const auto parsed = ParseFlashSeconds(*seconds);
-    if (!parsed) return parsed.error();
-    flashSeconds = *parsed;
-  }
+  const auto flashSeconds = ParseFlashSeconds(read->Value("--flash-seconds"));
+  if (!flashSeconds) return flashSeconds.error();
   const auto report = read->Value("--report");
   return RunRequest{machine,
                     {"the updater", *bundle, std::move(read->rest)},
-                    flashSeconds,
+                    *flashSeconds,
                     report ? std::optional<std::filesystem::path>(*report) : std::nullopt,
                     read->Has("--wait")};
 }
