@@ -18,13 +18,13 @@ namespace {
 
 int RunUpdater(int argc, char** argv) {
   qvn::Transcript transcript;
-  std::string error;
-  const auto host =
-      qvn::sim::SimHost::Create(std::vector<std::string>(argv, argv + argc), transcript, error);
-  if (!host) {
-    std::cerr << "qvn-updater: " << qvn::MessageLine(error) << std::endl;
+  auto created = qvn::sim::SimHost::Create(std::vector<std::string>(argv, argv + argc), transcript);
+  if (!created) {
+    std::cerr << "qvn-updater: " << qvn::MessageLine(created.error().message) << std::endl;
     return qvn::kExitUnusableMachine;
   }
+  const std::unique_ptr<qvn::sim::SimHost> host = std::move(*created);
+  std::string error;
   if (!transcript.OpenFromEnvironment(error)) {
     std::cerr << "qvn-updater: " << qvn::MessageLine(error) << std::endl;
     return qvn::kExitUnusableAutomation;

@@ -19,9 +19,8 @@ namespace {
 
 // The Qt module beside the running executable, found by its full path, never by a search.
 std::filesystem::path QtModulePath() {
-  std::string error;
-  const auto executable = machine::OwnExecutable(error);
-  return executable.value_or(std::filesystem::path()).parent_path() / kQtToolkitModuleName;
+  const auto executable = machine::OwnExecutable();
+  return (executable ? *executable : std::filesystem::path()).parent_path() / kQtToolkitModuleName;
 }
 
 // Loads the module and asks it for a toolkit; nullptr with a message when that fails.

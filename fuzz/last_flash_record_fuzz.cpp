@@ -34,8 +34,7 @@ void CheckFlasherRecordRoundTrip(const std::uint8_t* data, std::size_t size) {
   const std::string machine =
       R"({"registry": {"services": {"VorlixEFINVRAM": {"QvnFlasherResult": {"data": ")" +
       qvn::tools::RecordToHex(record) + R"("}}}}})";
-  std::string problem;
-  const auto config = qvn::machine::ParseMachineConfig(machine, "machine.json", problem);
+  const auto config = qvn::machine::ParseMachineConfig(machine, "machine.json");
   FUZZ_CHECK(config.has_value());
   const qvn::RegistryValue* stored =
       config->registry.services.at("VorlixEFINVRAM").Find("QvnFlasherResult");

@@ -44,17 +44,14 @@ std::optional<mode_t> ModeOf(const FilePlace& place) {
 // Writes bytes under a new temporary name in the file's folder and renames it over the file: a
 // link at that name is replaced, never written through. The new file gets newMode less the umask,
 // or keptMode exactly.
-bool Replace(const std::filesystem::path& path, std::string_view bytes, std::string& error,
-             mode_t newMode, bool keepMode) {
-  const auto place = OpenPlace(path, error);
-  if (!place) return false;
+Status Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newMode,
+               bool keepMode) {
+  const auto place = OpenPlace(path);
+  if (!place) return place.error();
   const std::optional<mode_t> kept = keepMode ? ModeOf(*place) : std::nullopt;
   std::string temporary;
   UniqueFd file(CreateTemporaryAt(place->folder.get(), place->name, newMode, temporary));
-  if (!file) {
-    error = Problem(path, "cannot create a temporary file");
-    return false;
-  }
+  if (!file) return Fail(Problem(path, "cannot create a temporary file"));
   const char* failure = nullptr;
   if (!WriteAll(file.get(), bytes))
     failure = "cannot write";
@@ -67,12 +64,12 @@ bool Replace(const std::filesystem::path& path, std::string_view bytes, std::str
                                        place->name.c_str()) != 0)
     failure = "cannot replace";
   if (failure != nullptr) {
-    error = Problem(path, failure);
+    Error error = Fail(Problem(path, failure));
     ::unlinkat(place->folder.get(), temporary.c_str(), 0);
-    return false;
+    return error;
   }
   SyncFolder(*place);
-  return true;
+  return {};
 }
 
 bool IsTemporaryCharacter(char c) {
@@ -82,9 +79,9 @@ bool IsTemporaryCharacter(char c) {
 // Removes the regular files of the folder for which abandoned is true; links and folders stay.
 void RemoveFilesOf(const std::filesystem::path& folder,
                    const std::function<bool(const std::string&)>& abandoned) {
-  std::string error;
-  const UniqueFd fd(OpenPath(folder, O_RDONLY | O_DIRECTORY, 0, error));
-  if (!fd) return;
+  const auto opened = OpenPath(folder, O_RDONLY | O_DIRECTORY);
+  if (!opened) return;
+  const UniqueFd& fd = *opened;
   const int copy = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
   DIR* listing = copy < 0 ? nullptr : ::fdopendir(copy);
   if (listing == nullptr) {
@@ -105,52 +102,43 @@ void RemoveFilesOf(const std::filesystem::path& folder,
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string& error, unsigned newFileMode) {
-  return Replace(path, bytes, error, static_cast<mode_t>(newFileMode), true);
+Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                           unsigned newFileMode) {
+  return Replace(path, bytes, static_cast<mode_t>(newFileMode), true);
 }
 
-bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
-                        std::string& error, unsigned mode) {
+Status CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                          unsigned mode) {
   const auto bytes = ReadFileText(from);
-  if (!bytes) {
-    error = from.string() + ": cannot read";
-    return false;
-  }
-  return Replace(to, *bytes, error, static_cast<mode_t>(mode), false);
+  if (!bytes) return Fail(from.string() + ": cannot read");
+  return Replace(to, *bytes, static_cast<mode_t>(mode), false);
 }
 
-bool RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
-                       std::string& error) {
-  const auto source = OpenPlace(from, error);
-  if (!source) return false;
-  const auto target = OpenPlace(to, error);
-  if (!target) return false;
+Status RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const auto source = OpenPlace(from);
+  if (!source) return source.error();
+  const auto target = OpenPlace(to);
+  if (!target) return target.error();
   if (::renameat(source->folder.get(), source->name.c_str(), target->folder.get(),
-                 target->name.c_str()) != 0) {
-    error = Problem(from, "cannot be renamed");
-    return false;
-  }
+                 target->name.c_str()) != 0)
+    return Fail(Problem(from, "cannot be renamed"));
   SyncFolder(*target);
   if (from.parent_path() != to.parent_path()) SyncFolder(*source);
-  return true;
+  return {};
 }
 
-bool RemoveFileDurably(const std::filesystem::path& path, std::string& error) {
-  std::string folderError;
-  const auto place = OpenPlace(path, folderError);
+Status RemoveFileDurably(const std::filesystem::path& path) {
+  const auto place = OpenPlace(path);
   if (!place) {
-    if (errno == ENOENT) return true;  // no folder, no file
-    error = folderError;
-    return false;
+    if (errno == ENOENT) return {};  // no folder, no file
+    return place.error();
   }
   if (::unlinkat(place->folder.get(), place->name.c_str(), 0) != 0) {
-    if (errno == ENOENT) return true;
-    error = Problem(path, "cannot be removed");
-    return false;
+    if (errno == ENOENT) return {};
+    return Fail(Problem(path, "cannot be removed"));
   }
   SyncFolder(*place);
-  return true;
+  return {};
 }
 
 bool IsTemporaryFileOf(std::string_view name, std::string_view fileName) {

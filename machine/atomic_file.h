@@ -8,27 +8,28 @@
 #include <string_view>
 #include <vector>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
 // Writes bytes to a temporary file created anew in the same folder (.NAME.XXXXXX, O_EXCL |
 // O_NOFOLLOW), flushes it to disk, renames it over path and flushes the folder. A file that is
-// replaced keeps its permission bits; a new file gets newFileMode less the umask. On failure
-// answers false with a message; the old file is then untouched.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string& error, unsigned newFileMode = 0644);
+// replaced keeps its permission bits; a new file gets newFileMode less the umask. On failure the
+// old file is untouched.
+Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                           unsigned newFileMode = 0644);
 
 // Copies the file at from over to in the same way, its permission bits mode less the umask
 // whether or not to existed.
-bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
-                        std::string& error, unsigned mode = 0755);
+Status CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                          unsigned mode = 0755);
 
 // Renames from to to (replacing to) and syncs the folder, so the new name outlives a crash.
-bool RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
-                       std::string& error);
+Status RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Removes path (a missing file is fine; a link is removed itself) and syncs its folder, so the
 // removal outlives a crash.
-bool RemoveFileDurably(const std::filesystem::path& path, std::string& error);
+Status RemoveFileDurably(const std::filesystem::path& path);
 
 // True when name is a temporary file that WriteFileAtomically makes for fileName.
 bool IsTemporaryFileOf(std::string_view name, std::string_view fileName);

@@ -236,7 +236,7 @@ std::optional<HeldPath> HeldPathOf(const std::filesystem::path& path) {
   return found;
 }
 
-int OpenPath(const std::filesystem::path& path, int flags, mode_t mode, std::string& error) {
+Result<UniqueFd> OpenPath(const std::filesystem::path& path, int flags, mode_t mode) {
   const auto held = HeldPathOf(path);
   int fd;
   if (held) {
@@ -245,23 +245,21 @@ int OpenPath(const std::filesystem::path& path, int flags, mode_t mode, std::str
     do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
   }
-  if (fd >= 0) return fd;
+  if (fd >= 0) return UniqueFd(fd);
   const int problem = errno;
-  error = held ? BeneathProblem(held->folder, held->relative, problem) : Reason(path, problem);
+  Error error =
+      Fail(held ? BeneathProblem(held->folder, held->relative, problem) : Reason(path, problem));
   errno = problem;
-  return -1;
+  return error;
 }
 
-std::optional<FilePlace> OpenPlace(const std::filesystem::path& path, std::string& error) {
+Result<FilePlace> OpenPlace(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
-  if (name.empty() || name == "." || name == "..") {
-    error = path.string() + ": not a file name";
-    return std::nullopt;
-  }
+  if (name.empty() || name == "." || name == "..") return Fail(path.string() + ": not a file name");
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  UniqueFd fd(OpenPath(folder, O_RDONLY | O_DIRECTORY, 0, error));
-  if (!fd) return std::nullopt;
-  return FilePlace{std::move(fd), name};
+  auto fd = OpenPath(folder, O_RDONLY | O_DIRECTORY);
+  if (!fd) return std::move(fd).error();
+  return FilePlace{std::move(*fd), name};
 }
 
 }  // namespace qvn::machine

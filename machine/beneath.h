@@ -11,6 +11,7 @@
 #include <string>
 
 #include "machine/unique_fd.h"
+#include "support/result.h"
 
 namespace qvn::machine {
 
@@ -56,8 +57,8 @@ struct HeldPath {
 std::optional<HeldPath> HeldPathOf(const std::filesystem::path& path);
 
 // Opens path with flags (O_CLOEXEC added): beneath its held folder when it lies in one, as named
-// otherwise. On failure -1 with errno and error "PATH: why" (a link named as such).
-int OpenPath(const std::filesystem::path& path, int flags, mode_t mode, std::string& error);
+// otherwise. On failure the line "PATH: why" (a link named as such), errno left as open set it.
+Result<UniqueFd> OpenPath(const std::filesystem::path& path, int flags, mode_t mode = 0);
 
 // A file's folder, opened, and the file's name in it: what atomic writes, renames and removals
 // work on. The folder of a held path is opened beneath its held folder.
@@ -65,7 +66,7 @@ struct FilePlace {
   UniqueFd folder;
   std::string name;
 };
-// nullopt with error "FOLDER: why" when the folder cannot be opened.
-std::optional<FilePlace> OpenPlace(const std::filesystem::path& path, std::string& error);
+// "FOLDER: why" when the folder cannot be opened, errno left as open set it.
+Result<FilePlace> OpenPlace(const std::filesystem::path& path);
 
 }  // namespace qvn::machine

@@ -57,8 +57,7 @@ void ChooseCatalogues(const std::filesystem::path& locale) {
 std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundle) {
   const auto text = ReadFileText(bundle / "Contents" / "bundle-info.json");
   if (!text) return std::nullopt;
-  std::string error;
-  const auto table = ParseStateJson(*text, error);
+  const auto table = ParseStateJson(*text);
   if (!table || !table->is_object()) return std::nullopt;
   return BundleInfoTable{TextEntry(*table, "name"),      TextEntry(*table, "displayName"),
                          TextEntry(*table, "version"),   TextEntry(*table, "icon"),

@@ -13,20 +13,16 @@ namespace qvn::machine {
 namespace {
 
 // Plain reads: a folder, a FIFO, a device or a read error is "cannot be read", never an exception.
-std::optional<std::string> Read(const std::filesystem::path& file, std::size_t maxBytes,
-                                std::string& error) {
-  error.clear();
-  const UniqueFd fd(OpenPath(file, O_RDONLY | O_NONBLOCK, 0, error));
+Result<std::optional<std::string>> Read(const std::filesystem::path& file, std::size_t maxBytes) {
+  auto fd = OpenPath(file, O_RDONLY | O_NONBLOCK);
   if (!fd) {
+    if (errno == ENOENT) return std::nullopt;
     // A link on the way keeps the line that names it.
-    if (errno == ENOENT)
-      error.clear();
-    else if (errno != ELOOP && errno != EXDEV)
-      error = file.string() + ": cannot be read";
-    return std::nullopt;
+    if (errno == ELOOP || errno == EXDEV) return std::move(fd).error();
+    return Fail(file.string() + ": cannot be read");
   }
-  auto text = ReadRegularFile(fd.get(), maxBytes);
-  if (!text) error = file.string() + ": cannot be read";
+  auto text = ReadRegularFile(fd->get(), maxBytes);
+  if (!text) return Fail(file.string() + ": cannot be read");
   return text;
 }
 
@@ -37,12 +33,13 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
 }
 
 std::optional<std::string> ReadFileStart(const std::filesystem::path& file, std::size_t maxBytes) {
-  std::string ignored;
-  return Read(file, maxBytes, ignored);
+  auto text = Read(file, maxBytes);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
-std::optional<std::string> ReadFileText(const std::filesystem::path& file, std::string& error) {
-  return Read(file, std::numeric_limits<std::size_t>::max(), error);
+Result<std::optional<std::string>> ReadFileIfPresent(const std::filesystem::path& file) {
+  return Read(file, std::numeric_limits<std::size_t>::max());
 }
 
 }  // namespace qvn::machine

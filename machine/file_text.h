@@ -8,14 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
 // The file's bytes, or nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileText(const std::filesystem::path& file);
 // The file's first maxBytes bytes, all of it when it is shorter; nothing is read beyond them.
 std::optional<std::string> ReadFileStart(const std::filesystem::path& file, std::size_t maxBytes);
-// The file's bytes; nullopt with an empty error when there is no file, or with error "FILE: why"
-// when it cannot be read (a link inside the machine folder is named as such).
-std::optional<std::string> ReadFileText(const std::filesystem::path& file, std::string& error);
+// The file's bytes, nullopt when there is no file, or the line "FILE: why" when it cannot be read
+// (a link inside the machine folder is named as such).
+Result<std::optional<std::string>> ReadFileIfPresent(const std::filesystem::path& file);
 
 }  // namespace qvn::machine

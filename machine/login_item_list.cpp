@@ -4,19 +4,28 @@
 
 namespace qvn::machine {
 
-std::optional<Json> ReadLoginItemList(const std::filesystem::path& file, std::string& error) {
-  auto list = ReadStateJson(file, error);
-  if (!error.empty()) return std::nullopt;
-  if (!list) return Json::array();  // no list yet: no items
-  if (!list->is_array()) {
-    error = file.string() + ": not a list of login items";
-    return std::nullopt;
-  }
-  return list;
+Result<Json> ReadLoginItemList(const std::filesystem::path& file) {
+  auto list = ReadStateJson(file);
+  if (!list) return std::move(list).error();
+  if (!*list) return Json::array();  // no list yet: no items
+  if (!(*list)->is_array()) return Fail(file.string() + ": not a list of login items");
+  return std::move(**list);
 }
 
-bool WriteLoginItemList(const std::filesystem::path& file, const Json& list, std::string& error) {
-  return WriteStateJson(file, list, error);
+Status WriteLoginItemList(const std::filesystem::path& file, const Json& list) {
+  return WriteStateJson(file, list);
+}
+
+Result<std::vector<LoginItem>> ReadLoginItems(const std::filesystem::path& file) {
+  const auto list = ReadLoginItemList(file);
+  if (!list) return list.error();
+  std::vector<LoginItem> items;
+  for (const auto& element : *list) {
+    const auto item = LoginItemOf(element);
+    if (!item) return Fail(file.string() + ": a login item that is not an object");
+    items.push_back(*item);
+  }
+  return items;
 }
 
 Json LoginItemJson(const LoginItem& item) {

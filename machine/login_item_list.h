@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/state_json.h"
+#include "support/result.h"
 
 namespace qvn::machine {
 
@@ -16,10 +18,12 @@ struct LoginItem {
   std::string path;  // the application bundle
 };
 
-// The list as the file holds it; an empty list when there is no file. nullopt with error
-// "FILE: why" when the file cannot be read or is not a list.
-std::optional<Json> ReadLoginItemList(const std::filesystem::path& file, std::string& error);
-bool WriteLoginItemList(const std::filesystem::path& file, const Json& list, std::string& error);
+// The list as the file holds it; an empty list when there is no file. "FILE: why" when the file
+// cannot be read or is not a list.
+Result<Json> ReadLoginItemList(const std::filesystem::path& file);
+Status WriteLoginItemList(const std::filesystem::path& file, const Json& list);
+// The list's items in order; "FILE: why" when it cannot be read or an element is not an object.
+Result<std::vector<LoginItem>> ReadLoginItems(const std::filesystem::path& file);
 
 Json LoginItemJson(const LoginItem& item);
 // nullopt when the element is not an object; a missing name or path is the empty text.

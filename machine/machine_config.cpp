@@ -11,10 +11,22 @@
 namespace qvn::machine {
 namespace {
 
-// A problem at one key path; caught at the top and turned into the error line.
+// The first problem that reading met, at one key path: it becomes the error line. A reader that
+// meets one answers a default and reads on; nothing after the first is kept.
 struct Problem {
   std::string path;
   std::string what;
+};
+
+class Problems {
+ public:
+  void Note(const std::string& path, std::string what) {
+    if (!first_) first_ = Problem{path, std::move(what)};
+  }
+  const std::optional<Problem>& first() const { return first_; }
+
+ private:
+  std::optional<Problem> first_;
 };
 
 std::string Member(const std::string& path, const std::string& key) {
@@ -47,60 +59,87 @@ std::string KindOf(const Json& value) {
   }
 }
 
-[[noreturn]] void WrongKind(const std::string& path, const std::string& expected,
-                            const Json& value) {
-  throw Problem{path, "expected " + expected + ", found " + KindOf(value)};
+void WrongKind(Problems& problems, const std::string& path, const std::string& expected,
+               const Json& value) {
+  problems.Note(path, "expected " + expected + ", found " + KindOf(value));
 }
 
-void RequireObject(const Json& value, const std::string& path, std::set<std::string> keys) {
-  if (!value.is_object()) WrongKind(path, "an object", value);
-  for (const auto& item : value.items())
-    if (keys.count(item.key()) == 0) throw Problem{Member(path, item.key()), "unknown key"};
+// False when value is not an object of these keys: the caller reads nothing of it.
+bool RequireObject(Problems& problems, const Json& value, const std::string& path,
+                   std::set<std::string> keys) {
+  if (!value.is_object()) {
+    WrongKind(problems, path, "an object", value);
+    return false;
+  }
+  for (const auto& item : value.items()) {
+    if (keys.count(item.key()) == 0) {
+      problems.Note(Member(path, item.key()), "unknown key");
+      return false;
+    }
+  }
+  return true;
 }
 
-std::int64_t Integer(const Json& value, const std::string& path, std::int64_t min,
-                     std::int64_t max) {
-  if (!value.is_number_integer()) WrongKind(path, "an integer", value);
+std::int64_t Integer(Problems& problems, const Json& value, const std::string& path,
+                     std::int64_t min, std::int64_t max) {
+  if (!value.is_number_integer()) {
+    WrongKind(problems, path, "an integer", value);
+    return 0;
+  }
   const bool fits = value.is_number_unsigned()
                         ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
                         : value.get<std::int64_t>() >= min && value.get<std::int64_t>() <= max;
-  if (!fits)
-    throw Problem{path,
-                  "out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")"};
+  if (!fits) {
+    problems.Note(path,
+                  "out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+    return 0;
+  }
   return value.is_number_unsigned() ? static_cast<std::int64_t>(value.get<std::uint64_t>())
                                     : value.get<std::int64_t>();
 }
 
 // A 32-bit status: negative numbers and their unsigned spellings (0xe00002c7 = 3758097095) alike.
-std::int32_t Status32(const Json& value, const std::string& path) {
-  const std::int64_t number = Integer(value, path, std::numeric_limits<std::int32_t>::min(),
-                                      std::numeric_limits<std::uint32_t>::max());
+std::int32_t Status32(Problems& problems, const Json& value, const std::string& path) {
+  const std::int64_t number =
+      Integer(problems, value, path, std::numeric_limits<std::int32_t>::min(),
+              std::numeric_limits<std::uint32_t>::max());
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(number & 0xffffffff));
 }
 
-std::int16_t Status16(const Json& value, const std::string& path) {
-  const std::int64_t number = Integer(value, path, std::numeric_limits<std::int16_t>::min(),
-                                      std::numeric_limits<std::uint16_t>::max());
+std::int16_t Status16(Problems& problems, const Json& value, const std::string& path) {
+  const std::int64_t number =
+      Integer(problems, value, path, std::numeric_limits<std::int16_t>::min(),
+              std::numeric_limits<std::uint16_t>::max());
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(number & 0xffff));
 }
 
 template <typename Status, typename Convert>
-LastRepeats<Status> Statuses(const Json& value, const std::string& path, Convert convert) {
-  if (!value.is_array()) return LastRepeats<Status>{convert(value, path)};
-  if (value.empty()) throw Problem{path, "expected at least one status"};
+LastRepeats<Status> Statuses(Problems& problems, const Json& value, const std::string& path,
+                             Convert convert) {
+  if (!value.is_array()) return LastRepeats<Status>{convert(problems, value, path)};
+  if (value.empty()) {
+    problems.Note(path, "expected at least one status");
+    return {};
+  }
   std::vector<Status> statuses;
   for (std::size_t i = 0; i < value.size(); ++i)
-    statuses.push_back(convert(value[i], Element(path, i)));
+    statuses.push_back(convert(problems, value[i], Element(path, i)));
   return LastRepeats<Status>(std::move(statuses));
 }
 
-std::string Choice(const Json& value, const std::string& path, std::set<std::string> choices) {
+std::string Choice(Problems& problems, const Json& value, const std::string& path,
+                   std::set<std::string> choices) {
   std::string list;
   for (const auto& choice : choices) list += (list.empty() ? "\"" : ", \"") + choice + "\"";
-  if (!value.is_string()) WrongKind(path, "one of " + list, value);
+  if (!value.is_string()) {
+    WrongKind(problems, path, "one of " + list, value);
+    return "";
+  }
   const auto text = value.get<std::string>();
-  if (choices.count(text) == 0)
-    throw Problem{path, "expected one of " + list + ", found \"" + text + "\""};
+  if (choices.count(text) == 0) {
+    problems.Note(path, "expected one of " + list + ", found \"" + text + "\"");
+    return "";
+  }
   return text;
 }
 
@@ -114,46 +153,58 @@ std::optional<Number> HexNumber(std::string_view text) {
   return number;
 }
 
-std::vector<std::uint8_t> HexBytes(const Json& value, const std::string& path) {
-  if (!value.is_string()) WrongKind(path, "a hex text", value);
+std::vector<std::uint8_t> HexBytes(Problems& problems, const Json& value, const std::string& path) {
+  if (!value.is_string()) {
+    WrongKind(problems, path, "a hex text", value);
+    return {};
+  }
   const auto text = value.get<std::string>();
-  if (text.size() % 2 != 0) throw Problem{path, "a hex text needs two digits per byte"};
+  if (text.size() % 2 != 0) {
+    problems.Note(path, "a hex text needs two digits per byte");
+    return {};
+  }
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < text.size(); i += 2) {
     const auto byte = HexNumber<std::uint8_t>(std::string_view(text).substr(i, 2));
-    if (!byte) throw Problem{path, "not a hex digit in \"" + text + "\""};
+    if (!byte) {
+      problems.Note(path, "not a hex digit in \"" + text + "\"");
+      return {};
+    }
     bytes.push_back(*byte);
   }
   return bytes;
 }
 
-RegistryValue RegistryFromJson(const Json& value, const std::string& path);
+RegistryValue RegistryFromJson(Problems& problems, const Json& value, const std::string& path);
 
-RegistryValue ByteStringFromJson(const Json& value, const std::string& path) {
+RegistryValue ByteStringFromJson(Problems& problems, const Json& value, const std::string& path) {
   RegistryValue out;
   out.kind = kRegistryKindData;
   if (value.contains("data")) {
-    out.data = HexBytes(value["data"], Member(path, "data"));
+    out.data = HexBytes(problems, value["data"], Member(path, "data"));
     return out;
   }
   const Json& text = value["data-string"];
-  if (!text.is_string()) WrongKind(Member(path, "data-string"), "a text", text);
+  if (!text.is_string()) {
+    WrongKind(problems, Member(path, "data-string"), "a text", text);
+    return out;
+  }
   const auto chars = text.get<std::string>();
   out.data.assign(chars.begin(), chars.end());
   out.data.push_back(0);
   return out;
 }
 
-RegistryValue DictionaryFromJson(const Json& value, const std::string& path) {
+RegistryValue DictionaryFromJson(Problems& problems, const Json& value, const std::string& path) {
   RegistryValue out;
   out.kind = kRegistryKindDictionary;
   for (const auto& item : value.items())
     out.dictionary.push_back(
-        {item.key(), RegistryFromJson(item.value(), Member(path, item.key()))});
+        {item.key(), RegistryFromJson(problems, item.value(), Member(path, item.key()))});
   return out;
 }
 
-RegistryValue RegistryFromJson(const Json& value, const std::string& path) {
+RegistryValue RegistryFromJson(Problems& problems, const Json& value, const std::string& path) {
   RegistryValue out;
   if (value.is_string()) {
     out.kind = kRegistryKindString;
@@ -163,174 +214,202 @@ RegistryValue RegistryFromJson(const Json& value, const std::string& path) {
     out.boolean = value.get<bool>();
   } else if (value.is_number_integer()) {
     out.kind = kRegistryKindNumber;
-    out.number = Integer(value, path, std::numeric_limits<std::int64_t>::min(),
+    out.number = Integer(problems, value, path, std::numeric_limits<std::int64_t>::min(),
                          std::numeric_limits<std::int64_t>::max());
   } else if (value.is_array()) {
     out.kind = kRegistryKindArray;
     for (std::size_t i = 0; i < value.size(); ++i)
-      out.array.push_back(RegistryFromJson(value[i], Element(path, i)));
+      out.array.push_back(RegistryFromJson(problems, value[i], Element(path, i)));
   } else if (value.is_object() && value.size() == 1 &&
              (value.contains("data") || value.contains("data-string"))) {
-    out = ByteStringFromJson(value, path);
+    out = ByteStringFromJson(problems, value, path);
   } else if (value.is_object()) {
-    out = DictionaryFromJson(value, path);
+    out = DictionaryFromJson(problems, value, path);
   } else {
-    WrongKind(path, "a registry value", value);
+    WrongKind(problems, path, "a registry value", value);
   }
   return out;
 }
 
-RegistryValue Dictionary(const Json& value, const std::string& path) {
-  RegistryValue out = RegistryFromJson(value, path);
-  if (out.kind != kRegistryKindDictionary) WrongKind(path, "an object of properties", value);
+RegistryValue Dictionary(Problems& problems, const Json& value, const std::string& path) {
+  RegistryValue out = RegistryFromJson(problems, value, path);
+  if (out.kind != kRegistryKindDictionary)
+    WrongKind(problems, path, "an object of properties", value);
   return out;
 }
 
-std::map<std::string, RegistryValue> Dictionaries(const Json& value, const std::string& path) {
-  if (!value.is_object()) WrongKind(path, "an object", value);
+std::map<std::string, RegistryValue> Dictionaries(Problems& problems, const Json& value,
+                                                  const std::string& path) {
+  if (!value.is_object()) {
+    WrongKind(problems, path, "an object", value);
+    return {};
+  }
   std::map<std::string, RegistryValue> out;
   for (const auto& item : value.items())
-    out[item.key()] = Dictionary(item.value(), Member(path, item.key()));
+    out[item.key()] = Dictionary(problems, item.value(), Member(path, item.key()));
   return out;
 }
 
-MachineConfig::Registry RegistryFrom(const Json& value, const std::string& path) {
-  RequireObject(value, path, {"open_status", "service_matching", "entries", "services"});
+MachineConfig::Registry RegistryFrom(Problems& problems, const Json& value,
+                                     const std::string& path) {
   MachineConfig::Registry out;
+  if (!RequireObject(problems, value, path,
+                     {"open_status", "service_matching", "entries", "services"}))
+    return out;
   if (value.contains("open_status"))
-    out.openStatus = Status32(value["open_status"], Member(path, "open_status"));
+    out.openStatus = Status32(problems, value["open_status"], Member(path, "open_status"));
   if (value.contains("service_matching"))
-    out.serviceMatchingFails = Choice(value["service_matching"], Member(path, "service_matching"),
-                                      {"ok", "fails"}) == "fails";
+    out.serviceMatchingFails = Choice(problems, value["service_matching"],
+                                      Member(path, "service_matching"), {"ok", "fails"}) == "fails";
   if (value.contains("entries"))
-    out.entries = Dictionaries(value["entries"], Member(path, "entries"));
+    out.entries = Dictionaries(problems, value["entries"], Member(path, "entries"));
   if (value.contains("services"))
-    out.services = Dictionaries(value["services"], Member(path, "services"));
+    out.services = Dictionaries(problems, value["services"], Member(path, "services"));
   return out;
 }
 
-MachineConfig::Power PowerFrom(const Json& value, const std::string& path) {
-  RequireObject(value, path,
-                {"battery_info_status", "battery_info", "active_battery", "battery_description"});
+MachineConfig::Power PowerFrom(Problems& problems, const Json& value, const std::string& path) {
   MachineConfig::Power out;
+  if (!RequireObject(
+          problems, value, path,
+          {"battery_info_status", "battery_info", "active_battery", "battery_description"}))
+    return out;
   if (value.contains("battery_info_status"))
     out.batteryInfoStatus =
-        Status32(value["battery_info_status"], Member(path, "battery_info_status"));
+        Status32(problems, value["battery_info_status"], Member(path, "battery_info_status"));
   if (value.contains("battery_info") && !value["battery_info"].is_null()) {
     if (!value["battery_info"].is_array())
-      WrongKind(Member(path, "battery_info"), "an array", value["battery_info"]);
-    out.batteryInfo = RegistryFromJson(value["battery_info"], Member(path, "battery_info"));
+      WrongKind(problems, Member(path, "battery_info"), "an array", value["battery_info"]);
+    else
+      out.batteryInfo =
+          RegistryFromJson(problems, value["battery_info"], Member(path, "battery_info"));
   }
   if (value.contains("active_battery")) {
     if (!value["active_battery"].is_boolean())
-      WrongKind(Member(path, "active_battery"), "a boolean", value["active_battery"]);
-    out.activeBattery = value["active_battery"].get<bool>();
+      WrongKind(problems, Member(path, "active_battery"), "a boolean", value["active_battery"]);
+    else
+      out.activeBattery = value["active_battery"].get<bool>();
   }
   if (value.contains("battery_description") && !value["battery_description"].is_null())
     out.batteryDescription =
-        Dictionary(value["battery_description"], Member(path, "battery_description"));
+        Dictionary(problems, value["battery_description"], Member(path, "battery_description"));
   return out;
 }
 
-MachineConfig::Auth AuthFrom(const Json& value, const std::string& path) {
-  RequireObject(value, path, {"create_status", "obtain_status", "execute_status"});
+MachineConfig::Auth AuthFrom(Problems& problems, const Json& value, const std::string& path) {
   MachineConfig::Auth out;
+  if (!RequireObject(problems, value, path, {"create_status", "obtain_status", "execute_status"}))
+    return out;
   if (value.contains("create_status"))
-    out.create =
-        Statuses<std::int32_t>(value["create_status"], Member(path, "create_status"), Status32);
+    out.create = Statuses<std::int32_t>(problems, value["create_status"],
+                                        Member(path, "create_status"), Status32);
   if (value.contains("obtain_status")) {
     const Json& obtain = value["obtain_status"];
     if (obtain.is_string())
-      out.obtainAsks = Choice(obtain, Member(path, "obtain_status"), {"ask"}) == "ask";
+      out.obtainAsks = Choice(problems, obtain, Member(path, "obtain_status"), {"ask"}) == "ask";
     else
-      out.obtain = Statuses<std::int32_t>(obtain, Member(path, "obtain_status"), Status32);
+      out.obtain =
+          Statuses<std::int32_t>(problems, obtain, Member(path, "obtain_status"), Status32);
   }
   if (value.contains("execute_status"))
-    out.execute =
-        Statuses<std::int32_t>(value["execute_status"], Member(path, "execute_status"), Status32);
+    out.execute = Statuses<std::int32_t>(problems, value["execute_status"],
+                                         Member(path, "execute_status"), Status32);
   return out;
 }
 
-std::uint64_t ErrorCode(const Json& value, const std::string& path) {
-  if (!value.is_string()) WrongKind(path, "a hex text", value);
+std::uint64_t ErrorCode(Problems& problems, const Json& value, const std::string& path) {
+  if (!value.is_string()) {
+    WrongKind(problems, path, "a hex text", value);
+    return 0;
+  }
   std::string_view text = value.get_ref<const std::string&>();
   if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
-  if (text.empty() || text.size() > 16) throw Problem{path, "expected 1 to 16 hex digits"};
+  if (text.empty() || text.size() > 16) {
+    problems.Note(path, "expected 1 to 16 hex digits");
+    return 0;
+  }
   const auto code = HexNumber<std::uint64_t>(text);
-  if (!code) throw Problem{path, "not a hex digit in \"" + value.get<std::string>() + "\""};
+  if (!code) {
+    problems.Note(path, "not a hex digit in \"" + value.get<std::string>() + "\"");
+    return 0;
+  }
   return *code;
 }
 
-FlasherOutcome FlasherOutcomeFrom(const Json& value, const std::string& path) {
-  RequireObject(value, path, {"result", "error", "line"});
+FlasherOutcome FlasherOutcomeFrom(Problems& problems, const Json& value, const std::string& path) {
   FlasherOutcome out;
+  if (!RequireObject(problems, value, path, {"result", "error", "line"})) return out;
   if (value.contains("result")) {
     const auto result =
-        Choice(value["result"], Member(path, "result"), {"success", "aborted", "error"});
+        Choice(problems, value["result"], Member(path, "result"), {"success", "aborted", "error"});
     out.result = result == "success"   ? FlasherResult::kSuccess
                  : result == "aborted" ? FlasherResult::kAborted
                                        : FlasherResult::kError;
   }
-  if (value.contains("error")) out.error = ErrorCode(value["error"], Member(path, "error"));
+  if (value.contains("error"))
+    out.error = ErrorCode(problems, value["error"], Member(path, "error"));
   if (value.contains("line"))
-    out.line = static_cast<std::uint16_t>(Integer(value["line"], Member(path, "line"), 0, 65535));
+    out.line = static_cast<std::uint16_t>(
+        Integer(problems, value["line"], Member(path, "line"), 0, 65535));
   return out;
 }
 
-std::vector<FlasherOutcome> FlasherFrom(const Json& value, const std::string& path) {
-  if (!value.is_array()) return {FlasherOutcomeFrom(value, path)};
-  if (value.empty()) throw Problem{path, "expected at least one outcome"};
+std::vector<FlasherOutcome> FlasherFrom(Problems& problems, const Json& value,
+                                        const std::string& path) {
+  if (!value.is_array()) return {FlasherOutcomeFrom(problems, value, path)};
+  if (value.empty()) {
+    problems.Note(path, "expected at least one outcome");
+    return {};
+  }
   std::vector<FlasherOutcome> out;
   for (std::size_t i = 0; i < value.size(); ++i)
-    out.push_back(FlasherOutcomeFrom(value[i], Element(path, i)));
+    out.push_back(FlasherOutcomeFrom(problems, value[i], Element(path, i)));
   return out;
 }
 
-MachineConfig ConfigFrom(const Json& root) {
-  RequireObject(root, "",
-                {"registry", "power", "auth", "system_event_status", "loginkeeper", "flasher"});
+MachineConfig ConfigFrom(Problems& problems, const Json& root) {
   MachineConfig config;
-  if (root.contains("registry")) config.registry = RegistryFrom(root["registry"], "registry");
-  if (root.contains("power")) config.power = PowerFrom(root["power"], "power");
-  if (root.contains("auth")) config.auth = AuthFrom(root["auth"], "auth");
+  if (!RequireObject(
+          problems, root, "",
+          {"registry", "power", "auth", "system_event_status", "loginkeeper", "flasher"}))
+    return config;
+  if (root.contains("registry"))
+    config.registry = RegistryFrom(problems, root["registry"], "registry");
+  if (root.contains("power")) config.power = PowerFrom(problems, root["power"], "power");
+  if (root.contains("auth")) config.auth = AuthFrom(problems, root["auth"], "auth");
   if (root.contains("system_event_status"))
-    config.systemEventStatus =
-        Statuses<std::int16_t>(root["system_event_status"], "system_event_status", Status16);
+    config.systemEventStatus = Statuses<std::int16_t>(problems, root["system_event_status"],
+                                                      "system_event_status", Status16);
   if (root.contains("loginkeeper"))
-    config.loginkeeperRunning =
-        Choice(root["loginkeeper"], "loginkeeper", {"running", "not-running"}) == "running";
-  if (root.contains("flasher")) config.flasher = FlasherFrom(root["flasher"], "flasher");
+    config.loginkeeperRunning = Choice(problems, root["loginkeeper"], "loginkeeper",
+                                       {"running", "not-running"}) == "running";
+  if (root.contains("flasher")) config.flasher = FlasherFrom(problems, root["flasher"], "flasher");
   return config;
+}
+
+Error Unusable(const std::string& line) {
+  return Fail(MessageLine(line), ErrorKind::kUnusableMachine);
 }
 
 }  // namespace
 
-std::optional<MachineConfig> ParseMachineConfig(std::string_view text, const std::string& fileName,
-                                                std::string& error) {
-  const auto root = ParseStateJson(text, error);
-  if (!root) {
-    error = MessageLine(fileName + ": " + error);
-    return std::nullopt;
-  }
-  try {
-    return ConfigFrom(*root);
-  } catch (const Problem& problem) {
-    error = MessageLine(fileName + ": " + (problem.path.empty() ? "(top level)" : problem.path) +
-                        ": " + problem.what);
-    return std::nullopt;
-  }
+Result<MachineConfig> ParseMachineConfig(std::string_view text, const std::string& fileName) {
+  const auto root = ParseStateJson(text);
+  if (!root) return Unusable(fileName + ": " + root.error().message);
+  Problems problems;
+  MachineConfig config = ConfigFrom(problems, *root);
+  if (const auto& problem = problems.first())
+    return Unusable(fileName + ": " + (problem->path.empty() ? "(top level)" : problem->path) +
+                    ": " + problem->what);
+  return config;
 }
 
-std::optional<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir,
-                                               std::string& error) {
+Result<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir) {
   const std::filesystem::path file = machineDir / kMachineFileName;
-  std::string why;
-  const auto text = ReadFileText(file, why);
-  if (!text) {
-    error = MessageLine(why.empty() ? file.string() + ": cannot be read" : why);
-    return std::nullopt;
-  }
-  return ParseMachineConfig(*text, file.string(), error);
+  const auto text = ReadFileIfPresent(file);
+  if (!text) return Unusable(text.error().message);
+  if (!*text) return Unusable(file.string() + ": cannot be read");
+  return ParseMachineConfig(**text, file.string());
 }
 
 }  // namespace qvn::machine

@@ -15,6 +15,7 @@
 #include "support/last_repeats.h"
 #include "support/qvn_updater_result.h"
 #include "support/registry_value.h"
+#include "support/result.h"
 
 namespace qvn::machine {
 
@@ -56,11 +57,9 @@ struct MachineConfig {
 };
 
 // Parses the text of a machine file; fileName names it in the error line, which is one line of
-// bounded length whatever the file holds.
-std::optional<MachineConfig> ParseMachineConfig(std::string_view text, const std::string& fileName,
-                                                std::string& error);
+// bounded length whatever the file holds; its kind is kUnusableMachine.
+Result<MachineConfig> ParseMachineConfig(std::string_view text, const std::string& fileName);
 // Reads and parses DIR/machine.json.
-std::optional<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir,
-                                               std::string& error);
+Result<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir);
 
 }  // namespace qvn::machine

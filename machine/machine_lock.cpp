@@ -61,9 +61,8 @@ bool SameFile(int fd, const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<MachineLock> MachineLock::Take(const std::filesystem::path& dir, LockMode mode,
-                                             const std::string& holder, LockPatience patience,
-                                             std::string& error) {
+Result<MachineLock> MachineLock::Take(const std::filesystem::path& dir, LockMode mode,
+                                      const std::string& holder, LockPatience patience) {
   const std::filesystem::path file = LockFile(dir);
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   // A machine on a read-only file system cannot be changed by anyone: its folder is locked, so
@@ -72,15 +71,17 @@ std::optional<MachineLock> MachineLock::Take(const std::filesystem::path& dir, L
   if (readOnly) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat status {};
   if (fd < 0 || ::fstat(fd, &status) != 0 || (!readOnly && !S_ISREG(status.st_mode))) {
-    error = file.string() +
-            ": cannot be opened as the machine's lock: " + std::strerror(fd < 0 ? errno : EINVAL);
+    Error error = Fail(file.string() + ": cannot be opened as the machine's lock: " +
+                           std::strerror(fd < 0 ? errno : EINVAL),
+                       ErrorKind::kUnusableMachine);
     if (fd >= 0) ::close(fd);
-    return std::nullopt;
+    return error;
   }
   if (!Lock(fd, mode, patience)) {
-    error = "the machine " + dir.string() + " is in use by " + HolderOf(dir);
+    Error error = Fail("the machine " + dir.string() + " is in use by " + HolderOf(dir),
+                       ErrorKind::kMachineInUse);
     ::close(fd);
-    return std::nullopt;
+    return error;
   }
   if (readOnly) return MachineLock(fd, false);
   WriteHolder(fd, holder);  // readers too: the last one to come is the one named

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
 inline constexpr const char* kLockFileName = "machine.lock";
@@ -26,10 +28,10 @@ inline constexpr LockPatience kWaitForever = LockPatience::max();
 class MachineLock {
  public:
   // Takes the lock of the machine at dir for holder ("qvn-machine run"), waiting for it as long as
-  // patience allows. Refused: nullopt and one line that names the holder.
-  static std::optional<MachineLock> Take(const std::filesystem::path& dir, LockMode mode,
-                                         const std::string& holder, LockPatience patience,
-                                         std::string& error);
+  // patience allows. Refused: one line that names the holder (kMachineInUse), or says why the lock
+  // file cannot be used (kUnusableMachine).
+  static Result<MachineLock> Take(const std::filesystem::path& dir, LockMode mode,
+                                  const std::string& holder, LockPatience patience);
   // The lock that a parent holding the machine at dir handed down, when it did.
   static std::optional<MachineLock> Inherited(const std::filesystem::path& dir);
 

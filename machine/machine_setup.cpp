@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -16,22 +17,17 @@ namespace qvn::machine {
 namespace {
 
 // The machine folder itself is made as named; its own folders beneath it, none through a link.
-bool MakeFolders(const std::filesystem::path& dir, std::string& error) {
+Status MakeFolders(const std::filesystem::path& dir) {
   std::error_code failure;
   std::filesystem::create_directories(dir, failure);
-  if (failure) {
-    error = dir.string() + ": cannot create: " + failure.message();
-    return false;
-  }
+  if (failure) return Fail(dir.string() + ": cannot create: " + failure.message());
   const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   for (const char* systemFolder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
     const auto relative = UnderRoot("", systemFolder);
-    if (!folder || !MakeFoldersBeneath(folder.get(), relative)) {
-      error = BeneathProblem(dir, relative, errno);
-      return false;
-    }
+    if (!folder || !MakeFoldersBeneath(folder.get(), relative))
+      return Fail(BeneathProblem(dir, relative, errno));
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -61,25 +57,27 @@ void RemoveInterruptedWrites(const std::filesystem::path& dir) {
   RemoveAbandonedTemporaries(files);
 }
 
-bool InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
-                 const std::filesystem::path& toolExecutable, std::string& error) {
+Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
+                   const std::filesystem::path& toolExecutable) {
   HoldFolder(dir);
-  if (const auto link = LinkInMachine(dir)) {
-    error = *link;
-    return false;
-  }
-  if (!MakeFolders(dir, error)) return false;
+  if (const auto link = LinkInMachine(dir)) return Fail(*link);
+  if (auto made = MakeFolders(dir); !made) return made;
   RemoveInterruptedWrites(dir);
   const std::string record =
       "ProductVersion=" + settings.osVersion + "\nProductBuildVersion=9L31a\n";
   // machine.json comes last: a machine is there once it exists, so a setup that fails half-way
   // is made again at the next attempt.
-  return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, error) &&
-         WriteFileAtomically(dir / kLoginItemsFileName, "[]\n", error) &&
-         WriteFileAtomically(dir / kFlashHistoryFileName, "", error) &&
-         CopyFileAtomically(toolExecutable, UnderRoot(dir, kBootmarkToolPath), error) &&
-         CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath), error) &&
-         WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings), error);
+  const std::function<Status()> steps[] = {
+      [&] { return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record); },
+      [&] { return WriteFileAtomically(dir / kLoginItemsFileName, "[]\n"); },
+      [&] { return WriteFileAtomically(dir / kFlashHistoryFileName, ""); },
+      [&] { return CopyFileAtomically(toolExecutable, UnderRoot(dir, kBootmarkToolPath)); },
+      [&] { return CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath)); },
+      [&] { return WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings)); },
+  };
+  for (const auto& step : steps)
+    if (auto done = step(); !done) return done;
+  return {};
 }
 
 }  // namespace qvn::machine

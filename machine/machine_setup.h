@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/machine_directory.h"
+#include "support/result.h"
 
 namespace qvn::machine {
 
@@ -25,8 +26,8 @@ void RemoveInterruptedWrites(const std::filesystem::path& dir);
 
 // Creates (or re-creates) the machine at dir, first removing what interrupted writes left.
 // toolExecutable is the multi-call tool that is copied in as root/usr/sbin/bootmark and
-// root/sbin/shutdown. On failure answers false with a message.
-bool InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
-                 const std::filesystem::path& toolExecutable, std::string& error);
+// root/sbin/shutdown.
+Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
+                   const std::filesystem::path& toolExecutable);
 
 }  // namespace qvn::machine

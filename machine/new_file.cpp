@@ -44,7 +44,7 @@ int CreateTemporaryAt(int folderFd, std::string_view name, mode_t mode,
   return -1;
 }
 
-bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+Status WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path folderPath = path.parent_path().empty() ? "." : path.parent_path();
   const UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::string temporary;
@@ -60,10 +60,10 @@ bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes, std
     failure = "cannot close";
   else if (::renameat(folder.get(), temporary.c_str(), folder.get(), path.filename().c_str()) != 0)
     failure = "cannot rename into place";
-  if (failure == nullptr) return true;
-  error = path.string() + ": " + failure + ": " + std::strerror(errno);
+  if (failure == nullptr) return {};
+  Error error = Fail(path.string() + ": " + failure + ": " + std::strerror(errno));
   if (created) ::unlinkat(folder.get(), temporary.c_str(), 0);
-  return false;
+  return error;
 }
 
 std::optional<std::string> ReadRegularFile(int fd, std::size_t maxBytes) {

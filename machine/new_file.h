@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
 // Creates ".NAME.XXXXXX" in the folder folderFd (the six characters letters and digits chosen at
@@ -21,8 +23,8 @@ int CreateTemporaryAt(int folderFd, std::string_view name, mode_t mode, std::str
 // Writes bytes as the file at path: under a temporary name beside it (CreateTemporaryAt), then
 // renamed over path, so a reader never sees it half written and whatever path named before, a link
 // included, is replaced rather than written through. Its mode is 0666 less the umask, as for any
-// new file. The folder is used as named. False with error "PATH: why".
-bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+// new file. The folder is used as named. On failure "PATH: why".
+Status WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The first maxBytes bytes of the open file fd, all of them when it is shorter, or nullopt when it
 // is not a regular file (a folder, a FIFO, a device) or cannot be read.

@@ -4,13 +4,10 @@
 
 namespace qvn::machine {
 
-std::optional<std::filesystem::path> OwnExecutable(std::string& error) {
+Result<std::filesystem::path> OwnExecutable() {
   std::error_code failure;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", failure);
-  if (failure) {
-    error = "cannot find the running executable: " + failure.message();
-    return std::nullopt;
-  }
+  if (failure) return Fail("cannot find the running executable: " + failure.message());
   return executable;
 }
 

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
-// The real path of the running executable (through /proc/self/exe), or nullopt with a message.
-std::optional<std::filesystem::path> OwnExecutable(std::string& error);
+// The real path of the running executable (through /proc/self/exe).
+Result<std::filesystem::path> OwnExecutable();
 
 }  // namespace qvn::machine

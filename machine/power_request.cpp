@@ -14,24 +14,21 @@ bool IsRequest(const Json& document) {
 
 }  // namespace
 
-bool WritePowerRequest(const std::filesystem::path& machineDir, const PowerRequest& request,
-                       std::string& error) {
+Status WritePowerRequest(const std::filesystem::path& machineDir, const PowerRequest& request) {
   const Json document = {{"requested", request.requested}, {"by", request.by}};
-  return WriteStateJson(machineDir / kPowerFileName, document, error);
+  return WriteStateJson(machineDir / kPowerFileName, document);
 }
 
-std::optional<PowerRequest> ReadPowerRequest(const std::filesystem::path& machineDir,
-                                             std::string& error) {
+Result<std::optional<PowerRequest>> ReadPowerRequest(const std::filesystem::path& machineDir) {
   const auto file = machineDir / kPowerFileName;
-  const auto document = ReadStateJson(file, error);
-  if (!document) return std::nullopt;
-  if (!IsRequest(*document)) {
-    error = file.string() + ": not a restart or shut-down request";
-    return std::nullopt;
-  }
-  const auto by = document->find("by");
-  return PowerRequest{document->at("requested").get<std::string>(),
-                      by != document->end() && by->is_string() ? by->get<std::string>() : ""};
+  auto read = ReadStateJson(file);
+  if (!read) return std::move(read).error();
+  if (!*read) return std::nullopt;
+  const Json& document = **read;
+  if (!IsRequest(document)) return Fail(file.string() + ": not a restart or shut-down request");
+  const auto by = document.find("by");
+  return PowerRequest{document.at("requested").get<std::string>(),
+                      by != document.end() && by->is_string() ? by->get<std::string>() : ""};
 }
 
 }  // namespace qvn::machine

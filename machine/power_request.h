@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
 struct PowerRequest {
@@ -13,13 +15,11 @@ struct PowerRequest {
   std::string by;         // "event" (the system event) or "shutdown" (the shutdown tool)
 };
 
-// Writes DIR/power.json; false with error when it cannot be written.
-bool WritePowerRequest(const std::filesystem::path& machineDir, const PowerRequest& request,
-                       std::string& error);
+// Writes DIR/power.json.
+Status WritePowerRequest(const std::filesystem::path& machineDir, const PowerRequest& request);
 
-// DIR/power.json: nullopt and an empty error when nothing is requested; nullopt and error
-// "FILE: why" when the file is there but is not a request.
-std::optional<PowerRequest> ReadPowerRequest(const std::filesystem::path& machineDir,
-                                             std::string& error);
+// DIR/power.json: nullopt when nothing is requested; "FILE: why" when the file is there but is
+// not a request.
+Result<std::optional<PowerRequest>> ReadPowerRequest(const std::filesystem::path& machineDir);
 
 }  // namespace qvn::machine

@@ -19,7 +19,7 @@ bool OpensContainer(Json::parse_event_t event) {
 
 }  // namespace
 
-std::optional<Json> ParseStateJson(std::string_view text, std::string& error) {
+Result<Json> ParseStateJson(std::string_view text) {
   // The parser itself does not recurse; the callback keeps it from building anything deeper than
   // the bound, so a deep document costs one pass over its text and nothing more.
   bool tooDeep = false;
@@ -31,46 +31,36 @@ std::optional<Json> ParseStateJson(std::string_view text, std::string& error) {
     Json document = Json::parse(text.begin(), text.end(), bounded);
     if (!tooDeep) return document;
   } catch (const Json::exception& failure) {
-    if (!tooDeep) {
-      error = "not valid JSON: " + JsonMessage(failure);
-      return std::nullopt;
-    }
+    if (!tooDeep) return Fail("not valid JSON: " + JsonMessage(failure));
   }
-  error = "nested too deeply (more than " + std::to_string(kMaxJsonDepth) + " levels)";
-  return std::nullopt;
+  return Fail("nested too deeply (more than " + std::to_string(kMaxJsonDepth) + " levels)");
 }
 
-std::optional<std::string> StateJsonText(const Json& document, std::string& error) {
+Result<std::string> StateJsonText(const Json& document) {
   std::string text;
   try {
     text = document.dump(2) + "\n";
   } catch (const Json::exception& failure) {
-    error = "cannot be written as JSON: " + JsonMessage(failure);
-    return std::nullopt;
+    return Fail("cannot be written as JSON: " + JsonMessage(failure));
   }
-  std::string readBack;
-  if (!ParseStateJson(text, readBack)) {
-    error = "would not read back: " + readBack;
-    return std::nullopt;
-  }
+  if (const auto readBack = ParseStateJson(text); !readBack)
+    return Fail("would not read back: " + readBack.error().message);
   return text;
 }
 
-std::optional<Json> ReadStateJson(const std::filesystem::path& file, std::string& error) {
-  const auto text = ReadFileText(file, error);
-  if (!text) return std::nullopt;
-  auto document = ParseStateJson(*text, error);
-  if (!document) error = file.string() + ": " + error;
-  return document;
+Result<std::optional<Json>> ReadStateJson(const std::filesystem::path& file) {
+  auto text = ReadFileIfPresent(file);
+  if (!text) return std::move(text).error();
+  if (!*text) return std::nullopt;
+  auto document = ParseStateJson(**text);
+  if (!document) return Fail(file.string() + ": " + document.error().message);
+  return std::move(*document);
 }
 
-bool WriteStateJson(const std::filesystem::path& file, const Json& document, std::string& error) {
-  const auto text = StateJsonText(document, error);
-  if (!text) {
-    error = file.string() + ": " + error;
-    return false;
-  }
-  return WriteFileAtomically(file, *text, error);
+Status WriteStateJson(const std::filesystem::path& file, const Json& document) {
+  const auto text = StateJsonText(document);
+  if (!text) return Fail(file.string() + ": " + text.error().message);
+  return WriteFileAtomically(file, *text);
 }
 
 }  // namespace qvn::machine

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "support/qvn_updater_result.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -27,9 +26,9 @@ std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& documen
   if (version != document.end()) journal.flashedVersion = version->get<std::string>();
   if (boots != document.end()) journal.flasherBoots = boots->get<std::size_t>();
   if (history != document.end()) {
-    std::string problem;
-    journal.history = HistoryEntryFromJson(*history, problem);
-    if (!journal.history) return std::nullopt;
+    auto entry = HistoryEntryFromJson(*history);
+    if (!entry) return std::nullopt;
+    journal.history = std::move(*entry);
   }
   return journal;
 }
@@ -42,23 +41,24 @@ bool IsRecordHex(std::string_view text) {
                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-std::optional<BootJournal> ReadBootJournal(const MachineDir& machine) {
-  const auto document = ReadStateFile(machine.bootJournal());
-  if (!document) return std::nullopt;
-  auto journal = JournalFromJson(*document);
+Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine) {
+  const auto document = machine::ReadStateJson(machine.bootJournal());
+  if (!document) return document.error();
+  if (!*document) return std::nullopt;
+  auto journal = JournalFromJson(**document);
   if (!journal)
-    throw ToolError(machine.bootJournal().string() +
-                    ": expected {\"record\": HEX, \"description\": TEXT, ...}");
+    return Fail(machine.bootJournal().string() +
+                ": expected {\"record\": HEX, \"description\": TEXT, ...}");
   return journal;
 }
 
-void WriteBootJournal(const MachineDir& machine, const BootJournal& journal) {
+Status WriteBootJournal(const MachineDir& machine, const BootJournal& journal) {
   nlohmann::ordered_json document = {{"record", journal.recordHex},
                                      {"description", journal.description}};
   if (journal.flashedVersion) document["qvn-version"] = *journal.flashedVersion;
   if (journal.flasherBoots) document["flasher-boots"] = *journal.flasherBoots;
   if (journal.history) document["history"] = HistoryEntryToJson(*journal.history);
-  WriteStateFile(machine.bootJournal(), document);
+  return machine::WriteStateJson(machine.bootJournal(), document);
 }
 
 }  // namespace qvn::tools

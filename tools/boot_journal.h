@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/result.h"
 #include "tools/flash_history.h"
 #include "tools/machine_dir.h"
 
@@ -25,8 +26,8 @@ struct BootJournal {
 // True when text is sixteen bytes in hex, as a flash record is written.
 bool IsRecordHex(std::string_view text);
 
-// nullopt without the file. Throws ToolError naming the file when it is not a boot journal.
-std::optional<BootJournal> ReadBootJournal(const MachineDir& machine);
-void WriteBootJournal(const MachineDir& machine, const BootJournal& journal);
+// nullopt without the file; the line naming the file when it is not a boot journal.
+Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine);
+Status WriteBootJournal(const MachineDir& machine, const BootJournal& journal);
 
 }  // namespace qvn::tools

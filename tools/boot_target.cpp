@@ -1,10 +1,10 @@
 #include "tools/boot_target.h"
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
 #include "machine/lossless_text.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -29,30 +29,29 @@ const ValueOption* FindValueOption(const std::string& arg) {
 
 }  // namespace
 
-BootTarget ParseBootmarkArguments(const std::vector<std::string>& args) {
+Result<BootTarget> ParseBootmarkArguments(const std::vector<std::string>& args) {
   BootTarget target;
   std::vector<std::string> seen;
-  auto markSeen = [&seen](const std::string& flag) {
-    for (const auto& s : seen)
-      if (s == flag) throw ToolError(flag + " given twice");
+  const auto firstTime = [&seen](const std::string& flag) {
+    if (std::find(seen.begin(), seen.end(), flag) != seen.end()) return false;
     seen.push_back(flag);
+    return true;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--verbose") {
-      markSeen(arg);
+    const ValueOption* option = arg == "--verbose" ? nullptr : FindValueOption(arg);
+    if (arg != "--verbose" && option == nullptr) return Fail("unknown argument '" + arg + "'");
+    if (!firstTime(arg)) return Fail(arg + " given twice");
+    if (option == nullptr) {
       target.verbose = true;
       continue;
     }
-    const ValueOption* option = FindValueOption(arg);
-    if (option == nullptr) throw ToolError("unknown argument '" + arg + "'");
-    markSeen(arg);
-    if (i + 1 >= args.size()) throw ToolError(arg + " needs a value");
+    if (i + 1 >= args.size()) return Fail(arg + " needs a value");
     target.*(option->field) = args[++i];
-    if ((target.*(option->field)).empty()) throw ToolError(arg + " has an empty value");
+    if ((target.*(option->field)).empty()) return Fail(arg + " has an empty value");
   }
   for (const auto& option : kValueOptions)
-    if ((target.*(option.field)).empty()) throw ToolError(std::string("missing ") + option.flag);
+    if ((target.*(option.field)).empty()) return Fail(std::string("missing ") + option.flag);
   return target;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/result.h"
+
 namespace qvn::tools {
 
 struct BootTarget {
@@ -19,8 +21,8 @@ struct BootTarget {
 };
 
 // Reads "-mount PATH -firmware FILE -payload FILE -options TEXT [--verbose]": each option once,
-// in any order. Throws ToolError naming what is wrong.
-BootTarget ParseBootmarkArguments(const std::vector<std::string>& args);
+// in any order; or the line naming what is wrong.
+Result<BootTarget> ParseBootmarkArguments(const std::vector<std::string>& args);
 
 nlohmann::ordered_json BootTargetToJson(const BootTarget& target);
 // nullopt when the document is not a boot target (a field missing or of the wrong kind).

@@ -8,31 +8,30 @@
 
 #include "machine/child_launch.h"
 #include "machine/machine_directory.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 
-ChildEnd RunWithMachine(const std::filesystem::path& executable,
-                        const std::vector<std::string>& args,
-                        const std::filesystem::path& machineDir) {
+Result<ChildEnd> RunWithMachine(const std::filesystem::path& executable,
+                                const std::vector<std::string>& args,
+                                const std::filesystem::path& machineDir) {
   const machine::ChildLaunch launch{
       executable, args, machine::EnvironmentWith(machine::kMachineVariable, machineDir.string()),
       false};
   int failure = 0;
   const pid_t pid = machine::LaunchChild(launch, failure);
-  if (pid < 0)
-    throw ToolError("cannot start " + executable.string() + ": " + std::strerror(failure));
+  if (pid < 0) return Fail("cannot start " + executable.string() + ": " + std::strerror(failure));
 
   int waitStatus = 0;
   while (waitpid(pid, &waitStatus, 0) < 0)
-    if (errno != EINTR) throw ToolError(std::string("waiting failed: ") + std::strerror(errno));
-  if (WIFEXITED(waitStatus)) return {true, WEXITSTATUS(waitStatus)};
-  return {false, WTERMSIG(waitStatus)};
+    if (errno != EINTR) return Fail(std::string("waiting failed: ") + std::strerror(errno));
+  if (WIFEXITED(waitStatus)) return ChildEnd{true, WEXITSTATUS(waitStatus)};
+  return ChildEnd{false, WTERMSIG(waitStatus)};
 }
 
-void AdoptOrphans() {
+Status AdoptOrphans() {
   if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
-    throw ToolError(std::string("cannot adopt orphaned tools: ") + std::strerror(errno));
+    return Fail(std::string("cannot adopt orphaned tools: ") + std::strerror(errno));
+  return {};
 }
 
 std::string DescribeEnd(const ChildEnd& end) {

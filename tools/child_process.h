@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/result.h"
+
 namespace qvn::tools {
 
 struct ChildEnd {
@@ -13,15 +15,15 @@ struct ChildEnd {
 };
 
 // Runs executable (machine::LaunchChild) with args (argv[0] is the executable's path) and this
-// process's environment with QVN_MACHINE set to machineDir; standard streams are shared. Throws
-// ToolError when it cannot be started.
-ChildEnd RunWithMachine(const std::filesystem::path& executable,
-                        const std::vector<std::string>& args,
-                        const std::filesystem::path& machineDir);
+// process's environment with QVN_MACHINE set to machineDir; standard streams are shared. Fails
+// when it cannot be started.
+Result<ChildEnd> RunWithMachine(const std::filesystem::path& executable,
+                                const std::vector<std::string>& args,
+                                const std::filesystem::path& machineDir);
 
 // Makes this process the parent of every orphan among its descendants, so that the journey can
 // wait for the tools an application leaves running (WaitForMachinePrograms).
-void AdoptOrphans();
+Status AdoptOrphans();
 
 // "exit status N" or "signal N".
 std::string DescribeEnd(const ChildEnd& end);

@@ -10,7 +10,6 @@
 #include "machine/file_text.h"
 #include "support/message_line.h"
 #include "tools/boot_journal.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -52,17 +51,13 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
   return true;
 }
 
-std::optional<FlashHistoryEntry> EntryOfLine(std::string_view line, std::string& problem) {
-  if (line.empty()) {
-    problem = "an empty line";
-    return std::nullopt;
-  }
-  if (line.size() > kMaxHistoryLineBytes) {
-    problem = "longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes";
-    return std::nullopt;
-  }
-  const auto json = machine::ParseStateJson(line, problem);
-  return json ? HistoryEntryFromJson(*json, problem) : std::nullopt;
+Result<FlashHistoryEntry> EntryOfLine(std::string_view line) {
+  if (line.empty()) return Fail("an empty line");
+  if (line.size() > kMaxHistoryLineBytes)
+    return Fail("longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
+  const auto json = machine::ParseStateJson(line);
+  if (!json) return json.error();
+  return HistoryEntryFromJson(*json);
 }
 
 struct HistoryFile {
@@ -125,32 +120,27 @@ std::string HistoryLine(const FlashHistoryEntry& entry) {
   return HistoryEntryToJson(entry).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<FlashHistoryEntry> HistoryEntryFromJson(const Json& json, std::string& problem) {
+Result<FlashHistoryEntry> HistoryEntryFromJson(const Json& json) {
   FlashHistoryEntry entry;
   std::string outcome;
-  problem =
-      "expected {\"boot\": N, \"time\", \"firmware\", \"from\", \"to\", \"outcome\", "
-      "\"record\", \"duration_ms\"}";
+  const auto notAnEntry = [] {
+    return Fail(
+        "expected {\"boot\": N, \"time\", \"firmware\", \"from\", \"to\", \"outcome\", "
+        "\"record\", \"duration_ms\"}");
+  };
   if (!json.is_object() || !Number(json, "boot", entry.boot) || !Text(json, "time", entry.time) ||
       !Text(json, "firmware", entry.firmware) || !Text(json, "from", entry.fromVersion) ||
       !Text(json, "outcome", outcome) || !Text(json, "record", entry.record) ||
       !Number(json, "duration_ms", entry.durationMs) || !json.contains("to"))
-    return std::nullopt;
+    return notAnEntry();
   if (json["to"].is_string())
     entry.toVersion = json["to"].get<std::string>();
   else if (!json["to"].is_null())
-    return std::nullopt;
+    return notAnEntry();
   const auto word = OutcomeOfWord(outcome);
-  if (!word) {
-    problem = "unknown outcome \"" + outcome + "\"";
-    return std::nullopt;
-  }
+  if (!word) return Fail("unknown outcome \"" + outcome + "\"");
   entry.outcome = *word;
-  if (!IsRecordHex(entry.record)) {
-    problem = "the record is not sixteen bytes in hex";
-    return std::nullopt;
-  }
-  problem.clear();
+  if (!IsRecordHex(entry.record)) return Fail("the record is not sixteen bytes in hex");
   return entry;
 }
 
@@ -158,11 +148,10 @@ FlashHistory ParseFlashHistory(std::string_view text) {
   FlashHistory history;
   const auto lines = Lines(text);
   for (std::size_t number = 0; number < lines.size(); ++number) {
-    std::string problem;
-    if (auto entry = EntryOfLine(lines[number], problem))
+    if (auto entry = EntryOfLine(lines[number]))
       history.entries.push_back(std::move(*entry));
     else
-      history.damaged.push_back({number + 1, MessageLine(problem)});
+      history.damaged.push_back({number + 1, MessageLine(entry.error().message)});
   }
   return history;
 }
@@ -180,17 +169,17 @@ std::uint64_t NextHistoryBoot(const FlashHistory& history) {
   return highest + 1;
 }
 
-void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
+Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
   const HistoryFile file = ReadHistoryFile(machine);
   const FlashHistory history = ParseFlashHistory(file.text);
   const bool there =
       std::any_of(history.entries.begin(), history.entries.end(),
                   [&](const auto& e) { return e.boot == entry.boot && e.time == entry.time; });
-  if (there) return;
+  if (there) return {};
   const std::string line = HistoryLine(entry);
   if (line.size() > kMaxHistoryLineBytes)
-    throw ToolError("the flash history entry of boot " + std::to_string(entry.boot) +
-                    " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
+    return Fail("the flash history entry of boot " + std::to_string(entry.boot) +
+                " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
   // Lines no reader would take are dropped; the oldest roll off past the limit.
   std::vector<std::string_view> kept;
   for (const auto kept_line : Lines(file.text))
@@ -200,8 +189,7 @@ void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entr
   std::string text;
   for (std::size_t i = skip; i < kept.size(); ++i) text.append(kept[i]).append("\n");
   text += line + "\n";
-  std::string error;
-  if (!machine::WriteFileAtomically(machine.history(), text, error)) throw ToolError(error);
+  return machine::WriteFileAtomically(machine.history(), text);
 }
 
 std::string UtcNow() {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/result.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
@@ -54,9 +55,8 @@ struct FlashHistory {
 // The entry as one JSON line, without its line feed, its texts bounded as message lines are.
 std::string HistoryLine(const FlashHistoryEntry& entry);
 nlohmann::ordered_json HistoryEntryToJson(const FlashHistoryEntry& entry);
-// The entry a line's object holds, or nullopt with problem.
-std::optional<FlashHistoryEntry> HistoryEntryFromJson(const nlohmann::ordered_json& json,
-                                                      std::string& problem);
+// The entry a line's object holds, or what is wrong with it.
+Result<FlashHistoryEntry> HistoryEntryFromJson(const nlohmann::ordered_json& json);
 // {"limit": N, "entries": [...oldest first], "damaged": [{"line", "problem"}], "unreadable"}.
 nlohmann::ordered_json FlashHistoryToJson(const FlashHistory& history);
 // Every line of text: the entries that read, and the damaged ones by number.
@@ -67,8 +67,8 @@ FlashHistory ReadFlashHistory(const MachineDir& machine);
 // The boot number the next entry gets: one more than the highest there.
 std::uint64_t NextHistoryBoot(const FlashHistory& history);
 // Appends entry unless an entry of the same boot and time is there already (a boot finished after
-// a kill appends what it journaled once). Throws ToolError when the file cannot be written.
-void AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry);
+// a kill appends what it journaled once). Fails when the file cannot be written.
+Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry);
 
 // "2024-05-01T10:00:00Z": the time now, in UTC.
 std::string UtcNow();

@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "machine/own_executable.h"
 #include "platform/posix/gui_module.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 #include "tools/flash_window_module.h"
-#include "tools/machine_commands.h"
 #include "tools/terminal_flash_screen.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -26,8 +25,13 @@ bool WindowWanted() {
 }
 
 std::unique_ptr<FlashScreen> LoadWindow(std::string& why) {
+  const auto executable = machine::OwnExecutable();
+  if (!executable) {
+    why = executable.error().message;
+    return nullptr;
+  }
   const auto factory = reinterpret_cast<FlashWindowFactory>(posix::LoadModuleSymbol(
-      OwnExecutable().parent_path() / kFlashWindowModuleName, kFlashWindowFactorySymbol, why));
+      executable->parent_path() / kFlashWindowModuleName, kFlashWindowFactorySymbol, why));
   if (factory == nullptr) return nullptr;
   return std::unique_ptr<FlashScreen>(factory(&why));
 }
@@ -162,13 +166,15 @@ FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   return presentation;
 }
 
-int ParseFlashSeconds(const std::string& text) {
+Result<std::optional<int>> ParseFlashSeconds(const std::optional<std::string>& option) {
+  if (!option) return std::nullopt;
+  const std::string& text = *option;
   int seconds = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (error != std::errc() || end != text.data() + text.size() || seconds < 0 ||
       seconds > kMaxFlashSeconds)
-    throw ToolError("--flash-seconds takes a whole number of seconds from 0 to " +
-                    std::to_string(kMaxFlashSeconds) + ", not \"" + text + "\"");
+    return Fail("--flash-seconds takes a whole number of seconds from 0 to " +
+                std::to_string(kMaxFlashSeconds) + ", not \"" + text + "\"");
   return seconds;
 }
 

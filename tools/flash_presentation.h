@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
 #include "tools/flash_plan.h"
 #include "tools/flash_screen.h"
 
@@ -27,7 +28,7 @@ FlashPresentation ChooseFlashPresentation(std::optional<int> seconds);
 inline constexpr int kWatchedFlashSeconds = 3;
 inline constexpr int kMaxFlashSeconds = 600;
 
-// The N of "--flash-seconds N", 0 to kMaxFlashSeconds; throws ToolError otherwise.
-int ParseFlashSeconds(const std::string& text);
+// The N of "--flash-seconds N", 0 to kMaxFlashSeconds, or why not; nullopt without the option.
+Result<std::optional<int>> ParseFlashSeconds(const std::optional<std::string>& option);
 
 }  // namespace qvn::tools

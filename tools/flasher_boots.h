@@ -4,11 +4,12 @@
 
 #include <cstddef>
 
+#include "support/result.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
-std::size_t ReadFlasherBoots(const MachineDir& machine);  // 0 without the file
-void WriteFlasherBoots(const MachineDir& machine, std::size_t boots);
+Result<std::size_t> ReadFlasherBoots(const MachineDir& machine);  // 0 without the file
+Status WriteFlasherBoots(const MachineDir& machine, std::size_t boots);
 
 }  // namespace qvn::tools

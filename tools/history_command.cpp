@@ -3,22 +3,24 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "platform/exit_status.h"
 #include "tools/flash_history.h"
 #include "tools/history_text.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_hold.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 
-int HistoryCommand(const std::vector<std::string>& args) {
-  const CommandArguments read = ReadCommandArguments("history", args);
-  const bool json = read.Has("--json");
-  const MachineDir machine(read.dir);
-  const machine::MachineLock held = HoldMachine(machine.dir(), machine::LockMode::kShared,
-                                                "qvn-machine history", read.Has("--wait"));
-  LoadMachine(machine);
+Result<int> HistoryCommand(const std::vector<std::string>& args) {
+  const auto read = ReadCommandArguments("history", args);
+  if (!read) return read.error();
+  const bool json = read->Has("--json");
+  const MachineDir machine(read->dir);
+  const auto held = HoldMachine(machine.dir(), machine::LockMode::kShared, "qvn-machine history",
+                                read->Has("--wait"));
+  if (!held) return held.error();
+  if (const auto loaded = LoadMachine(machine); !loaded) return loaded.error();
   const FlashHistory history = ReadFlashHistory(machine);
   if (json) {
     nlohmann::ordered_json document = {{"schema", "qvn-flash-history/1"}};

@@ -3,59 +3,63 @@
 #include "machine/lossless_text.h"
 #include "machine/machine_setup.h"
 #include "machine/own_executable.h"
+#include "platform/exit_status.h"
 #include "support/message_line.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
 #include "tools/qvn_version_note.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
 
 // The values end up as lines of the system-version record and texts of machine.json: a control
 // character would break the record's lines, and JSON texts are UTF-8.
-const std::string& PrintableValue(const std::string& flag, const std::string& value) {
+Status CheckPrintable(const std::string& flag, const std::string& value) {
   for (char c : value)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-      throw ToolError(flag + ": the value holds a control character");
-  if (value.empty()) throw ToolError(flag + ": the value is empty");
-  if (!machine::IsValidUtf8(value)) throw ToolError(flag + ": the value is not UTF-8");
-  return value;
+      return Fail(flag + ": the value holds a control character");
+  if (value.empty()) return Fail(flag + ": the value is empty");
+  if (!machine::IsValidUtf8(value)) return Fail(flag + ": the value is not UTF-8");
+  return {};
 }
 
-void Take(const CommandArguments& read, const std::string& flag, std::string& setting) {
-  if (const auto value = read.Value(flag)) setting = PrintableValue(flag, *value);
+Result<machine::NewMachineSettings> SettingsOf(const CommandArguments& read) {
+  machine::NewMachineSettings settings;
+  for (auto [flag, setting] :
+       {std::pair{"--model", &settings.model}, std::pair{"--qvn-version", &settings.qvnVersion},
+        std::pair{"--os", &settings.osVersion}}) {
+    const auto value = read.Value(flag);
+    if (!value) continue;
+    if (auto printable = CheckPrintable(flag, *value); !printable)
+      return std::move(printable).error();
+    *setting = *value;
+  }
+  return settings;
 }
 
 }  // namespace
 
-int InitCommand(const std::vector<std::string>& args) {
-  const CommandArguments read = ReadCommandArguments("init", args);
-  const MachineDir machine(read.dir);
-  machine::NewMachineSettings settings;
-  Take(read, "--model", settings.model);
-  Take(read, "--qvn-version", settings.qvnVersion);
-  Take(read, "--os", settings.osVersion);
-  const machine::MachineLock held = HoldNewMachine(machine.dir(), read.Has("--wait"));
+Result<int> InitCommand(const std::vector<std::string>& args) {
+  const auto read = ReadCommandArguments("init", args);
+  if (!read) return read.error();
+  const MachineDir machine(read->dir);
+  const auto settings = SettingsOf(*read);
+  if (!settings) return settings.error();
+  const auto held = HoldNewMachine(machine.dir(), read->Has("--wait"));
+  if (!held) return held.error();
   std::error_code failure;
   if (std::filesystem::exists(machine.machineJson(), failure))
-    throw ToolError(machine.dir().string() + " already holds a machine; remove it first");
-  std::string error;
-  if (!machine::InitMachine(machine.dir(), settings, OwnExecutable(), error))
-    throw ToolError(error);
+    return Fail(machine.dir().string() + " already holds a machine; remove it first");
+  const auto executable = machine::OwnExecutable();
+  if (!executable) return executable.error();
+  if (auto made = machine::InitMachine(machine.dir(), *settings, *executable); !made)
+    return std::move(made).error();
   // Any version is taken, as scenarios need odd ones; one that is none is named.
-  if (const auto note = QvnVersionNote(settings.qvnVersion))
+  if (const auto note = QvnVersionNote(settings->qvnVersion))
     std::cerr << "qvn-machine: " << MessageLine("--qvn-version " + *note) << std::endl;
   return kExitOk;
-}
-
-std::filesystem::path OwnExecutable() {
-  std::string error;
-  auto executable = machine::OwnExecutable(error);
-  if (!executable) throw ToolError(error);
-  return std::move(*executable);
 }
 
 }  // namespace qvn::tools

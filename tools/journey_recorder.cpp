@@ -18,7 +18,6 @@
 #include "support/decimal_digits.h"
 #include "support/transcript_names.h"
 #include "tools/png_size.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -208,9 +207,10 @@ void RemoveAbandonedPartials(const fs::path& out) {
 }
 
 // The report's files are made anew (posix/new_file.h): nothing already at their names is opened.
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::string error;
-  if (!machine::WriteNewFile(path, text, error)) throw ToolError("cannot write " + error);
+Status WriteFile(const fs::path& path, const std::string& text) {
+  if (const auto written = machine::WriteNewFile(path, text); !written)
+    return Fail("cannot write " + written.error().message);
+  return {};
 }
 
 }  // namespace
@@ -218,15 +218,18 @@ void WriteFile(const fs::path& path, const std::string& text) {
 JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
     : out_(fs::absolute(std::move(out)).lexically_normal()), machine_(std::move(machine)) {
   if (out_.filename().empty()) out_ = out_.parent_path();
+}
+
+Status JourneyRecorder::Start() {
   std::error_code error;
   if (fs::exists(out_) && !(fs::is_directory(out_) && fs::is_empty(out_, error)))
-    throw ToolError("the report folder " + out_.string() + " is there and not empty");
+    return Fail("the report folder " + out_.string() + " is there and not empty");
   work_ = out_.parent_path() /
           ("." + out_.filename().string() + ".partial-" + std::to_string(getpid()));
   RemoveAbandonedPartials(out_);
   fs::remove_all(work_, error);
   if (!fs::create_directories(work_, error))
-    throw ToolError("cannot make the report folder " + work_.string() + ": " + error.message());
+    return Fail("cannot make the report folder " + work_.string() + ": " + error.message());
   report_.machine = machine_.dir().string();
   const auto shots = Env(kScreenshotsVariable);
   shots_ = shots && !shots->empty() ? fs::absolute(*shots) : work_;
@@ -240,11 +243,12 @@ JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
   }
   NewPictures();  // what is already there is not this journey's
+  return {};
 }
 
 JourneyRecorder::~JourneyRecorder() {
   std::error_code error;
-  if (!finished_) fs::remove_all(work_, error);
+  if (!finished_ && !work_.empty()) fs::remove_all(work_, error);
 }
 
 std::vector<fs::path> JourneyRecorder::NewPictures() {
@@ -257,26 +261,29 @@ std::vector<fs::path> JourneyRecorder::NewPictures() {
   return found;
 }
 
-void JourneyRecorder::Begin(const std::string& kind, const std::string& title) {
+Status JourneyRecorder::Begin(const std::string& kind, const std::string& title) {
   ReportStep step;
   step.kind = kind;
   step.number = kind == "launch" ? ++report_.launches : ++report_.boots;
   step.title = title;
-  step.before = ReadMachineState(machine_);
+  auto before = ReadMachineState(machine_);
+  if (!before) return std::move(before).error();
+  step.before = std::move(*before);
   std::error_code error;
   const auto size = fs::file_size(transcript_, error);
   transcriptOffset_ = error ? 0 : size;
   report_.steps.push_back(std::move(step));
   open_ = true;
+  return {};
 }
 
-void JourneyRecorder::BeginLaunch(const std::string& title, const fs::path& bundle) {
+Status JourneyRecorder::BeginLaunch(const std::string& title, const fs::path& bundle) {
   if (report_.application.empty()) report_.application = BundleName(bundle);
-  Begin("launch", title);
+  return Begin("launch", title);
 }
 
-void JourneyRecorder::BeginBoot(const std::string& title) {
-  Begin("boot", title.empty() ? "boot " + std::to_string(report_.boots + 1) : title);
+Status JourneyRecorder::BeginBoot(const std::string& title) {
+  return Begin("boot", title.empty() ? "boot " + std::to_string(report_.boots + 1) : title);
 }
 
 void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> pictures) {
@@ -306,9 +313,9 @@ void JourneyRecorder::EndStep(const std::string& outcome) {
   auto pictures = NewPictures();
   if (shots_ != work_)
     for (const auto& picture : pictures) {
-      std::string ignored;  // a picture that cannot be copied is shown without its file
+      // A picture that cannot be copied is shown without its file.
       if (const auto bytes = machine::ReadFileText(picture))
-        machine::WriteNewFile(work_ / picture.filename(), *bytes, ignored);
+        static_cast<void>(machine::WriteNewFile(work_ / picture.filename(), *bytes));
     }
   if (step.kind == "launch") {
     if (pictures.empty()) step.note = NoPicturesNote();
@@ -320,14 +327,14 @@ void JourneyRecorder::EndStep(const std::string& outcome) {
   }
   for (auto& entry : step.entries)
     if (entry.picture) Describe(*entry.picture, work_ / entry.picture->file);
-  try {
-    step.after = ReadMachineState(machine_);
-  } catch (const ToolError&) {
+  auto after = ReadMachineState(machine_);
+  if (after)
+    step.after = std::move(*after);
+  else
     step.after.reset();
-  }
 }
 
-void JourneyRecorder::Finish(const std::optional<std::string>& stopped) {
+Status JourneyRecorder::Finish(const std::optional<std::string>& stopped) {
   EndStep(stopped.value_or("ended"));
   report_.stopped = stopped;
   if (!report_.steps.empty()) {
@@ -337,13 +344,15 @@ void JourneyRecorder::Finish(const std::optional<std::string>& stopped) {
   }
   report_.history = ReadFlashHistory(machine_);
   report_.summary = Summary(report_);
-  WriteFile(work_ / "report.json", ReportJson(report_));
-  WriteFile(work_ / "index.html", ReportHtml(report_));
+  if (auto written = WriteFile(work_ / "report.json", ReportJson(report_)); !written)
+    return written;
+  if (auto written = WriteFile(work_ / "index.html", ReportHtml(report_)); !written) return written;
   std::error_code error;
   fs::remove(out_, error);  // an empty folder that was there
   fs::rename(work_, out_, error);
-  if (error) throw ToolError("cannot put the report at " + out_.string() + ": " + error.message());
+  if (error) return Fail("cannot put the report at " + out_.string() + ": " + error.message());
   finished_ = true;
+  return {};
 }
 
 }  // namespace qvn::tools

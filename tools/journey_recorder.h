@@ -6,29 +6,33 @@
 #include <filesystem>
 #include <set>
 
+#include "support/result.h"
 #include "tools/journey_report.h"
 
 namespace qvn::tools {
 
 class JourneyRecorder {
  public:
-  // Throws ToolError when OUT is there and not an empty folder. Points the updater's screenshots
-  // and transcript at the report (keeping the person's own choices) and, for an unattended
-  // journey, picks the Qt toolkit offscreen unless a toolkit or platform was chosen.
   JourneyRecorder(std::filesystem::path out, MachineDir machine);
   ~JourneyRecorder();
 
-  void BeginLaunch(const std::string& title, const std::filesystem::path& bundle);
-  void BeginBoot(const std::string& title = "");
+  // Refused when OUT is there and not an empty folder. Points the updater's screenshots and
+  // transcript at the report (keeping the person's own choices) and, for an unattended journey,
+  // picks the Qt toolkit offscreen unless a toolkit or platform was chosen.
+  Status Start();
+
+  // A step begins with the machine's state, which fails when machine.json cannot be used.
+  Status BeginLaunch(const std::string& title, const std::filesystem::path& bundle);
+  Status BeginBoot(const std::string& title = "");
   void EndStep(const std::string& outcome);
   // The journey's first version when the machine no longer shows it (a boot cut short after it
   // stored its flash); nullopt keeps the state before the first step.
   void SetFromVersion(std::optional<std::string> version) { fromVersion_ = std::move(version); }
   // Ends an open step with why the journey stopped, if any, and writes OUT.
-  void Finish(const std::optional<std::string>& stopped = std::nullopt);
+  Status Finish(const std::optional<std::string>& stopped = std::nullopt);
 
  private:
-  void Begin(const std::string& kind, const std::string& title);
+  Status Begin(const std::string& kind, const std::string& title);
   std::vector<std::filesystem::path> NewPictures();
   void AddLaunchEntries(ReportStep& step, std::vector<std::filesystem::path> pictures);
 

@@ -3,24 +3,22 @@
 #include <chrono>
 #include <iostream>
 
+#include "machine/atomic_file.h"
 #include "support/message_line.h"
 #include "tools/boot_journal.h"
 #include "tools/crash_point.h"
 #include "tools/flasher_boots.h"
 #include "tools/flasher_record.h"
 #include "tools/simulated_flasher.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
 
 // The claimed target, or nullopt when the file is there but cannot be read as one.
 std::optional<BootTarget> ReadClaimedTarget(const MachineDir& machine) {
-  try {
-    return BootTargetFromJson(*ReadStateFile(machine.booting()));
-  } catch (const ToolError&) {
-    return std::nullopt;
-  }
+  const auto document = machine::ReadStateJson(machine.booting());
+  if (!document || !*document) return std::nullopt;
+  return BootTargetFromJson(**document);
 }
 
 FlashReport DamagedTargetOutcome() {
@@ -71,52 +69,62 @@ FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<
 
 // The history is the person's account of the flashes: a file that cannot be written is said on
 // standard error and does not stop the boot, whose result the machine must keep.
-void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) try {
-  AppendFlashHistory(machine, entry);
-} catch (const ToolError& error) {
-  std::cerr << "qvn-machine: "
-            << MessageLine(std::string("the flash history is not kept: ") + error.what())
-            << std::endl;
+void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
+  if (const auto appended = AppendFlashHistory(machine, entry); !appended)
+    std::cerr << "qvn-machine: "
+              << MessageLine("the flash history is not kept: " + appended.error().message)
+              << std::endl;
 }
 
 // machine.json is the updater's input: what the firmware writes must keep it loadable.
-void WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& document) {
-  std::string error;
-  if (!machine::ParseMachineConfig(document.dump(), machine.machineJson().string(), error))
-    throw ToolError("the flash result would damage machine.json: " + error);
-  WriteStateFile(machine.machineJson(), document);
+Status WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& document) {
+  if (const auto parsed =
+          machine::ParseMachineConfig(document.dump(), machine.machineJson().string());
+      !parsed)
+    return Fail("the flash result would damage machine.json: " + parsed.error().message);
+  return machine::WriteStateJson(machine.machineJson(), document);
 }
 
 // Stores the journal's outcome and clears the boot. Every step sets a value rather than changing
 // one, so running them again after a kill gives the same state; the journal goes last.
-std::string CompleteBoot(const MachineDir& machine, const BootJournal& journal) {
+Result<std::string> CompleteBoot(const MachineDir& machine, const BootJournal& journal) {
   CrashPointForTests("store-result");
-  LoadedMachine loaded = LoadMachine(machine);
-  StoreFlashResult(loaded.document, journal);
-  WriteMachineJson(machine, loaded.document);
+  auto loaded = LoadMachine(machine);
+  if (!loaded) return loaded.error();
+  StoreFlashResult(loaded->document, journal);
+  if (auto written = WriteMachineJson(machine, loaded->document); !written)
+    return std::move(written).error();
   CrashPointForTests("count-boot");
-  if (journal.flasherBoots) WriteFlasherBoots(machine, *journal.flasherBoots);
+  if (journal.flasherBoots) {
+    if (auto counted = WriteFlasherBoots(machine, *journal.flasherBoots); !counted)
+      return std::move(counted).error();
+  }
   CrashPointForTests("append-history");
   if (journal.history) AppendToHistory(machine, *journal.history);
-  CrashPointForTests("clear-target");
-  RemoveStateFile(machine.booting());
-  CrashPointForTests("clear-power");
-  RemoveStateFile(machine.power());
-  CrashPointForTests("close-journal");
-  RemoveStateFile(machine.bootJournal());
+  const std::pair<const char*, std::filesystem::path> clearings[] = {
+      {"clear-target", machine.booting()},
+      {"clear-power", machine.power()},
+      {"close-journal", machine.bootJournal()}};
+  for (const auto& [crashPoint, file] : clearings) {
+    CrashPointForTests(crashPoint);
+    if (auto removed = RemoveStateFile(file); !removed) return std::move(removed).error();
+  }
   return journal.description;
 }
 
 // Runs the flasher on the target this boot has claimed and shows it on show's screen; its outcome
 // is in the journal before any of it is stored.
-std::string FlashClaimedTarget(const MachineDir& machine, const FlashShow& show) {
-  const LoadedMachine loaded = LoadMachine(machine);
+Result<std::string> FlashClaimedTarget(const MachineDir& machine, const FlashShow& show) {
+  const auto loaded = LoadMachine(machine);
+  if (!loaded) return loaded.error();
   const auto target = ReadClaimedTarget(machine);
-  const std::size_t boots = ReadFlasherBoots(machine);
+  const auto counted = ReadFlasherBoots(machine);
+  if (!counted) return counted.error();
+  const std::size_t boots = *counted;
   const FlashReport outcome = target
-                                  ? RunFlasher(*target, EntryForRun(loaded.config.flasher, boots))
+                                  ? RunFlasher(*target, EntryForRun(loaded->config.flasher, boots))
                                   : DamagedTargetOutcome();
-  const FlashPlan plan = MakeFlashPlan(target, CurrentQvnVersion(loaded.document), outcome);
+  const FlashPlan plan = MakeFlashPlan(target, CurrentQvnVersion(loaded->document), outcome);
   FlashHistoryEntry entry = HistoryEntryOf(machine, target, plan, outcome);
   const auto started = std::chrono::steady_clock::now();
   PlayFlash(plan, show);
@@ -128,7 +136,8 @@ std::string FlashClaimedTarget(const MachineDir& machine, const FlashShow& show)
                             target ? std::optional<std::size_t>(boots + 1) : std::nullopt,
                             outcome.description, entry};
   CrashPointForTests("write-journal");
-  WriteBootJournal(machine, journal);
+  if (auto written = WriteBootJournal(machine, journal); !written)
+    return std::move(written).error();
   return CompleteBoot(machine, journal);
 }
 
@@ -139,35 +148,43 @@ bool BootWasCutShort(const MachineDir& machine) {
          std::filesystem::exists(machine.booting());
 }
 
+// A journal that cannot be read says nothing here: finishing the boot says what is wrong with it.
 std::optional<std::string> VersionBeforeCutShortBoot(const MachineDir& machine) {
-  try {
-    const auto journal = ReadBootJournal(machine);
-    if (journal && journal->history) return journal->history->fromVersion;
-  } catch (const ToolError&) {
-    // Finishing the boot says what is wrong with the journal.
-  }
+  const auto journal = ReadBootJournal(machine);
+  if (journal && *journal && (*journal)->history) return (*journal)->history->fromVersion;
   return std::nullopt;
 }
 
-std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine) {
-  if (const auto journal = ReadBootJournal(machine))
-    return "an interrupted boot finished: " + CompleteBoot(machine, *journal);
-  if (std::filesystem::exists(machine.booting()))
-    return "an interrupted boot finished: " + FlashClaimedTarget(machine, {});
-  return std::nullopt;
+Result<std::optional<std::string>> FinishInterruptedBoot(const MachineDir& machine) {
+  const auto journal = ReadBootJournal(machine);
+  if (!journal) return journal.error();
+  std::optional<Result<std::string>> finished;
+  if (*journal)
+    finished = CompleteBoot(machine, **journal);
+  else if (std::filesystem::exists(machine.booting()))
+    finished = FlashClaimedTarget(machine, {});
+  if (!finished) return std::nullopt;
+  if (!*finished) return finished->error();
+  return "an interrupted boot finished: " + **finished;
 }
 
-std::string BootMachine(const MachineDir& machine, const FlashShow& show) {
-  LoadMachine(machine);
-  std::optional<std::string> description = FinishInterruptedBoot(machine);
+Result<std::string> BootMachine(const MachineDir& machine, const FlashShow& show) {
+  if (const auto loaded = LoadMachine(machine); !loaded) return loaded.error();
+  auto finished = FinishInterruptedBoot(machine);
+  if (!finished) return std::move(finished).error();
+  std::optional<std::string> description = std::move(*finished);
   if (std::filesystem::exists(machine.bootTarget())) {
     // The claim makes this staging the boot's own: a staging that bootmark writes from now on
     // is the next one.
     CrashPointForTests("claim-target");
-    RenameStateFile(machine.bootTarget(), machine.booting());
-    description = (description ? *description + "; then " : "") + FlashClaimedTarget(machine, show);
+    if (auto claimed = machine::RenameFileDurably(machine.bootTarget(), machine.booting());
+        !claimed)
+      return std::move(claimed).error();
+    const auto flashed = FlashClaimedTarget(machine, show);
+    if (!flashed) return flashed.error();
+    description = (description ? *description + "; then " : "") + *flashed;
   }
-  RemoveStateFile(machine.power());
+  if (auto removed = RemoveStateFile(machine.power()); !removed) return std::move(removed).error();
   return description.value_or("nothing staged, the flasher did not run");
 }
 

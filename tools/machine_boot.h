@@ -7,15 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
 #include "tools/flash_plan.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
 // Boots once and answers one readable line saying what happened; a flash is shown on show's
-// screen before its result is stored. Throws ToolError when the machine cannot be used. It starts
-// no login items.
-std::string BootMachine(const MachineDir& machine, const FlashShow& show = {});
+// screen before its result is stored; fails when the machine cannot be used. It starts no login
+// items.
+Result<std::string> BootMachine(const MachineDir& machine, const FlashShow& show = {});
 
 // True when a boot was cut short and is still to be finished.
 bool BootWasCutShort(const MachineDir& machine);
@@ -24,6 +25,6 @@ bool BootWasCutShort(const MachineDir& machine);
 std::optional<std::string> VersionBeforeCutShortBoot(const MachineDir& machine);
 
 // Finishes a boot that was cut short, if there is one, and answers what it did.
-std::optional<std::string> FinishInterruptedBoot(const MachineDir& machine);
+Result<std::optional<std::string>> FinishInterruptedBoot(const MachineDir& machine);
 
 }  // namespace qvn::tools

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "tools/tool_error.h"
-
 namespace qvn::tools {
 namespace {
 
@@ -32,11 +30,10 @@ const CommandUsage kCommands[] = {
 
 constexpr std::string_view kEndOfOptions = "--";
 
-const CommandUsage& CommandNamed(std::string_view name) {
+const CommandUsage* CommandNamed(std::string_view name) {
   const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands),
                                    [name](const CommandUsage& c) { return c.name == name; });
-  if (found == std::end(kCommands)) throw ToolError("no such command: " + std::string(name));
-  return *found;
+  return found == std::end(kCommands) ? nullptr : found;
 }
 
 std::string UsageLine(const CommandUsage& command) {
@@ -65,7 +62,8 @@ std::string UsageText() {
 }
 
 std::string UsageText(std::string_view command) {
-  return "usage: " + UsageLine(CommandNamed(command));
+  const CommandUsage* named = CommandNamed(command);
+  return named == nullptr ? "" : "usage: " + UsageLine(*named);
 }
 
 std::optional<std::string> CommandArguments::Value(const std::string& option) const {
@@ -74,11 +72,14 @@ std::optional<std::string> CommandArguments::Value(const std::string& option) co
   return found->second;
 }
 
-CommandArguments ReadCommandArguments(std::string_view name, const std::vector<std::string>& args) {
-  const CommandUsage& command = CommandNamed(name);
-  const auto refuse = [name](const std::string& why) { throw UsageError(why, std::string(name)); };
-  if (args.empty()) refuse("the machine folder DIR is missing");
-  if (args.front().empty()) refuse("the machine folder's name is empty");
+Result<CommandArguments> ReadCommandArguments(std::string_view name,
+                                              const std::vector<std::string>& args) {
+  const CommandUsage* named = CommandNamed(name);
+  if (named == nullptr) return Fail("no such command: " + std::string(name));
+  const CommandUsage& command = *named;
+  const auto refuse = [](const std::string& why) { return Fail(why, ErrorKind::kUsage); };
+  if (args.empty()) return refuse("the machine folder DIR is missing");
+  if (args.front().empty()) return refuse("the machine folder's name is empty");
   CommandArguments read{args.front(), {}, {}};
   std::size_t next = 1;
   for (const OptionUsage* option; next < args.size() && (option = OptionOf(command, args[next]));) {
@@ -86,19 +87,20 @@ CommandArguments ReadCommandArguments(std::string_view name, const std::vector<s
       read.values[args[next++]] = "";
       continue;
     }
-    if (next + 1 >= args.size()) refuse(args[next] + " needs a value");
+    if (next + 1 >= args.size()) return refuse(args[next] + " needs a value");
     read.values[args[next]] = args[next + 1];
     next += 2;
   }
   if (next < args.size() && args[next] == kEndOfOptions) {
     ++next;
   } else if (next < args.size() && args[next].starts_with(kEndOfOptions)) {
-    refuse("unknown option " + args[next]);
+    return refuse("unknown option " + args[next]);
   }
   read.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
   if (!command.passesArguments && !read.rest.empty())
-    refuse((read.rest.front().starts_with('-') ? "unknown option " : "unexpected argument ") +
-           read.rest.front());
+    return refuse(
+        (read.rest.front().starts_with('-') ? "unknown option " : "unexpected argument ") +
+        read.rest.front());
   return read;
 }
 

@@ -9,11 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/result.h"
+
 namespace qvn::tools {
 
 // Every command's usage, one line each: "usage: qvn-machine init DIR [--model M] ...".
 std::string UsageText();
-// The one command's usage line, with its line feed.
+// The one command's usage line, with its line feed; empty for a name that is no command.
 std::string UsageText(std::string_view command);
 
 struct CommandArguments {
@@ -28,9 +30,9 @@ struct CommandArguments {
 // Reads args (those after the command's name): DIR first, then the command's options in any
 // order, each with its value. For run, the first argument that is not one of its options begins
 // ARGS, and "--" before them ends the options; an argument that begins with "--" there is an
-// unknown option. Throws UsageError for a missing or empty DIR, an unknown option, an option
-// without its value or an argument the command does not take.
-CommandArguments ReadCommandArguments(std::string_view command,
-                                      const std::vector<std::string>& args);
+// unknown option. A missing or empty DIR, an unknown option, an option without its value or an
+// argument the command does not take is refused with kUsage.
+Result<CommandArguments> ReadCommandArguments(std::string_view command,
+                                              const std::vector<std::string>& args);
 
 }  // namespace qvn::tools

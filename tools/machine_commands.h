@@ -1,21 +1,20 @@
-// The commands of qvn-machine. Each takes the arguments after its name, answers its exit status
-// and throws ToolError with a message on failure (UsageError for a command line it cannot take).
-// Their usage is in machine_command_line.cpp.
+// The commands of qvn-machine. Each takes the arguments after its name and answers its exit status,
+// or the error that main reports (kUsage for a command line it cannot take, with the command's
+// usage). Their usage is in machine_command_line.cpp.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/result.h"
+
 namespace qvn::tools {
 
-int InitCommand(const std::vector<std::string>& args);
-int ShowCommand(const std::vector<std::string>& args);
-int RebootCommand(const std::vector<std::string>& args);
-int RunCommand(const std::vector<std::string>& args);
-int HistoryCommand(const std::vector<std::string>& args);
-
-// The real path of this program (the multi-call executable).
-std::filesystem::path OwnExecutable();
+Result<int> InitCommand(const std::vector<std::string>& args);
+Result<int> ShowCommand(const std::vector<std::string>& args);
+Result<int> RebootCommand(const std::vector<std::string>& args);
+Result<int> RunCommand(const std::vector<std::string>& args);
+Result<int> HistoryCommand(const std::vector<std::string>& args);
 
 }  // namespace qvn::tools

@@ -5,7 +5,6 @@
 #include "machine/atomic_file.h"
 #include "machine/beneath.h"
 #include "machine/machine_layout.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 
@@ -13,58 +12,40 @@ MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) {
   machine::HoldFolder(dir_);
 }
 
-MachineDir MachineFromEnvironment() {
+Result<MachineDir> MachineFromEnvironment() {
   const char* dir = std::getenv(machine::kMachineVariable);
   if (dir == nullptr || *dir == '\0')
-    throw ToolError(std::string(machine::kMachineVariable) + " does not name a machine");
+    return Fail(std::string(machine::kMachineVariable) + " does not name a machine");
   return MachineDir(dir);
 }
 
-LoadedMachine LoadMachine(const MachineDir& machine) {
+Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
   if (const auto link = machine::LinkInMachine(machine.dir()))
-    throw ToolError(*link, kExitUnusableMachine);
+    return Fail(*link, ErrorKind::kUnusableMachine);
   std::error_code failure;
   if (!std::filesystem::exists(machine.machineJson(), failure))
-    throw ToolError("there is no machine in " + machine.dir().string() +
-                        " (no machine.json); create one with: qvn-machine init " +
-                        machine.dir().string(),
-                    kExitUnusableMachine);
-  std::string error;
-  auto config = machine::LoadMachineConfig(machine.dir(), error);
-  if (!config) throw ToolError(error, kExitUnusableMachine);
-  auto document = machine::ReadStateJson(machine.machineJson(), error);
-  if (!document)
-    throw ToolError(machine.machineJson().string() + ": changed while it was read",
-                    kExitUnusableMachine);
-  return {std::move(*config), std::move(*document)};
-}
-
-std::optional<nlohmann::ordered_json> ReadStateFile(const std::filesystem::path& path) {
-  std::string error;
-  auto document = machine::ReadStateJson(path, error);
-  if (!error.empty()) throw ToolError(error);
-  return document;
-}
-
-void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_json& document) {
-  std::string error;
-  if (!machine::WriteStateJson(path, document, error)) throw ToolError(error);
+    return Fail("there is no machine in " + machine.dir().string() +
+                    " (no machine.json); create one with: qvn-machine init " +
+                    machine.dir().string(),
+                ErrorKind::kUnusableMachine);
+  auto config = machine::LoadMachineConfig(machine.dir());
+  if (!config) return std::move(config).error();
+  auto document = machine::ReadStateJson(machine.machineJson());
+  if (!document || !*document)
+    return Fail(machine.machineJson().string() + ": changed while it was read",
+                ErrorKind::kUnusableMachine);
+  return LoadedMachine{std::move(*config), std::move(**document)};
 }
 
 // On a read-only file system removing fails even where there is nothing to remove: only a file
 // that is there makes the failure one.
-void RemoveStateFile(const std::filesystem::path& path) {
-  std::string error;
+Status RemoveStateFile(const std::filesystem::path& path) {
   std::error_code failure;
-  if (!machine::RemoveFileDurably(path, error) &&
-      std::filesystem::symlink_status(path, failure).type() !=
-          std::filesystem::file_type::not_found)
-    throw ToolError(error);
-}
-
-void RenameStateFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::string error;
-  if (!machine::RenameFileDurably(from, to, error)) throw ToolError(error);
+  auto removed = machine::RemoveFileDurably(path);
+  if (!removed && std::filesystem::symlink_status(path, failure).type() ==
+                      std::filesystem::file_type::not_found)
+    return {};
+  return removed;
 }
 
 }  // namespace qvn::tools

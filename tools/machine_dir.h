@@ -1,5 +1,5 @@
-// The files of a machine directory that the tools read and write, and the JSON helpers for them.
-// Every write replaces its file atomically.
+// The files of a machine directory that the tools read and write (through machine/, where every
+// write replaces its file atomically).
 #pragma once
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include "machine/machine_config.h"
 #include "machine/machine_directory.h"
 #include "machine/state_json.h"
+#include "support/result.h"
 
 namespace qvn::tools {
 
@@ -31,8 +32,8 @@ class MachineDir {
   std::filesystem::path dir_;
 };
 
-// The machine the updater's privileged launch names in QVN_MACHINE. Throws ToolError without it.
-MachineDir MachineFromEnvironment();
+// The machine the updater's privileged launch names in QVN_MACHINE.
+Result<MachineDir> MachineFromEnvironment();
 
 struct LoadedMachine {
   machine::MachineConfig config;    // as the strict loader reads it
@@ -40,14 +41,10 @@ struct LoadedMachine {
 };
 
 // Loads machine.json; an unusable file, or a machine in which a name of the layout is a link,
-// throws ToolError with the one line and kExitUnusableMachine.
-LoadedMachine LoadMachine(const MachineDir& machine);
+// fails with the one line and kUnusableMachine.
+Result<LoadedMachine> LoadMachine(const MachineDir& machine);
 
-// A JSON state file, or nullopt when it does not exist. Throws ToolError naming the file when it
-// cannot be read, is not JSON or is nested too deeply.
-std::optional<nlohmann::ordered_json> ReadStateFile(const std::filesystem::path& path);
-void WriteStateFile(const std::filesystem::path& path, const nlohmann::ordered_json& document);
-void RemoveStateFile(const std::filesystem::path& path);  // a missing file is fine
-void RenameStateFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes a state file; a missing file is fine, on a read-only file system too.
+Status RemoveStateFile(const std::filesystem::path& path);
 
 }  // namespace qvn::tools

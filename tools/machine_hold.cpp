@@ -1,33 +1,30 @@
 #include "tools/machine_hold.h"
 
 #include "machine/machine_directory.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
 
-machine::MachineLock Hold(const std::filesystem::path& dir, machine::LockMode mode,
-                          const std::string& holder, bool wait) {
-  std::string error;
-  auto lock = machine::MachineLock::Take(
-      dir, mode, holder, wait ? machine::kWaitForever : machine::kRefuseAtOnce, error);
-  if (!lock) throw ToolError(error, kExitUsage);
-  return std::move(*lock);
+Result<machine::MachineLock> Hold(const std::filesystem::path& dir, machine::LockMode mode,
+                                  const std::string& holder, bool wait) {
+  return machine::MachineLock::Take(dir, mode, holder,
+                                    wait ? machine::kWaitForever : machine::kRefuseAtOnce);
 }
 
 }  // namespace
 
-machine::MachineLock HoldMachine(const std::filesystem::path& dir, machine::LockMode mode,
-                                 const std::string& holder, bool wait) {
+Result<machine::MachineLock> HoldMachine(const std::filesystem::path& dir, machine::LockMode mode,
+                                         const std::string& holder, bool wait) {
   std::error_code failure;
-  if (!std::filesystem::is_regular_file(dir / machine::kMachineFileName, failure)) return {};
+  if (!std::filesystem::is_regular_file(dir / machine::kMachineFileName, failure))
+    return machine::MachineLock();
   return Hold(dir, mode, holder, wait);
 }
 
-machine::MachineLock HoldNewMachine(const std::filesystem::path& dir, bool wait) {
+Result<machine::MachineLock> HoldNewMachine(const std::filesystem::path& dir, bool wait) {
   std::error_code failure;
   std::filesystem::create_directories(dir, failure);
-  if (failure) throw ToolError(dir.string() + ": cannot create: " + failure.message());
+  if (failure) return Fail(dir.string() + ": cannot create: " + failure.message());
   return Hold(dir, machine::LockMode::kExclusive, "qvn-machine init", wait);
 }
 

@@ -1,11 +1,10 @@
 #include "tools/machine_state.h"
 
+#include "machine/power_request.h"
 #include "machine/system_version_record.h"
 #include "support/message_line.h"
 #include "tools/flasher_boots.h"
 #include "tools/flasher_record.h"
-#include "tools/power_request.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -68,9 +67,7 @@ std::string OsText(const MachineDir& machine) {
                                                          : versionText + " (" + build->second + ")";
 }
 
-std::string Damaged(const ToolError& error) {
-  return "damaged (" + MessageLine(error.what()) + ")";
-}
+std::string Damaged(const Error& error) { return "damaged (" + MessageLine(error.message) + ")"; }
 
 std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan) {
   std::string text;
@@ -91,39 +88,43 @@ std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan) {
   return text.empty() ? "success" : text;
 }
 
-void ReadLoginItemsInto(const MachineDir& machine, MachineState& state) try {
-  state.loginItems = ReadLoginItems(machine);
-} catch (const ToolError& error) {
-  state.loginItemsDamaged = Damaged(error);
+void ReadLoginItemsInto(const MachineDir& machine, MachineState& state) {
+  auto items = machine::ReadLoginItems(machine.loginItems());
+  if (items)
+    state.loginItems = std::move(*items);
+  else
+    state.loginItemsDamaged = Damaged(items.error());
 }
 
-void ReadBootTargetInto(const MachineDir& machine, MachineState& state) try {
-  const auto document = ReadStateFile(machine.bootTarget());
-  if (!document) return;
-  state.bootTarget = BootTargetFromJson(*document);
+void ReadBootTargetInto(const MachineDir& machine, MachineState& state) {
+  const auto document = machine::ReadStateJson(machine.bootTarget());
+  if (!document) {
+    state.bootTargetDamaged = Damaged(document.error());
+    return;
+  }
+  if (!*document) return;
+  state.bootTarget = BootTargetFromJson(**document);
   if (!state.bootTarget) state.bootTargetDamaged = "damaged";
-} catch (const ToolError& error) {
-  state.bootTargetDamaged = Damaged(error);
 }
 
-std::string PowerRequestText(const MachineDir& machine) try {
-  const auto request = ReadPowerRequest(machine);
-  return request ? request->requested + " (by " + request->by + ")" : std::string("none");
-} catch (const ToolError& error) {
-  return Damaged(error);
+std::string PowerRequestText(const MachineDir& machine) {
+  const auto request = machine::ReadPowerRequest(machine.dir());
+  if (!request) return Damaged(request.error());
+  return *request ? (*request)->requested + " (by " + (*request)->by + ")" : std::string("none");
 }
 
-std::string FlasherBootsText(const MachineDir& machine) try {
-  return std::to_string(ReadFlasherBoots(machine)) + " flasher boot(s) so far";
-} catch (const ToolError& error) {
-  return "flasher boots " + Damaged(error);
+std::string FlasherBootsText(const MachineDir& machine) {
+  const auto boots = ReadFlasherBoots(machine);
+  if (!boots) return "flasher boots " + Damaged(boots.error());
+  return std::to_string(*boots) + " flasher boot(s) so far";
 }
 
 }  // namespace
 
-MachineState ReadMachineState(const MachineDir& machine) {
-  const LoadedMachine loaded = LoadMachine(machine);
-  const auto& registry = loaded.config.registry;
+Result<MachineState> ReadMachineState(const MachineDir& machine) {
+  const auto loaded = LoadMachine(machine);
+  if (!loaded) return loaded.error();
+  const auto& registry = loaded->config.registry;
   const auto* record =
       Property(registry.services, machine::kNvramService, machine::kFlasherResultProperty);
   MachineState state;
@@ -137,7 +138,7 @@ MachineState ReadMachineState(const MachineDir& machine) {
   ReadLoginItemsInto(machine, state);
   ReadBootTargetInto(machine, state);
   state.powerRequest = PowerRequestText(machine);
-  state.flasherPlan = FlasherPlanText(loaded.config.flasher);
+  state.flasherPlan = FlasherPlanText(loaded->config.flasher);
   state.flasherBoots = FlasherBootsText(machine);
   return state;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/login_item_list.h"
+#include "support/result.h"
 #include "tools/boot_target.h"
-#include "tools/login_item_list.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
@@ -19,7 +20,7 @@ struct MachineState {
   std::string lastFlash;   // the record's fields and meaning, or "none"
   // The record decoded: "none", "success", "aborted", "error line N" or "unreadable".
   std::string lastFlashOutcome;
-  std::vector<LoginItem> loginItems;
+  std::vector<machine::LoginItem> loginItems;
   std::optional<std::string> loginItemsDamaged;  // why the list cannot be read
   std::optional<BootTarget> bootTarget;
   std::optional<std::string> bootTargetDamaged;  // set when the file is there but unusable
@@ -28,7 +29,7 @@ struct MachineState {
   std::string flasherBoots;
 };
 
-// Throws ToolError only when machine.json itself cannot be used.
-MachineState ReadMachineState(const MachineDir& machine);
+// Fails only when machine.json itself cannot be used.
+Result<MachineState> ReadMachineState(const MachineDir& machine);
 
 }  // namespace qvn::tools

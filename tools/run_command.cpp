@@ -2,21 +2,22 @@
 
 #include <iostream>
 
+#include "machine/login_item_list.h"
 #include "machine/machine_setup.h"
+#include "machine/own_executable.h"
+#include "machine/power_request.h"
 #include "machine/restart_hint.h"
+#include "platform/exit_status.h"
 #include "support/message_line.h"
 #include "tools/child_process.h"
 #include "tools/flash_presentation.h"
 #include "tools/journey_recorder.h"
-#include "tools/login_item_list.h"
 #include "tools/machine_boot.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
 #include "tools/machine_programs.h"
-#include "tools/power_request.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -37,38 +38,50 @@ struct RunRequest {
   bool waitForMachine = false;
 };
 
-std::filesystem::path DefaultBundle() {
-  return (OwnExecutable().parent_path() / ".." / "QVN Firmware Update.bnd").lexically_normal();
+Result<std::filesystem::path> BundleToRun(const std::optional<std::string>& named) {
+  if (named && !named->empty()) return std::filesystem::path(*named);
+  const auto executable = machine::OwnExecutable();
+  if (!executable) return executable.error();
+  return (executable->parent_path() / ".." / "QVN Firmware Update.bnd").lexically_normal();
 }
 
-RunRequest ParseRun(const std::vector<std::string>& args) {
-  CommandArguments read = ReadCommandArguments("run", args);
-  const auto bundle = read.Value("--bundle");
-  const auto seconds = read.Value("--flash-seconds");
-  const auto report = read.Value("--report");
-  return {
-      MachineDir(std::filesystem::absolute(read.dir)),
-      {"the updater", bundle && !bundle->empty() ? std::filesystem::path(*bundle) : DefaultBundle(),
-       std::move(read.rest)},
-      seconds ? std::optional<int>(ParseFlashSeconds(*seconds)) : std::nullopt,
-      report ? std::optional<std::filesystem::path>(*report) : std::nullopt,
-      read.Has("--wait")};
+Result<RunRequest> ParseRun(const std::vector<std::string>& args) {
+  auto read = ReadCommandArguments("run", args);
+  if (!read) return std::move(read).error();
+  const MachineDir machine(std::filesystem::absolute(read->dir));
+  const auto bundle = BundleToRun(read->Value("--bundle"));
+  if (!bundle) return bundle.error();
+  const auto flashSeconds = ParseFlashSeconds(read->Value("--flash-seconds"));
+  if (!flashSeconds) return flashSeconds.error();
+  const auto report = read->Value("--report");
+  return RunRequest{machine,
+                    {"the updater", *bundle, std::move(read->rest)},
+                    *flashSeconds,
+                    report ? std::optional<std::filesystem::path>(*report) : std::nullopt,
+                    read->Has("--wait")};
 }
 
 // Names, paths and outcomes come from the machine: the line is escaped and bounded.
 void Step(const std::string& text) { std::cout << "[machine] " << MessageLine(text) << std::endl; }
 
 // Runs one application of the machine; answers the power request it left, if any.
-std::optional<PowerRequest> RunApplication(const MachineDir& machine, const Launch& launch,
-                                           JourneyRecorder* recorder) {
+Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& machine,
+                                                            const Launch& launch,
+                                                            JourneyRecorder* recorder) {
   const std::filesystem::path executable = launch.bundle / "Contents" / "Halcyra" / "qvn-updater";
   Step("start " + launch.what + ": " + executable.string());
-  if (recorder) recorder->BeginLaunch(launch.what, launch.bundle);
-  const ChildEnd end = RunWithMachine(executable, launch.args, machine.dir());
+  if (recorder) {
+    if (auto begun = recorder->BeginLaunch(launch.what, launch.bundle); !begun)
+      return std::move(begun).error();
+  }
+  const auto ran = RunWithMachine(executable, launch.args, machine.dir());
+  if (!ran) return ran.error();
+  const ChildEnd& end = *ran;
   WaitForMachinePrograms(machine.dir(), Step);
-  if (!end.exited || end.status != 0)
-    throw ToolError(launch.what + " ended with " + DescribeEnd(end));
-  auto request = ReadPowerRequest(machine);
+  if (!end.exited || end.status != 0) return Fail(launch.what + " ended with " + DescribeEnd(end));
+  auto read = machine::ReadPowerRequest(machine.dir());
+  if (!read) return std::move(read).error();
+  const auto& request = *read;
   const std::string ended =
       launch.what + " ended (" + DescribeEnd(end) + "), " +
       (request ? request->requested + " requested by " + request->by : "nothing requested");
@@ -77,9 +90,11 @@ std::optional<PowerRequest> RunApplication(const MachineDir& machine, const Laun
   return request;
 }
 
-std::vector<Launch> LoginItemLaunches(const MachineDir& machine) {
+Result<std::vector<Launch>> LoginItemLaunches(const MachineDir& machine) {
+  const auto items = machine::ReadLoginItems(machine.loginItems());
+  if (!items) return items.error();
   std::vector<Launch> launches;
-  for (const auto& item : ReadLoginItems(machine))
+  for (const auto& item : *items)
     launches.push_back({"login item \"" + item.name + "\"", item.path, {}});
   if (launches.empty()) Step("no login items to start");
   return launches;
@@ -90,35 +105,43 @@ std::vector<Launch> LoginItemLaunches(const MachineDir& machine) {
 namespace {
 
 // How the journey's boots show the flash; the updater runs under `run` from here on.
-FlashPresentation StartJourney(const RunRequest& run) {
+Result<FlashPresentation> StartJourney(const RunRequest& run) {
   FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
   setenv(machine::kMachineRunVariable, "1", 1);  // the updater then gives no hint on booting
-  AdoptOrphans();
+  if (auto adopted = AdoptOrphans(); !adopted) return std::move(adopted).error();
   return presentation;
 }
 
 }  // namespace
 
 // The journey: launches, and a boot after each that asks for one, until nothing is requested.
-int RunJourney(const RunRequest& run, const FlashPresentation& presentation,
-               JourneyRecorder* recorder) {
+Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentation,
+                       JourneyRecorder* recorder) {
   std::vector<Launch> launches{run.first};
   for (int boots = 0;; ++boots) {
-    std::optional<PowerRequest> request;
-    for (const Launch& launch : launches)
-      if ((request = RunApplication(run.machine, launch, recorder))) break;
+    std::optional<machine::PowerRequest> request;
+    for (const Launch& launch : launches) {
+      auto ran = RunApplication(run.machine, launch, recorder);
+      if (!ran) return std::move(ran).error();
+      if ((request = std::move(*ran))) break;
+    }
     if (!request) {
       Step("the journey ends");
       return kExitOk;
     }
     if (boots == kMaxBoots)
-      throw ToolError("the machine has booted " + std::to_string(kMaxBoots) +
-                      " times without the journey ending; stopping");
-    if (recorder) recorder->BeginBoot();
-    const std::string booted = BootMachine(run.machine, presentation.show());
-    Step("boot " + std::to_string(boots + 1) + ": " + booted);
-    if (recorder) recorder->EndStep(booted);
-    launches = LoginItemLaunches(run.machine);
+      return Fail("the machine has booted " + std::to_string(kMaxBoots) +
+                  " times without the journey ending; stopping");
+    if (recorder) {
+      if (auto begun = recorder->BeginBoot(); !begun) return std::move(begun).error();
+    }
+    const auto booted = BootMachine(run.machine, presentation.show());
+    if (!booted) return booted.error();
+    Step("boot " + std::to_string(boots + 1) + ": " + *booted);
+    if (recorder) recorder->EndStep(*booted);
+    auto next = LoginItemLaunches(run.machine);
+    if (!next) return std::move(next).error();
+    launches = std::move(*next);
   }
 }
 
@@ -126,40 +149,55 @@ namespace {
 
 // A boot cut short is finished before anything runs, as the machine would at its next power-on;
 // the report shows it as the journey's first boot.
-void FinishBootCutShort(const MachineDir& machine, JourneyRecorder* recorder) {
+Status FinishBootCutShort(const MachineDir& machine, JourneyRecorder* recorder) {
   if (recorder && BootWasCutShort(machine)) {
-    recorder->BeginBoot("the boot cut short, finished before the first launch");
+    if (auto begun = recorder->BeginBoot("the boot cut short, finished before the first launch");
+        !begun)
+      return begun;
     recorder->SetFromVersion(VersionBeforeCutShortBoot(machine));
   }
-  if (const auto finished = FinishInterruptedBoot(machine)) {
-    Step("boot: " + *finished);
-    if (recorder) recorder->EndStep(*finished);
+  const auto finished = FinishInterruptedBoot(machine);
+  if (!finished) return finished.error();
+  if (*finished) {
+    Step("boot: " + **finished);
+    if (recorder) recorder->EndStep(**finished);
   }
+  return {};
+}
+
+Result<int> Journey(const RunRequest& run, JourneyRecorder* recorder) {
+  if (auto cutShort = FinishBootCutShort(run.machine, recorder); !cutShort)
+    return std::move(cutShort).error();
+  const auto presentation = StartJourney(run);
+  if (!presentation) return presentation.error();
+  return RunJourney(run, *presentation, recorder);
 }
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& args) {
-  const RunRequest run = ParseRun(args);
-  const machine::MachineLock held = HoldMachine(run.machine.dir(), machine::LockMode::kExclusive,
-                                                "qvn-machine run", run.waitForMachine);
-  held.HandDownToChildren();  // the applications of the journey work under it
-  LoadMachine(run.machine);
+Result<int> RunCommand(const std::vector<std::string>& args) {
+  const auto parsed = ParseRun(args);
+  if (!parsed) return parsed.error();
+  const RunRequest& run = *parsed;
+  const auto held = HoldMachine(run.machine.dir(), machine::LockMode::kExclusive, "qvn-machine run",
+                                run.waitForMachine);
+  if (!held) return held.error();
+  held->HandDownToChildren();  // the applications of the journey work under it
+  if (const auto loaded = LoadMachine(run.machine); !loaded) return loaded.error();
   machine::RemoveInterruptedWrites(run.machine.dir());
-  if (!run.report) {
-    FinishBootCutShort(run.machine, nullptr);
-    return RunJourney(run, StartJourney(run), nullptr);
-  }
+  if (!run.report) return Journey(run, nullptr);
   JourneyRecorder recorder(*run.report, run.machine);
-  try {
-    FinishBootCutShort(run.machine, &recorder);
-    const int status = RunJourney(run, StartJourney(run), &recorder);
-    recorder.Finish();
-    return status;
-  } catch (const ToolError& error) {
-    recorder.Finish(error.what());  // the report says where the journey stopped
-    throw;
+  if (auto started = recorder.Start(); !started) return std::move(started).error();
+  Result<int> status = Journey(run, &recorder);
+  if (status) {
+    auto finished = recorder.Finish();
+    if (finished) return status;
+    status = std::move(finished).error();
   }
+  // The report says where the journey stopped.
+  if (auto finished = recorder.Finish(status.error().message); !finished)
+    return std::move(finished).error();
+  return status;
 }
 
 }  // namespace qvn::tools

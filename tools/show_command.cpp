@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "platform/exit_status.h"
 #include "support/message_line.h"
 #include "tools/flash_history.h"
 #include "tools/history_text.h"
@@ -7,7 +8,6 @@
 #include "tools/machine_commands.h"
 #include "tools/machine_hold.h"
 #include "tools/machine_state.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -39,12 +39,16 @@ void PrintBootTarget(const MachineState& state) {
 
 }  // namespace
 
-int ShowCommand(const std::vector<std::string>& args) {
-  const CommandArguments read = ReadCommandArguments("show", args);
-  const MachineDir machine(read.dir);
-  const machine::MachineLock held = HoldMachine(machine.dir(), machine::LockMode::kShared,
-                                                "qvn-machine show", read.Has("--wait"));
-  const MachineState state = ReadMachineState(machine);
+Result<int> ShowCommand(const std::vector<std::string>& args) {
+  const auto read = ReadCommandArguments("show", args);
+  if (!read) return read.error();
+  const MachineDir machine(read->dir);
+  const auto held = HoldMachine(machine.dir(), machine::LockMode::kShared, "qvn-machine show",
+                                read->Has("--wait"));
+  if (!held) return held.error();
+  const auto readState = ReadMachineState(machine);
+  if (!readState) return readState.error();
+  const MachineState& state = *readState;
   std::cout << "Machine:       " << Shown(machine.dir().string()) << "\n"
             << "Model:         " << Shown(state.model) << "\n"
             << "OS:            " << Shown(state.os) << "\n"

@@ -21,12 +21,14 @@ std::optional<std::filesystem::path> Screenshots::Take(QWidget& widget, const st
   const std::filesystem::path path = numbers_->Next(kind, ".png");
   QByteArray png;
   QBuffer buffer(&png);
-  std::string error = path.string() + ": cannot make the picture";
-  if (!buffer.open(QIODevice::WriteOnly) || !widget.grab().save(&buffer, "PNG") ||
-      !machine::WriteNewFile(
-          path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), error)) {
+  const Status written =
+      !buffer.open(QIODevice::WriteOnly) || !widget.grab().save(&buffer, "PNG")
+          ? Fail(path.string() + ": cannot make the picture")
+          : machine::WriteNewFile(
+                path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  if (!written) {
     std::fprintf(stderr, "qvn-updater: cannot write the screenshot %s\n",
-                 MessageLine(error).c_str());
+                 MessageLine(written.error().message).c_str());
     return std::nullopt;
   }
   return path;

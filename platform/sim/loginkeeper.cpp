@@ -44,16 +44,18 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
 }
 
 std::optional<machine::Json> ReadList(const std::filesystem::path& file) {
-  std::string error;
-  auto list = machine::ReadLoginItemList(file, error);
-  if (!list) std::cerr << "qvn-updater: " << MessageLine(error) << "\n";
-  return list;
+  auto list = machine::ReadLoginItemList(file);
+  if (!list) {
+    std::cerr << "qvn-updater: " << MessageLine(list.error().message) << "\n";
+    return std::nullopt;
+  }
+  return std::move(*list);
 }
 
 bool WriteList(const std::filesystem::path& file, const machine::Json& list) {
-  std::string error;
-  if (machine::WriteLoginItemList(file, list, error)) return true;
-  std::cerr << "qvn-updater: " << MessageLine(error) << "\n";
+  const auto written = machine::WriteLoginItemList(file, list);
+  if (written) return true;
+  std::cerr << "qvn-updater: " << MessageLine(written.error().message) << "\n";
   return false;
 }
 

@@ -12,36 +12,31 @@
 namespace qvn::sim {
 namespace {
 
-std::optional<std::filesystem::path> DefaultMachine(std::string& error) {
+Result<std::filesystem::path> DefaultMachine() {
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && std::filesystem::path(state).is_absolute())
     return std::filesystem::path(state) / "qvn-updater" / "machine";
   const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
-    error = "no machine: neither QVN_MACHINE nor HOME is set";
-    return std::nullopt;
-  }
+  if (home == nullptr || *home == '\0')
+    return Fail("no machine: neither QVN_MACHINE nor HOME is set");
   return std::filesystem::path(home) / ".local" / "state" / "qvn-updater" / "machine";
 }
 
 // Makes the machine whole in a folder beside dir and renames it into place, so that programs
 // starting together all find one finished machine: the one whose rename comes first; the others
 // remove theirs.
-bool MakeDefaultMachine(const std::filesystem::path& dir, const std::filesystem::path& tool,
-                        std::string& error) {
+Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesystem::path& tool) {
   std::error_code failure;
   std::filesystem::create_directories(dir.parent_path(), failure);
   std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".new-XXXXXX"));
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    error = dir.string() + ": cannot make a new machine beside it: " + std::strerror(errno);
-    return false;
-  }
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return Fail(dir.string() + ": cannot make a new machine beside it: " + std::strerror(errno));
   const std::filesystem::path fresh(pattern);
-  bool made = machine::InitMachine(fresh, machine::NewMachineSettings{}, tool, error);
+  Status made = machine::InitMachine(fresh, machine::NewMachineSettings{}, tool);
   if (made && ::rename(fresh.c_str(), dir.c_str()) != 0) {
     // Another program's machine came first (or a folder was there): use it, when it is whole.
-    made = std::filesystem::exists(dir / machine::kMachineFileName, failure) ||
-           machine::InitMachine(dir, machine::NewMachineSettings{}, tool, error);
+    if (!std::filesystem::exists(dir / machine::kMachineFileName, failure))
+      made = machine::InitMachine(dir, machine::NewMachineSettings{}, tool);
   }
   std::filesystem::remove_all(fresh, failure);
   return made;
@@ -49,28 +44,25 @@ bool MakeDefaultMachine(const std::filesystem::path& dir, const std::filesystem:
 
 }  // namespace
 
-std::optional<std::filesystem::path> BundleOfRunningExecutable(std::string& error) {
-  const auto executable = machine::OwnExecutable(error);
-  if (!executable) return std::nullopt;
+Result<std::filesystem::path> BundleOfRunningExecutable() {
+  const auto executable = machine::OwnExecutable();
+  if (!executable) return executable.error();
   return executable->parent_path().parent_path().parent_path();
 }
 
-std::optional<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable,
-                                                   std::string& error) {
+Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable) {
   std::error_code failure;
   if (const char* named = std::getenv(machine::kMachineVariable)) {
     const std::filesystem::path dir(named);
-    if (dir.empty() || !std::filesystem::is_directory(dir, failure)) {
-      error = "QVN_MACHINE: " + dir.string() + ": no such machine directory";
-      return std::nullopt;
-    }
+    if (dir.empty() || !std::filesystem::is_directory(dir, failure))
+      return Fail("QVN_MACHINE: " + dir.string() + ": no such machine directory");
     return std::filesystem::absolute(dir, failure);
   }
-  auto dir = DefaultMachine(error);
-  if (!dir) return std::nullopt;
-  if (!std::filesystem::exists(*dir / machine::kMachineFileName, failure) &&
-      !MakeDefaultMachine(*dir, toolExecutable, error))
-    return std::nullopt;
+  const auto dir = DefaultMachine();
+  if (!dir) return dir;
+  if (!std::filesystem::exists(*dir / machine::kMachineFileName, failure)) {
+    if (auto made = MakeDefaultMachine(*dir, toolExecutable); !made) return std::move(made).error();
+  }
   return std::filesystem::absolute(*dir, failure);
 }
 

@@ -5,16 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
+
 namespace qvn::sim {
 
 // The bundle of the running executable: the folder two levels above the folder of its real path
 // (BUNDLE/Contents/Halcyra/qvn-updater).
-std::optional<std::filesystem::path> BundleOfRunningExecutable(std::string& error);
+Result<std::filesystem::path> BundleOfRunningExecutable();
 
 // The machine directory: QVN_MACHINE, or $XDG_STATE_HOME/qvn-updater/machine (by default
 // ~/.local/state/qvn-updater/machine), which is created as a new machine when it is absent, with
-// toolExecutable as the machine's tools. Answers an absolute path, or nullopt with a message.
-std::optional<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable,
-                                                   std::string& error);
+// toolExecutable as the machine's tools. Answers an absolute path.
+Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable);
 
 }  // namespace qvn::sim

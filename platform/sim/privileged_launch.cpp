@@ -17,11 +17,10 @@ namespace qvn::sim {
 std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std::string>& args,
                         const std::filesystem::path& machineDir) {
   // The tool is started only when its path has no link in the machine folder.
-  std::string error;
-  const machine::UniqueFd tool(machine::OpenPath(file, O_PATH, 0, error));
+  const auto tool = machine::OpenPath(file, O_PATH);
   if (!tool) {
     if (errno == ELOOP || errno == EXDEV)
-      std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
+      std::cerr << "qvn-updater: " << MessageLine(tool.error().message) << std::endl;
     return kToolExecuteFailure;
   }
   const machine::ChildLaunch launch{

@@ -54,21 +54,19 @@ std::string Iso8601Now() {
   return full;
 }
 
-// Appends one line to a regular file that is opened without blocking; answers false with error
-// when it cannot be opened or is no regular file.
-bool AppendLine(const std::filesystem::path& file, const std::string& line, std::string& error) {
-  const machine::UniqueFd fd(
-      machine::OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644, error));
-  if (!fd) return false;
+// Appends one line to a regular file that is opened without blocking; fails when it cannot be
+// opened or is no regular file.
+Status AppendLine(const std::filesystem::path& file, const std::string& line) {
+  const auto fd =
+      machine::OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
+  if (!fd) return fd.error();
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = file.string() + ": not a regular file";
-    return false;
-  }
+  if (::fstat(fd->get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return Fail(file.string() + ": not a regular file");
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
-  machine::WriteAll(fd.get(), line);
-  return true;
+  machine::WriteAll(fd->get(), line);
+  return {};
 }
 
 // The host's own paths, which always lie in the machine, wherever the bundle is.
@@ -98,23 +96,19 @@ void SayOnce(bool& said, const std::string& line) {
 
 }  // namespace
 
-std::unique_ptr<SimHost> SimHost::Create(std::vector<std::string> arguments, Transcript& transcript,
-                                         std::string& error) {
-  const auto bundle = BundleOfRunningExecutable(error);
-  if (!bundle) return nullptr;
-  const auto machine = LocateMachine(*bundle / "Contents" / "Halcyra" / "qvn-machine", error);
-  if (!machine) return nullptr;
+Result<std::unique_ptr<SimHost>> SimHost::Create(std::vector<std::string> arguments,
+                                                 Transcript& transcript) {
+  const auto bundle = BundleOfRunningExecutable();
+  if (!bundle) return bundle.error();
+  const auto machine = LocateMachine(*bundle / "Contents" / "Halcyra" / "qvn-machine");
+  if (!machine) return machine.error();
   machine::HoldFolder(*machine);
-  if (auto refusal = BundleHoldingMachine(*bundle, *machine)) {
-    error = MessageLine(*refusal);
-    return nullptr;
-  }
-  if (auto link = machine::LinkInMachine(*machine)) {
-    error = MessageLine(*link);
-    return nullptr;
-  }
-  auto config = machine::LoadMachineConfig(*machine, error);
-  if (!config) return nullptr;
+  if (auto refusal = BundleHoldingMachine(*bundle, *machine))
+    return Fail(MessageLine(*refusal), ErrorKind::kUnusableMachine);
+  if (auto link = machine::LinkInMachine(*machine))
+    return Fail(MessageLine(*link), ErrorKind::kUnusableMachine);
+  auto config = machine::LoadMachineConfig(*machine);
+  if (!config) return config.error();
   auto host = std::make_unique<SimHost>(*machine, *bundle, std::move(*config), std::move(arguments),
                                         transcript);
   // Under qvn-machine run the machine is run's, handed down for the whole launch.
@@ -150,11 +144,10 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
 
 void SimHost::HoldForChange() {
   if (lock_.held()) return;
-  std::string error;
   auto lock = machine::MachineLock::Take(machineDir_, machine::LockMode::kExclusive, "qvn-updater",
-                                         kChangePatience, error);
+                                         kChangePatience);
   if (!lock) {
-    std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
+    std::cerr << "qvn-updater: " << MessageLine(lock.error().message) << std::endl;
     EndProcessNow(kExitUnusableMachine);
   }
   lock_ = std::move(*lock);
@@ -291,9 +284,8 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   std::int16_t status = config_.systemEventStatus.At(eventCalls_++);
   if (status == 0) {
     HoldForChange();
-    std::string error;
-    if (!machine::WritePowerRequest(machineDir_, {name, "event"}, error)) {
-      std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
+    if (const auto written = machine::WritePowerRequest(machineDir_, {name, "event"}); !written) {
+      std::cerr << "qvn-updater: " << MessageLine(written.error().message) << std::endl;
       status = -1;  // the request was not delivered
     } else if (event == SystemEvent::kRestart) {
       machine::HintHowToRestart(machineDir_);
@@ -340,22 +332,20 @@ std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord()
 
 FileKind SimHost::KindOfFile(const std::string& path) {
   const auto file = Resolve(path);
-  std::string ignored;
-  const machine::UniqueFd fd(machine::OpenPath(file, O_PATH, 0, ignored));
+  const auto fd = machine::OpenPath(file, O_PATH);
   if (!fd) return FileKind::kNone;
   struct stat info {};
   const bool runnable =
-      ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), X_OK) == 0;
+      ::fstat(fd->get(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), X_OK) == 0;
   return runnable ? FileKind::kExecutable : FileKind::kPresent;
 }
 
 void SimHost::RemoveFile(const std::string& path) {
   transcript_.Remove(path);
   // The host's file deletion has no result to give; what went wrong is said on standard error.
-  std::string error;
   HoldForChange();
-  if (!machine::RemoveFileDurably(Resolve(path), error))
-    std::cerr << "qvn-updater: " << MessageLine(error) << std::endl;
+  if (const auto removed = machine::RemoveFileDurably(Resolve(path)); !removed)
+    std::cerr << "qvn-updater: " << MessageLine(removed.error().message) << std::endl;
   ChangeDone();
 }
 
@@ -398,12 +388,10 @@ void SimHost::EndAsInterrupted() {
 }
 
 void SimHost::ConsoleLog(const std::string& text) {
-  std::string error;
-  if (!AppendLine(machineDir_ / machine::kConsoleLogFileName,
-                  Iso8601Now() + " qvn-updater[" + std::to_string(::getpid()) +
-                      "]: " + ConsoleLine(text) + "\n",
-                  error))
-    SayOnce(consoleRefused_, error);
+  const auto appended = AppendLine(machineDir_ / machine::kConsoleLogFileName,
+                                   Iso8601Now() + " qvn-updater[" + std::to_string(::getpid()) +
+                                       "]: " + ConsoleLine(text) + "\n");
+  if (!appended) SayOnce(consoleRefused_, appended.error().message);
   transcript_.Log(text);
 }
 

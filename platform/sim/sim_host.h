@@ -16,6 +16,7 @@
 #include "platform/automation/transcript.h"
 #include "platform/host_services.h"
 #include "platform/sim/loginkeeper.h"
+#include "support/result.h"
 
 namespace qvn {
 class AuthPrompter;
@@ -26,9 +27,9 @@ namespace qvn::sim {
 class SimHost : public HostServices {
  public:
   // The machine of the environment and the bundle of the running executable. An unusable machine
-  // gives nullptr and the one line that says why.
-  static std::unique_ptr<SimHost> Create(std::vector<std::string> arguments, Transcript& transcript,
-                                         std::string& error);
+  // gives the one line that says why.
+  static Result<std::unique_ptr<SimHost>> Create(std::vector<std::string> arguments,
+                                                 Transcript& transcript);
 
   SimHost(std::filesystem::path machineDir, std::filesystem::path bundlePath,
           machine::MachineConfig config, std::vector<std::string> arguments,

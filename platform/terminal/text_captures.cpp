@@ -10,10 +10,9 @@ std::optional<std::filesystem::path> TextCaptures::Save(const std::string& text,
                                                         const std::string& kind) {
   if (!numbers_) return std::nullopt;
   const std::filesystem::path path = numbers_->Next(kind, ".txt");
-  std::string error;
-  if (!machine::WriteNewFile(path, text, error)) {
+  if (const auto written = machine::WriteNewFile(path, text); !written) {
     std::fprintf(stderr, "qvn-updater: cannot write the screen capture %s\n",
-                 MessageLine(error).c_str());
+                 MessageLine(written.error().message).c_str());
     return std::nullopt;
   }
   return path;

@@ -23,17 +23,16 @@ TEST(AtomicFileTest, AReplacedFileKeepsItsModeAndANewFileGetsTheGivenOne) {
   TempMachine machine;
   const auto file = machine.dir / "machine.json";
   ::chmod(file.c_str(), 0600);
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomically(file, "{}\n", error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(file, "{}\n"));
   EXPECT_EQ(ModeOf(file), 0600u);
   EXPECT_EQ(ReadFile(file), "{}\n");
-  ASSERT_TRUE(WriteFileAtomically(machine.dir / "new.json", "[]", error, 0640)) << error;
+  ASSERT_TRUE(WriteFileAtomically(machine.dir / "new.json", "[]", 0640));
   EXPECT_EQ(ModeOf(machine.dir / "new.json"), 0640u);
   // Installing a tool makes it executable whatever the file it replaces was.
   WriteFile(machine.folder / "tool", "#!/bin/sh\n");
   const auto tool = machine.dir / "root/sbin/shutdown";
   ::chmod(tool.c_str(), 0600);
-  ASSERT_TRUE(CopyFileAtomically(machine.folder / "tool", tool, error)) << error;
+  ASSERT_TRUE(CopyFileAtomically(machine.folder / "tool", tool));
   EXPECT_EQ(ModeOf(tool), 0755u);
 }
 
@@ -42,12 +41,11 @@ TEST(AtomicFileTest, NewFilesHonourTheUmaskAndReplacedOnesKeepTheirMode) {
   const auto kept = machine.dir / "login-items.json";
   ::chmod(kept.c_str(), 0644);
   const mode_t saved = ::umask(077);
-  std::string error;
-  const bool written = WriteFileAtomically(machine.dir / "power.json", "{}", error) &&
-                       CopyFileAtomically(kept, machine.dir / "root/sbin/new-tool", error) &&
-                       WriteFileAtomically(kept, "[]", error);
+  const bool written = WriteFileAtomically(machine.dir / "power.json", "{}") &&
+                       CopyFileAtomically(kept, machine.dir / "root/sbin/new-tool") &&
+                       WriteFileAtomically(kept, "[]");
   ::umask(saved);
-  ASSERT_TRUE(written) << error;
+  ASSERT_TRUE(written);
   EXPECT_EQ(ModeOf(machine.dir / "power.json"), 0600u);
   EXPECT_EQ(ModeOf(machine.dir / "root/sbin/new-tool"), 0700u);
   EXPECT_EQ(ModeOf(kept), 0644u);
@@ -63,8 +61,9 @@ TEST(AtomicFileTest, TheTemporaryIsMadeAnewAndALinkedFolderIsNotSwept) {
   std::filesystem::create_directory_symlink(decoy, machine.dir / "root/etc");
   RemoveInterruptedWrites(machine.dir);
   EXPECT_TRUE(std::filesystem::exists(decoy / ".halcyra-release.Ab12Cd"));
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomically(machine.dir / "root/etc/halcyra-release", "x", error));
+  const auto written = WriteFileAtomically(machine.dir / "root/etc/halcyra-release", "x");
+  ASSERT_FALSE(written);
+  const std::string& error = written.error().message;
   EXPECT_NE(error.find("root/etc: a link inside the machine folder"), std::string::npos) << error;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(decoy), {}), 2);
 }

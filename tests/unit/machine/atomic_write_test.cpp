@@ -63,8 +63,8 @@ TEST(AtomicWriteTest, TheFileIsReplacedByANewOneAndALinkToTheOldOneKeepsItsConte
   WriteFile(file, "old contents");
   fs::create_hard_link(file, kept);
   const ino_t before = InodeOf(file);
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomically(file, "new contents", error)) << error;
+  const Status written = WriteFileAtomically(file, "new contents");
+  ASSERT_TRUE(written) << written.error().message;
   EXPECT_EQ(ReadFile(file), "new contents");
   EXPECT_NE(InodeOf(file), before);
   EXPECT_EQ(ReadFile(kept), "old contents");
@@ -77,17 +77,18 @@ TEST(AtomicWriteTest, AWriteThatFailsMidwayLeavesTheOldFileWholeAndNoTemporary) 
   WriteFile(file, "old contents");
   const std::string large(64 * 1024, 'x');
   std::string error;
-  bool written = true;
   {
     const FileSizeLimit limit(4096);  // the first 4096 bytes are written, the rest is refused
-    written = WriteFileAtomically(file, large, error);
+    const Status written = WriteFileAtomically(file, large);
+    ASSERT_FALSE(written);
+    error = written.error().message;
   }
-  EXPECT_FALSE(written);
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(file), "old contents");
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"state.json"});
   // Without the limit the same write goes through.
-  ASSERT_TRUE(WriteFileAtomically(file, large, error)) << error;
+  const Status again = WriteFileAtomically(file, large);
+  ASSERT_TRUE(again) << again.error().message;
   EXPECT_EQ(ReadFile(file), large);
 }
 

@@ -91,21 +91,22 @@ TEST_F(BeneathTest, AHeldFolderIsReachedThroughItsOwnLinkButNothingBeneathIt) {
   const fs::path held = top / "alias";
   HoldFolder(held);
   EXPECT_EQ(ReadFileText(held / "sub/file"), "inside");
-  std::string error;
-  EXPECT_FALSE(ReadFileText(held / "sub/linked-file", error));
-  EXPECT_EQ(error, LinkRefusal(held / "sub/linked-file"));
-  EXPECT_FALSE(WriteFileAtomically(held / "linked-folder/new", "x", error));
-  EXPECT_EQ(error, LinkRefusal(held / "linked-folder"));
-  EXPECT_FALSE(RemoveFileDurably(held / "linked-folder/file", error));
-  EXPECT_FALSE(RenameFileDurably(held / "sub/file", held / "linked-folder/file", error));
+  const auto read = ReadFileIfPresent(held / "sub/linked-file");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message, LinkRefusal(held / "sub/linked-file"));
+  const auto written = WriteFileAtomically(held / "linked-folder/new", "x");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message, LinkRefusal(held / "linked-folder"));
+  EXPECT_FALSE(RemoveFileDurably(held / "linked-folder/file"));
+  EXPECT_FALSE(RenameFileDurably(held / "sub/file", held / "linked-folder/file"));
   EXPECT_EQ(ReadFile(outside() / "file"), "outside");
   EXPECT_EQ(ReadFile(inside() / "sub/file"), "inside");
   EXPECT_FALSE(fs::exists(outside() / "new"));
 
   // A link at a file's own name is replaced or removed itself, never what it points to.
-  ASSERT_TRUE(WriteFileAtomically(held / "sub/linked-file", "new", error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(held / "sub/linked-file", "new"));
   EXPECT_FALSE(fs::is_symlink(inside() / "sub/linked-file"));
-  EXPECT_TRUE(RemoveFileDurably(held / "dangling", error)) << error;
+  EXPECT_TRUE(RemoveFileDurably(held / "dangling"));
   EXPECT_FALSE(fs::is_symlink(inside() / "dangling"));
   EXPECT_EQ(ReadFile(outside() / "file"), "outside");
 }

@@ -10,16 +10,16 @@ namespace qvn::machine {
 namespace {
 
 std::string Refusal(const std::string& text) {
-  std::string error;
-  const auto config = ParseMachineConfig(text, "m/machine.json", error);
+  const auto config = ParseMachineConfig(text, "m/machine.json");
   EXPECT_FALSE(config) << text;
-  return error;
+  if (config) return "";
+  EXPECT_EQ(config.error().kind, ErrorKind::kUnusableMachine) << text;
+  return config.error().message;
 }
 
 MachineConfig Accepted(const std::string& text) {
-  std::string error;
-  const auto config = ParseMachineConfig(text, "m/machine.json", error);
-  EXPECT_TRUE(config) << error;
+  const auto config = ParseMachineConfig(text, "m/machine.json");
+  EXPECT_TRUE(config) << config.error().message;
   return config ? *config : MachineConfig{};
 }
 
@@ -163,9 +163,9 @@ TEST(MachineConfig, AFolderInPlaceOfTheFileIsUnreadable) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "qvn-folder-machine";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "machine.json");
-  std::string error;
-  EXPECT_FALSE(LoadMachineConfig(dir, error));
-  EXPECT_EQ(error, (dir / "machine.json").string() + ": cannot be read");
+  const auto config = LoadMachineConfig(dir);
+  ASSERT_FALSE(config);
+  EXPECT_EQ(config.error().message, (dir / "machine.json").string() + ": cannot be read");
   std::filesystem::remove_all(dir);
 }
 
@@ -173,10 +173,9 @@ TEST(MachineConfig, AFolderInPlaceOfTheFileIsUnreadable) {
 TEST(MachineSetup, AFailedSetupLeavesNoMachine) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "qvn-half-machine";
   std::filesystem::remove_all(dir);
-  std::string error;
-  EXPECT_FALSE(
-      InitMachine(dir, {"Corvallent1,1", "1.23f17", "10.5.8"}, dir / "no-such-tool", error));
-  EXPECT_FALSE(error.empty());
+  const auto made = InitMachine(dir, {"Corvallent1,1", "1.23f17", "10.5.8"}, dir / "no-such-tool");
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.error().message, (dir / "no-such-tool").string() + ": cannot read");
   EXPECT_FALSE(std::filesystem::exists(dir / "machine.json"));
   std::filesystem::remove_all(dir);
 }

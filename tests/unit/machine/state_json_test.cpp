@@ -26,21 +26,26 @@ TEST(StateJson, RefusesDocumentsNestedBeyondTheBoundWithoutBuildingThem) {
       {"[1,", "not valid JSON"},
   };
   for (const auto& row : rows) {
-    std::string error;
-    const auto document = ParseStateJson(row.text, error);
+    const auto document = ParseStateJson(row.text);
     EXPECT_EQ(document.has_value(), row.error.empty()) << row.text.substr(0, 20);
-    EXPECT_NE(error.find(row.error), std::string::npos) << error;
+    if (!document) {
+      EXPECT_NE(document.error().message.find(row.error), std::string::npos)
+          << document.error().message;
+    }
   }
 }
 
 TEST(StateJson, WritesOnlyWhatReadsBack) {
   Json deep = Json::array();
   for (int i = 0; i < kMaxJsonDepth; ++i) deep = Json::array({deep});
-  std::string error;
-  EXPECT_FALSE(StateJsonText(deep, error));
-  EXPECT_NE(error.find("would not read back"), std::string::npos) << error;
-  EXPECT_FALSE(StateJsonText(Json("caf\xe9"), error));  // not UTF-8: refused, not thrown
-  EXPECT_EQ(StateJsonText(Json::array({1}), error), "[\n  1\n]\n");
+  const auto tooDeep = StateJsonText(deep);
+  ASSERT_FALSE(tooDeep);
+  EXPECT_NE(tooDeep.error().message.find("would not read back"), std::string::npos)
+      << tooDeep.error().message;
+  EXPECT_FALSE(StateJsonText(Json("caf\xe9")));  // not UTF-8: refused, not thrown
+  const auto text = StateJsonText(Json::array({1}));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "[\n  1\n]\n");
 }
 
 TEST(LosslessText, KeepsBytesThatAreNotUtf8AndLeavesUtf8AsItWas) {
@@ -66,10 +71,9 @@ TEST(LosslessText, KeepsBytesThatAreNotUtf8AndLeavesUtf8AsItWas) {
 
 TEST(LoginItemList, AnItemWithALatin1PathIsWrittenAndReadBackExactly) {
   const LoginItem item{"Caf\xe9", "/Caf\xe9/Caf\xe9.bnd"};
-  std::string error;
-  const auto text = StateJsonText(Json::array({LoginItemJson(item)}), error);
-  ASSERT_TRUE(text) << error;
-  const auto read = LoginItemOf(ParseStateJson(*text, error)->at(0));
+  const auto text = StateJsonText(Json::array({LoginItemJson(item)}));
+  ASSERT_TRUE(text) << text.error().message;
+  const auto read = LoginItemOf(ParseStateJson(*text)->at(0));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->name, item.name);
   EXPECT_EQ(read->path, item.path);

@@ -29,9 +29,9 @@ TempMachine::TempMachine() {
   dir = folder / "machine";
   bundle = folder / "QVN Firmware Update.bnd";
   transcriptFile = folder / "transcript.jsonl";
-  std::string error;
-  EXPECT_TRUE(machine::InitMachine(dir, {}, "/bin/true", error)) << error;
+  EXPECT_TRUE(machine::InitMachine(dir, {}, "/bin/true"));
   std::filesystem::create_directories(bundle / "Contents" / "Resources");
+  std::string error;
   EXPECT_TRUE(transcript.Open(transcriptFile.string(), error)) << error;
 }
 
@@ -39,9 +39,8 @@ TempMachine::~TempMachine() { std::filesystem::remove_all(folder); }
 
 sim::SimHost& TempMachine::Host() {
   if (!host_) {
-    std::string error;
-    auto config = machine::LoadMachineConfig(dir, error);
-    EXPECT_TRUE(config) << error;
+    auto config = machine::LoadMachineConfig(dir);
+    EXPECT_TRUE(config) << config.error().message;
     host_ = std::make_unique<sim::SimHost>(dir, bundle, config ? *config : machine::MachineConfig{},
                                            std::vector<std::string>{"qvn-updater"}, transcript);
   }

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/boot_target.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -16,7 +15,7 @@ const Args kUpdaterArgs{
     "--verbose"};
 
 TEST(BootmarkArgumentsTest, ReadsTheUpdatersVectorAndRoundTripsThroughJson) {
-  const BootTarget target = ParseBootmarkArguments(kUpdaterArgs);
+  const BootTarget target = ParseBootmarkArguments(kUpdaterArgs).value();
   EXPECT_EQ(target.mount, "/");
   EXPECT_EQ(target.firmware, "/A/QvnFlasher.efi");
   EXPECT_EQ(target.payload, "/A/r41.qvn");
@@ -26,7 +25,7 @@ TEST(BootmarkArgumentsTest, ReadsTheUpdatersVectorAndRoundTripsThroughJson) {
 }
 
 TEST(BootmarkArgumentsTest, PathsThatAreNotUtf8RoundTripExactlyAndUtf8FilesStayAsToday) {
-  BootTarget target = ParseBootmarkArguments(kUpdaterArgs);
+  BootTarget target = ParseBootmarkArguments(kUpdaterArgs).value();
   target.payload = "/Caf\xe9/r41.qvn";
   const auto document = BootTargetToJson(target);
   EXPECT_EQ(document.at("payload_hex"), "2f436166e92f7234312e71766e");
@@ -36,7 +35,8 @@ TEST(BootmarkArgumentsTest, PathsThatAreNotUtf8RoundTripExactlyAndUtf8FilesStayA
 
 TEST(BootmarkArgumentsTest, TakesOptionsInAnyOrderAndVerboseIsOptional) {
   const BootTarget target =
-      ParseBootmarkArguments({"-options", "o", "-payload", "p", "-firmware", "f", "-mount", "/m"});
+      ParseBootmarkArguments({"-options", "o", "-payload", "p", "-firmware", "f", "-mount", "/m"})
+          .value();
   EXPECT_EQ(target, (BootTarget{"/m", "f", "p", "o", false}));
 }
 
@@ -54,18 +54,15 @@ TEST(BootmarkArgumentsTest, RefusesWrongCommandLines) {
        "--verbose given twice"},
   };
   for (const auto& [args, message] : cases) {
-    try {
-      ParseBootmarkArguments(args);
-      ADD_FAILURE() << "accepted: " << message;
-    } catch (const ToolError& error) {
-      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
-      EXPECT_EQ(error.exitStatus(), kExitFailed);
-    }
+    const auto parsed = ParseBootmarkArguments(args);
+    ASSERT_FALSE(parsed) << "accepted: " << message;
+    EXPECT_NE(parsed.error().message.find(message), std::string::npos) << parsed.error().message;
+    EXPECT_EQ(parsed.error().kind, ErrorKind::kFailed);
   }
 }
 
 TEST(BootmarkArgumentsTest, ADocumentMissingAFieldIsNoBootTarget) {
-  auto document = BootTargetToJson(ParseBootmarkArguments(kUpdaterArgs));
+  auto document = BootTargetToJson(ParseBootmarkArguments(kUpdaterArgs).value());
   document.erase("payload");
   EXPECT_EQ(BootTargetFromJson(document), std::nullopt);
   EXPECT_EQ(BootTargetFromJson(nlohmann::ordered_json::array()), std::nullopt);

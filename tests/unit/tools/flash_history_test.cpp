@@ -60,7 +60,7 @@ TEST(FlashHistoryTest, TheOldestLinesRollOffAtTheLimitAndAnEntryIsAppendedOnce) 
     text += HistoryLine(Entry(boot)) + "\n";
   dir.Write(machine::kFlashHistoryFileName, text);
   // The overlong line goes at once (no reader would take it); the damaged one stays until its turn.
-  AppendFlashHistory(machine, Entry(kMaxHistoryEntries - 1));
+  ASSERT_TRUE(AppendFlashHistory(machine, Entry(kMaxHistoryEntries - 1)));
   FlashHistory history = ReadFlashHistory(machine);
   EXPECT_EQ(history.entries.size(), kMaxHistoryEntries - 1);
   ASSERT_EQ(history.damaged.size(), 1u);
@@ -68,7 +68,7 @@ TEST(FlashHistoryTest, TheOldestLinesRollOffAtTheLimitAndAnEntryIsAppendedOnce) 
   EXPECT_EQ(NextHistoryBoot(history), kMaxHistoryEntries);
 
   for (std::uint64_t boot : {kMaxHistoryEntries, kMaxHistoryEntries, kMaxHistoryEntries + 1})
-    AppendFlashHistory(machine, Entry(boot));
+    ASSERT_TRUE(AppendFlashHistory(machine, Entry(boot)));
   history = ReadFlashHistory(machine);
   EXPECT_TRUE(history.damaged.empty());
   ASSERT_EQ(history.entries.size(), kMaxHistoryEntries);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include "machine/machine_setup.h"
+#include "machine/power_request.h"
+#include "platform/exit_status.h"
 #include "tests/unit/tools/temp_dir.h"
 #include "tools/boot_journal.h"
 #include "tools/boot_target.h"
@@ -11,8 +13,6 @@
 #include "tools/flasher_boots.h"
 #include "tools/flasher_record.h"
 #include "tools/machine_tools.h"
-#include "tools/power_request.h"
-#include "tools/tool_error.h"
 
 namespace qvn::tools {
 namespace {
@@ -23,8 +23,8 @@ const std::string kOptions = "\"-wv -LoadApp efi-vorlix-payload0-data -restart\"
 class MachineBootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(machine::InitMachine(machine_.dir(), {}, "/bin/true", error)) << error;
+    const auto made = machine::InitMachine(machine_.dir(), {}, "/bin/true");
+    ASSERT_TRUE(made) << made.error().message;
     flasher_ = files_.Write("QvnFlasher.efi", "efi");
     payload_ = files_.Write("r41.qvn", "# Version: 1.23f20\n\x01\x02");
     setenv("QVN_MACHINE", machine_.dir().c_str(), 1);
@@ -33,18 +33,25 @@ class MachineBootTest : public ::testing::Test {
 
   void Stage() {
     ASSERT_EQ(RunBootmark({"-mount", "/", "-firmware", flasher_, "-payload", payload_, "-options",
-                           kOptions, "--verbose"}),
+                           kOptions, "--verbose"})
+                  .value(),
               kExitOk);
-    ASSERT_EQ(RunShutdown({"-r", "now"}), kExitOk);
+    ASSERT_EQ(RunShutdown({"-r", "now"}).value(), kExitOk);
   }
+  std::string Boot() {
+    const auto booted = BootMachine(machine_);
+    EXPECT_TRUE(booted) << booted.error().message;
+    return booted ? *booted : "";
+  }
+  LoadedMachine Loaded() { return LoadMachine(machine_).value(); }
   void SetFlasherPlan(const nlohmann::ordered_json& plan) {
-    auto document = LoadMachine(machine_).document;
+    auto document = Loaded().document;
     document["flasher"] = plan;
-    WriteStateFile(machine_.machineJson(), document);
+    ASSERT_TRUE(machine::WriteStateJson(machine_.machineJson(), document));
   }
   // The QVN version and the flash record as the strict loader reads the machine now.
   std::pair<std::string, std::string> QvnState() {
-    const auto& services = LoadMachine(machine_).config.registry.services;
+    const auto& services = Loaded().config.registry.services;
     const RegistryValue* record = services.at("VorlixEFINVRAM").Find("QvnFlasherResult");
     return {services.at("VorlixQVN").Find("qvn-version")->text,
             record ? BytesToHex(record->data.data(), record->data.size()) : "none"};
@@ -57,12 +64,12 @@ class MachineBootTest : public ::testing::Test {
 
 TEST_F(MachineBootTest, ASuccessfulFlashWritesTheVersionAndAZeroRecordAndClearsTheStagedBoot) {
   Stage();
-  EXPECT_EQ(LoadMachine(machine_).document.dump().find("1.23f20"), std::string::npos);
-  EXPECT_EQ(BootMachine(machine_), "the flasher wrote QVN firmware 1.23f20");
+  EXPECT_EQ(Loaded().document.dump().find("1.23f20"), std::string::npos);
+  EXPECT_EQ(Boot(), "the flasher wrote QVN firmware 1.23f20");
   EXPECT_EQ(QvnState(), std::make_pair(std::string("1.23f20"), std::string(32, '0')));
   EXPECT_FALSE(std::filesystem::exists(machine_.bootTarget()));
   EXPECT_FALSE(std::filesystem::exists(machine_.power()));
-  EXPECT_EQ(ReadFlasherBoots(machine_), 1u);
+  EXPECT_EQ(ReadFlasherBoots(machine_).value(), 1u);
 }
 
 TEST_F(MachineBootTest, APlanOfSeveralEntriesMovesOnOnlyOnBootsWithATargetStaged) {
@@ -73,32 +80,32 @@ TEST_F(MachineBootTest, APlanOfSeveralEntriesMovesOnOnlyOnBootsWithATargetStaged
       "0000000000000000"
       "1500000000000080";
   Stage();
-  BootMachine(machine_);
+  Boot();
   EXPECT_EQ(QvnState(), std::make_pair(std::string("1.23f17"), aborted));
   // A boot with nothing staged runs no flasher and keeps the record.
-  EXPECT_EQ(BootMachine(machine_), "nothing staged, the flasher did not run");
+  EXPECT_EQ(Boot(), "nothing staged, the flasher did not run");
   EXPECT_EQ(QvnState().second, aborted);
   Stage();
-  BootMachine(machine_);
+  Boot();
   EXPECT_EQ(QvnState(), std::make_pair(std::string("1.23f17"), std::string("2c01000000000000"
                                                                            "0e00000000000080")));
   Stage();
-  BootMachine(machine_);
+  Boot();
   Stage();
-  BootMachine(machine_);
+  Boot();
   EXPECT_EQ(QvnState(), std::make_pair(std::string("1.23f20"), std::string(32, '0')));
-  EXPECT_EQ(ReadFlasherBoots(machine_), 4u);
+  EXPECT_EQ(ReadFlasherBoots(machine_).value(), 4u);
 }
 
 TEST_F(MachineBootTest, AStagedTargetTheFlasherCannotUseRecordsLine411AndFlashesNothing) {
   Stage();
   std::filesystem::remove(payload_);
-  EXPECT_NE(BootMachine(machine_).find("could not start"), std::string::npos);
+  EXPECT_NE(Boot().find("could not start"), std::string::npos);
   EXPECT_EQ(QvnState(), std::make_pair(std::string("1.23f17"), std::string("9b01000000000000"
                                                                            "0100000000000080")));
   // A boot-target file that is not a boot target at all ends the same way.
   dir_.Write("machine/boot-target.json", "{\"mount\": 1}");
-  BootMachine(machine_);
+  Boot();
   EXPECT_EQ(QvnState().second,
             "9b01000000000000"
             "0100000000000080");
@@ -111,12 +118,12 @@ TEST_F(MachineBootTest, EveryBootThatRunsTheFlasherAppendsOneHistoryEntry) {
                   {{"result", "success"}}});
   for (int flash = 0; flash < 3; ++flash) {
     Stage();
-    BootMachine(machine_);
-    BootMachine(machine_);  // nothing staged: no entry
+    Boot();
+    Boot();  // nothing staged: no entry
   }
   Stage();
   std::filesystem::remove(payload_);
-  BootMachine(machine_);
+  Boot();
   const FlashHistory history = ReadFlashHistory(machine_);
   ASSERT_EQ(history.entries.size(), 4u);
   EXPECT_TRUE(history.damaged.empty());
@@ -138,63 +145,62 @@ TEST_F(MachineBootTest, EveryBootThatRunsTheFlasherAppendsOneHistoryEntry) {
 
 TEST_F(MachineBootTest, ABootFinishedAgainAfterAKillAppendsItsJournaledEntryOnce) {
   Stage();
-  BootMachine(machine_);
+  Boot();
   const FlashHistory once = ReadFlashHistory(machine_);
   ASSERT_EQ(once.entries.size(), 1u);
   // Killed after the entry was appended and before the journal was closed: finishing the boot
   // again stores the same result and leaves the history as it was.
   const BootJournal journal{"1.23f20", once.entries[0].record, 1, "the flasher wrote QVN firmware",
                             once.entries[0]};
-  WriteBootJournal(machine_, journal);
-  ASSERT_TRUE(FinishInterruptedBoot(machine_));
+  ASSERT_TRUE(WriteBootJournal(machine_, journal));
+  ASSERT_TRUE(FinishInterruptedBoot(machine_).value());
   EXPECT_EQ(ReadFlashHistory(machine_).entries, once.entries);
   // Killed before the entry was appended: finishing appends it.
   FlashHistoryEntry next = once.entries[0];
   next.boot = 2;
-  WriteBootJournal(machine_, {"1.23f20", next.record, 2, "the flasher wrote QVN firmware", next});
-  ASSERT_TRUE(FinishInterruptedBoot(machine_));
+  ASSERT_TRUE(WriteBootJournal(
+      machine_, {"1.23f20", next.record, 2, "the flasher wrote QVN firmware", next}));
+  ASSERT_TRUE(FinishInterruptedBoot(machine_).value());
   EXPECT_EQ(ReadFlashHistory(machine_).entries, (std::vector{once.entries[0], next}));
 }
 
 TEST_F(MachineBootTest, BootmarkRefusesMissingFilesAndLeavesNothingStaged) {
-  EXPECT_THROW(RunBootmark({"-mount", "/", "-firmware", flasher_ + "x", "-payload", payload_,
-                            "-options", kOptions}),
-               ToolError);
-  EXPECT_THROW(RunBootmark({"-mount", "/", "-firmware", flasher_, "-payload", files_.path(),
-                            "-options", kOptions}),
-               ToolError);
+  const auto missing = RunBootmark(
+      {"-mount", "/", "-firmware", flasher_ + "x", "-payload", payload_, "-options", kOptions});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "-firmware: no such file: " + flasher_ + "x");
+  EXPECT_FALSE(RunBootmark(
+      {"-mount", "/", "-firmware", flasher_, "-payload", files_.path(), "-options", kOptions}));
   EXPECT_FALSE(std::filesystem::exists(machine_.bootTarget()));
 }
 
 TEST_F(MachineBootTest, ShutdownWritesTheRequestOnlyForItsTwoCommandLines) {
-  ASSERT_EQ(RunShutdown({"-h", "now"}), kExitOk);
-  const auto request = ReadPowerRequest(machine_);
+  ASSERT_EQ(RunShutdown({"-h", "now"}).value(), kExitOk);
+  const auto request = machine::ReadPowerRequest(machine_.dir()).value();
   ASSERT_TRUE(request);
   EXPECT_EQ(request->requested, "shutdown");
   EXPECT_EQ(request->by, "shutdown");
   std::filesystem::remove(machine_.power());
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"-r"}, {"-r", "later"}, {"-k", "now"}, {"-r", "now", "x"}})
-    EXPECT_THROW(RunShutdown(args), ToolError);
+           {}, {"-r"}, {"-r", "later"}, {"-k", "now"}, {"-r", "now", "x"}}) {
+    const auto refused = RunShutdown(args);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::kFailed);
+  }
   EXPECT_FALSE(std::filesystem::exists(machine_.power()));
 }
 
 TEST_F(MachineBootTest, AnUnusableMachineStopsEveryToolWithStatus2AndChangesNothing) {
   Stage();
   dir_.Write("machine/machine.json", "{\"no such key\": 1}");
-  const auto expectUnusable = [](auto&& call) {
-    try {
-      call();
-      ADD_FAILURE() << "accepted an unusable machine";
-    } catch (const ToolError& error) {
-      EXPECT_EQ(error.exitStatus(), kExitUnusableMachine) << error.what();
-    }
+  const auto expectUnusable = [](const auto& result) {
+    ASSERT_FALSE(result) << "accepted an unusable machine";
+    EXPECT_EQ(result.error().kind, ErrorKind::kUnusableMachine) << result.error().message;
   };
-  expectUnusable([&] { BootMachine(machine_); });
-  expectUnusable([&] { RunShutdown({"-r", "now"}); });
-  expectUnusable([&] {
-    RunBootmark({"-mount", "/", "-firmware", flasher_, "-payload", payload_, "-options", kOptions});
-  });
+  expectUnusable(BootMachine(machine_));
+  expectUnusable(RunShutdown({"-r", "now"}));
+  expectUnusable(RunBootmark(
+      {"-mount", "/", "-firmware", flasher_, "-payload", payload_, "-options", kOptions}));
   EXPECT_TRUE(std::filesystem::exists(machine_.bootTarget()));
   EXPECT_TRUE(std::filesystem::exists(machine_.power()));
 }

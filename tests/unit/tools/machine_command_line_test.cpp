@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/tool_error.h"
-
 namespace qvn::tools {
 namespace {
 
@@ -21,12 +19,12 @@ TEST(MachineCommandLineTest, RunPassesTheUpdatersArgumentsOn) {
       {{"M", "word", "-remote"}, {"word", "-remote"}},
   };
   for (const auto& [args, rest] : cases) {
-    const CommandArguments read = ReadCommandArguments("run", args);
+    const CommandArguments read = ReadCommandArguments("run", args).value();
     EXPECT_EQ(read.dir, "M");
     EXPECT_EQ(read.rest, rest) << args.size();
   }
   const CommandArguments read =
-      ReadCommandArguments("run", {"M", "--report", "R", "--bundle", "A", "--bundle", "B"});
+      ReadCommandArguments("run", {"M", "--report", "R", "--bundle", "A", "--bundle", "B"}).value();
   EXPECT_EQ(read.Value("--bundle"), "B");
   EXPECT_EQ(read.Value("--report"), "R");
   EXPECT_EQ(read.Value("--flash-seconds"), std::nullopt);
@@ -51,14 +49,10 @@ TEST(MachineCommandLineTest, RefusesWhatACommandDoesNotTakeWithItsUsage) {
       {"show", {}, "the machine folder DIR is missing"},
   };
   for (const Case& c : cases) {
-    try {
-      ReadCommandArguments(c.command, c.args);
-      ADD_FAILURE() << c.command << " took " << c.message;
-    } catch (const UsageError& error) {
-      EXPECT_EQ(error.what(), c.message);
-      EXPECT_EQ(error.command(), c.command);
-      EXPECT_EQ(error.exitStatus(), kExitUsage);
-    }
+    const auto read = ReadCommandArguments(c.command, c.args);
+    ASSERT_FALSE(read) << c.command << " took " << c.message;
+    EXPECT_EQ(read.error().message, c.message);
+    EXPECT_EQ(read.error().kind, ErrorKind::kUsage);
   }
 }
 
