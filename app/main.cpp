@@ -24,9 +24,8 @@ int RunUpdater(int argc, char** argv) {
     return qvn::kExitUnusableMachine;
   }
   const std::unique_ptr<qvn::sim::SimHost> host = std::move(*created);
-  std::string error;
-  if (!transcript.OpenFromEnvironment(error)) {
-    std::cerr << "qvn-updater: " << qvn::MessageLine(error) << std::endl;
+  if (const qvn::Status opened = transcript.OpenFromEnvironment(); !opened) {
+    std::cerr << "qvn-updater: " << qvn::MessageLine(opened.error().message) << std::endl;
     return qvn::kExitUnusableAutomation;
   }
   qvn::Automation automation = qvn::Automation::FromEnvironment(transcript);

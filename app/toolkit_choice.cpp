@@ -23,13 +23,12 @@ std::filesystem::path QtModulePath() {
   return (executable ? *executable : std::filesystem::path()).parent_path() / kQtToolkitModuleName;
 }
 
-// Loads the module and asks it for a toolkit; nullptr with a message when that fails.
-std::unique_ptr<PlatformToolkit> LoadQtToolkit(const ToolkitContext& context, std::string& error) {
-  const auto factory = reinterpret_cast<QtToolkitFactory>(
-      posix::LoadModuleSymbol(QtModulePath(), kQtToolkitFactorySymbol, error));
-  if (factory == nullptr) return nullptr;
-  std::unique_ptr<PlatformToolkit> toolkit(factory(&context));
-  if (!toolkit) error = "no display can be reached (" + posix::DisplayNames() + ")";
+// Loads the module and asks it for a toolkit, or says why there is none.
+Result<std::unique_ptr<PlatformToolkit>> LoadQtToolkit(const ToolkitContext& context) {
+  const auto factory = posix::LoadModuleSymbol(QtModulePath(), kQtToolkitFactorySymbol);
+  if (!factory) return factory.error();
+  std::unique_ptr<PlatformToolkit> toolkit(reinterpret_cast<QtToolkitFactory>(*factory)(&context));
+  if (!toolkit) return Fail("no display can be reached (" + posix::DisplayNames() + ")");
   return toolkit;
 }
 
@@ -39,11 +38,12 @@ std::unique_ptr<PlatformToolkit> DefaultToolkit(const ToolkitContext& context) {
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (posix::DisplayNamed()) {
     std::error_code failure;
-    std::string error;
-    if (!std::filesystem::exists(QtModulePath(), failure))
-      error = QtModulePath().string() + " is missing";
-    else if (auto toolkit = LoadQtToolkit(context, error))
-      return toolkit;
+    std::string error = QtModulePath().string() + " is missing";
+    if (std::filesystem::exists(QtModulePath(), failure)) {
+      auto toolkit = LoadQtToolkit(context);
+      if (toolkit) return std::move(*toolkit);
+      error = toolkit.error().message;
+    }
     std::cerr << "qvn-updater: "
               << MessageLine("the Qt toolkit cannot start: " + error + "; using the " +
                              (terminal ? "terminal" : "scripted") + " toolkit")
@@ -62,9 +62,9 @@ std::unique_ptr<PlatformToolkit> ChooseToolkit(const ToolkitContext& context) {
   if (name == "scripted") return CreateScriptedToolkit(context);
   if (name == "terminal") return CreateTerminalToolkit(context);
   if (name == "qt") {
-    std::string error;
-    if (auto toolkit = LoadQtToolkit(context, error)) return toolkit;
-    context.automation.Fail(std::string(kToolkitVariable) + ": qt: " + error);
+    auto toolkit = LoadQtToolkit(context);
+    if (toolkit) return std::move(*toolkit);
+    context.automation.Fail(std::string(kToolkitVariable) + ": qt: " + toolkit.error().message);
   }
   context.automation.Fail(std::string(kToolkitVariable) + ": \"" + name +
                           "\" is not a toolkit (qt, terminal, scripted)");

@@ -14,20 +14,18 @@ void CheckRefusal(std::string_view variable, const std::string& error) {
 }
 
 void CheckAnswers(std::string_view text) {
-  std::string error;
-  const auto answers = qvn::ParseAlertAnswers(text, error);
-  if (!answers) return CheckRefusal(qvn::kAlertAnswersVariable, error);
+  const auto answers = qvn::ParseAlertAnswers(text);
+  if (!answers) return CheckRefusal(qvn::kAlertAnswersVariable, answers.error().message);
   for (const std::int32_t answer : *answers) FUZZ_CHECK(answer >= -1 && answer <= 1);
 }
 
 void CheckActions(std::string_view text) {
-  std::string error;
-  const auto actions = qvn::ParseUserActions(text, error);
-  if (!actions) return CheckRefusal(qvn::kActionsVariable, error);
+  const auto actions = qvn::ParseUserActions(text);
+  if (!actions) return CheckRefusal(qvn::kActionsVariable, actions.error().message);
   std::string names;
   for (const qvn::UserAction action : *actions)
     names += (names.empty() ? "" : ",") + std::string(qvn::UserActionName(action));
-  const auto again = qvn::ParseUserActions(names, error);
+  const auto again = qvn::ParseUserActions(names);
   FUZZ_CHECK(again && *again == *actions);
 }
 

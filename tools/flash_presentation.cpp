@@ -24,16 +24,16 @@ bool WindowWanted() {
   return posix::DisplayNamed() || (platform != nullptr && std::string(platform) == "offscreen");
 }
 
-std::unique_ptr<FlashScreen> LoadWindow(std::string& why) {
+Result<std::unique_ptr<FlashScreen>> LoadWindow() {
   const auto executable = machine::OwnExecutable();
-  if (!executable) {
-    why = executable.error().message;
-    return nullptr;
-  }
-  const auto factory = reinterpret_cast<FlashWindowFactory>(posix::LoadModuleSymbol(
-      executable->parent_path() / kFlashWindowModuleName, kFlashWindowFactorySymbol, why));
-  if (factory == nullptr) return nullptr;
-  return std::unique_ptr<FlashScreen>(factory(&why));
+  if (!executable) return executable.error();
+  const auto factory = posix::LoadModuleSymbol(executable->parent_path() / kFlashWindowModuleName,
+                                               kFlashWindowFactorySymbol);
+  if (!factory) return factory.error();
+  std::string why;  // the module's own answer, across its C boundary
+  std::unique_ptr<FlashScreen> window(reinterpret_cast<FlashWindowFactory>(*factory)(&why));
+  if (!window) return Fail(why);
+  return window;
 }
 
 volatile std::sig_atomic_t interruptAsked = 0;
@@ -125,12 +125,14 @@ class ChosenFlashScreen : public FlashScreen {
   void Choose() {
     if (window_) {
       window_ = false;
-      std::string why;
-      chosen_ = LoadWindow(why);
-      if (!chosen_)
+      auto window = LoadWindow();
+      if (window)
+        chosen_ = std::move(*window);
+      else
         std::cerr << "qvn-machine: "
-                  << MessageLine("the flash screen cannot open a window: " + why + "; showing " +
-                                 (terminal_ ? "it on the terminal" : "the plain lines only"))
+                  << MessageLine(
+                         "the flash screen cannot open a window: " + window.error().message +
+                         "; showing " + (terminal_ ? "it on the terminal" : "the plain lines only"))
                   << std::endl;
     }
     if (!chosen_ && terminal_)

@@ -61,12 +61,11 @@ std::string Quoted(std::string_view item) {
   return "\"" + EscapeControlBytes(item, TabEscape::kEscape) + "\"";
 }
 
-// Looks each item up in names; answers nullopt with a message naming the first unknown item.
+// Looks each item up in names; refuses with a message naming the first unknown item.
 template <typename Value, std::size_t N>
-std::optional<std::vector<Value>> ParseList(std::string_view text,
-                                            const std::array<Named<Value>, N>& names,
-                                            std::string_view variable, std::string_view kind,
-                                            std::string& error) {
+Result<std::vector<Value>> ParseList(std::string_view text,
+                                     const std::array<Named<Value>, N>& names,
+                                     std::string_view variable, std::string_view kind) {
   std::vector<Value> values;
   for (const auto item : Items(text)) {
     const auto found = std::find_if(names.begin(), names.end(),
@@ -74,9 +73,8 @@ std::optional<std::vector<Value>> ParseList(std::string_view text,
     if (found == names.end()) {
       std::string known;
       for (const auto& name : names) known += (known.empty() ? "" : ", ") + std::string(name.text);
-      error = std::string(variable) + ": " + Quoted(item) + " is not " + std::string(kind) + " (" +
-              known + ")";
-      return std::nullopt;
+      return Fail(std::string(variable) + ": " + Quoted(item) + " is not " + std::string(kind) +
+                  " (" + known + ")");
     }
     values.push_back(found->value);
   }
@@ -89,13 +87,12 @@ std::string_view ButtonName(std::int32_t result) {
 
 }  // namespace
 
-std::optional<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text,
-                                                           std::string& error) {
-  return ParseList(text, kAnswerNames, kAlertAnswersVariable, "an alert answer", error);
+Result<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text) {
+  return ParseList(text, kAnswerNames, kAlertAnswersVariable, "an alert answer");
 }
 
-std::optional<std::vector<UserAction>> ParseUserActions(std::string_view text, std::string& error) {
-  return ParseList(text, kActionNames, kActionsVariable, "a user action", error);
+Result<std::vector<UserAction>> ParseUserActions(std::string_view text) {
+  return ParseList(text, kActionNames, kActionsVariable, "a user action");
 }
 
 std::string_view UserActionName(UserAction action) {
@@ -156,15 +153,14 @@ Automation::Automation(Transcript& transcript, std::vector<std::int32_t> alertAn
 
 Automation Automation::FromEnvironment(Transcript& transcript) {
   Automation automation(transcript, {}, std::nullopt);
-  std::string error;
   if (const char* answers = std::getenv(kAlertAnswersVariable)) {
-    auto parsed = ParseAlertAnswers(answers, error);
-    if (!parsed) automation.Fail(error);
+    auto parsed = ParseAlertAnswers(answers);
+    if (!parsed) automation.Fail(parsed.error().message);
     automation.SetAlertAnswers(std::move(*parsed));
   }
   if (const char* actions = std::getenv(kActionsVariable)) {
-    auto parsed = ParseUserActions(actions, error);
-    if (!parsed) automation.Fail(error);
+    auto parsed = ParseUserActions(actions);
+    if (!parsed) automation.Fail(parsed.error().message);
     automation.actions_ = std::move(*parsed);
   }
   return automation;

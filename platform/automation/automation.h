@@ -17,6 +17,7 @@
 
 #include "platform/exit_status.h"
 #include "platform/gui_toolkit.h"
+#include "support/result.h"
 
 namespace qvn {
 
@@ -25,10 +26,9 @@ class Transcript;
 enum class UserAction { kStartUpdate, kCancel, kPrint, kAbout, kQuit };
 
 // "1", "0", "-1", "default", "alternate", "other", comma-separated; the empty text is no answers.
-std::optional<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text,
-                                                           std::string& error);
+Result<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text);
 // "startUpdate", "cancel", "print", "about", "quit", comma-separated; the empty text is no actions.
-std::optional<std::vector<UserAction>> ParseUserActions(std::string_view text, std::string& error);
+Result<std::vector<UserAction>> ParseUserActions(std::string_view text);
 std::string_view UserActionName(UserAction action);
 
 // Whether text makes a URL: a scheme (a letter, then letters, digits, "+", "-" or "."), a colon,

@@ -51,25 +51,23 @@ Transcript::~Transcript() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool Transcript::Open(const std::string& path, std::string& error) {
+Status Transcript::Open(const std::string& path) {
   // Close-on-exec: the tools the host starts must not write into the transcript. Opened without
   // blocking, so that a FIFO nobody reads is refused at once rather than holding the program;
   // once open (a file, or a FIFO that a program reads), each event is written whole.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) {
-    error = std::string(kTranscriptVariable) + ": " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (fd < 0)
+    return Fail(std::string(kTranscriptVariable) + ": " + path + ": " + std::strerror(errno));
   ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
-  return true;
+  return {};
 }
 
-bool Transcript::OpenFromEnvironment(std::string& error) {
+Status Transcript::OpenFromEnvironment() {
   const char* path = std::getenv(kTranscriptVariable);
-  if (path == nullptr) return true;
-  return Open(path, error);
+  if (path == nullptr) return {};
+  return Open(path);
 }
 
 // One write per event, so that each line arrives whole and nothing waits in a buffer.

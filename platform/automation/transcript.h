@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host_services.h"
+#include "support/result.h"
 
 namespace qvn {
 
@@ -20,10 +21,10 @@ class Transcript {
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
 
-  // Opens path for appending (created when absent). On failure answers false with a message.
-  bool Open(const std::string& path, std::string& error);
-  // Opens the file named by QVN_TRANSCRIPT; without the variable records nothing and answers true.
-  bool OpenFromEnvironment(std::string& error);
+  // Opens path for appending (created when absent), or says why it cannot.
+  Status Open(const std::string& path);
+  // Opens the file named by QVN_TRANSCRIPT; without the variable records nothing.
+  Status OpenFromEnvironment();
   bool Recording() const { return fd_ >= 0; }
 
   // One method per event; field names as the transcript gives them.

@@ -32,15 +32,14 @@ std::string DisplayNames() {
   return names;
 }
 
-void* LoadModuleSymbol(const std::filesystem::path& module, const char* symbol, std::string& why) {
+Result<void*> LoadModuleSymbol(const std::filesystem::path& module, const char* symbol) {
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* error = dlerror();
-    why = error != nullptr ? error : module.string() + " cannot be loaded";
-    return nullptr;
+    return Fail(error != nullptr ? error : module.string() + " cannot be loaded");
   }
   void* address = dlsym(handle, symbol);
-  if (address == nullptr) why = module.string() + ": no " + symbol;
+  if (address == nullptr) return Fail(module.string() + ": no " + symbol);
   return address;
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/result.h"
+
 namespace qvn::posix {
 
 // True when DISPLAY or WAYLAND_DISPLAY names a display.
@@ -14,7 +16,7 @@ bool DisplayNamed();
 std::string DisplayNames();
 
 // Loads the module at its full path and answers the address of symbol in it; the module stays
-// loaded. nullptr with why set when either fails: the loader's message, or "MODULE: no SYMBOL".
-void* LoadModuleSymbol(const std::filesystem::path& module, const char* symbol, std::string& why);
+// loaded. When either fails, why: the loader's message, or "MODULE: no SYMBOL".
+Result<void*> LoadModuleSymbol(const std::filesystem::path& module, const char* symbol);
 
 }  // namespace qvn::posix

@@ -14,9 +14,10 @@ std::filesystem::path PrintModuleBesideToolkit() {
   return std::filesystem::path(info.dli_fname).parent_path() / kPrintModuleName;
 }
 
-PrintDocumentFunction LoadPrintModule(const std::filesystem::path& module, std::string& why) {
-  return reinterpret_cast<PrintDocumentFunction>(
-      posix::LoadModuleSymbol(module, kPrintSymbol, why));
+Result<PrintDocumentFunction> LoadPrintModule(const std::filesystem::path& module) {
+  const auto address = posix::LoadModuleSymbol(module, kPrintSymbol);
+  if (!address) return address.error();
+  return reinterpret_cast<PrintDocumentFunction>(*address);
 }
 
 }  // namespace qvn::qt

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/qt/print_module.h"
+#include "support/result.h"
 
 namespace qvn::qt {
 
@@ -14,6 +15,6 @@ std::filesystem::path PrintModuleBesideToolkit();
 
 // Loads the module (the toolkit keeps the function: the module stays loaded) and answers its print
 // function; nullptr with the loader's message in why.
-PrintDocumentFunction LoadPrintModule(const std::filesystem::path& module, std::string& why);
+Result<PrintDocumentFunction> LoadPrintModule(const std::filesystem::path& module);
 
 }  // namespace qvn::qt

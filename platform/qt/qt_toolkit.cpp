@@ -179,13 +179,13 @@ void QtToolkit::ShowAboutPanel() {
 
 void QtToolkit::PrintInstructions(QTextEdit& view) {
   if (print_ == nullptr) {
-    std::string why;
-    print_ = LoadPrintModule(options_.printModule, why);
-    if (print_ == nullptr) {
+    const auto loaded = LoadPrintModule(options_.printModule);
+    if (!loaded) {
       std::fprintf(stderr, "qvn-updater: printing is not available: %s\n",
-                   MessageLine(why).c_str());
+                   MessageLine(loaded.error().message).c_str());
       return;
     }
+    print_ = *loaded;
   }
   PrintJobOutcome outcome;
   const PrintJob job = PrintJobFor(view);

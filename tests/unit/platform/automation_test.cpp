@@ -27,32 +27,33 @@ TEST(AlertAnswers, Parsing) {
       {"+1", std::nullopt},
   };
   for (const auto& row : rows) {
-    std::string error;
-    EXPECT_EQ(ParseAlertAnswers(row.text, error), row.answers) << row.text;
-    if (!row.answers) {
-      EXPECT_EQ(error.rfind("QVN_ALERT_ANSWERS: ", 0), 0u) << error;
+    const auto parsed = ParseAlertAnswers(row.text);
+    ASSERT_EQ(parsed.has_value(), row.answers.has_value()) << row.text;
+    if (parsed) {
+      EXPECT_EQ(*parsed, *row.answers) << row.text;
+    } else {
+      EXPECT_TRUE(parsed.error().message.starts_with("QVN_ALERT_ANSWERS: ")) << row.text;
     }
   }
 }
 
 TEST(UserActions, Parsing) {
   using A = UserAction;
-  std::string error;
-  EXPECT_EQ(ParseUserActions("", error), std::vector<A>{});
-  EXPECT_EQ(ParseUserActions("startUpdate,cancel, print,about,quit", error),
+  EXPECT_EQ(*ParseUserActions(""), std::vector<A>{});
+  EXPECT_EQ(*ParseUserActions("startUpdate,cancel, print,about,quit"),
             (std::vector<A>{A::kStartUpdate, A::kCancel, A::kPrint, A::kAbout, A::kQuit}));
-  EXPECT_FALSE(ParseUserActions("startupdate", error));
-  EXPECT_EQ(error,
+  const auto refusal = [](std::string_view text) {
+    const auto parsed = ParseUserActions(text);
+    return parsed ? std::string("(taken)") : parsed.error().message;
+  };
+  EXPECT_EQ(refusal("startupdate"),
             "QVN_ACTIONS: \"startupdate\" is not a user action (startUpdate, cancel, "
             "print, about, quit)");
-  EXPECT_FALSE(ParseUserActions("quit,,quit", error));
+  EXPECT_TRUE(refusal("quit,,quit").starts_with("QVN_ACTIONS: "));
   // The refusal stays one line whatever the item holds.
-  EXPECT_FALSE(ParseUserActions("quit\n,about", error));
-  EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"quit\\n\" is not")) << error;
-  EXPECT_FALSE(ParseUserActions("\x01\x7f", error));
-  EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"\\x01\\x7f\" is not")) << error;
-  EXPECT_FALSE(ParseUserActions("a\tb", error));
-  EXPECT_TRUE(error.starts_with("QVN_ACTIONS: \"a\\tb\" is not")) << error;
+  EXPECT_TRUE(refusal("quit\n,about").starts_with("QVN_ACTIONS: \"quit\\n\" is not"));
+  EXPECT_TRUE(refusal("\x01\x7f").starts_with("QVN_ACTIONS: \"\\x01\\x7f\" is not"));
+  EXPECT_TRUE(refusal("a\tb").starts_with("QVN_ACTIONS: \"a\\tb\" is not"));
 }
 
 TEST(Urls, MakeAUrlWithASchemeAndSomethingAfterIt) {

@@ -31,8 +31,7 @@ TempMachine::TempMachine() {
   transcriptFile = folder / "transcript.jsonl";
   EXPECT_TRUE(machine::InitMachine(dir, {}, "/bin/true"));
   std::filesystem::create_directories(bundle / "Contents" / "Resources");
-  std::string error;
-  EXPECT_TRUE(transcript.Open(transcriptFile.string(), error)) << error;
+  EXPECT_TRUE(transcript.Open(transcriptFile.string()));
 }
 
 TempMachine::~TempMachine() { std::filesystem::remove_all(folder); }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <fstream>
+#include <stdexcept>
 
 #include "tests/support/temp_folder.h"
 
@@ -13,8 +14,7 @@ namespace qvn::qt::testing {
 
 ToolkitRig::ToolkitRig(std::vector<std::int32_t> answers, QtOptions options) {
   dir = ::qvn::testing::NewTempFolder("qvn-qt-test").value();
-  std::string error;
-  transcript.Open(TranscriptPath().string(), error);
+  if (!transcript.Open(TranscriptPath().string())) throw std::runtime_error("no transcript");
   automation = std::make_unique<Automation>(transcript, std::move(answers), std::nullopt);
   Remake(std::move(options));
 }

@@ -48,8 +48,7 @@ class TerminalRig {
   explicit TerminalRig(const std::string& typed, std::vector<std::int32_t> answers = {},
                        std::optional<std::vector<UserAction>> actions = std::nullopt,
                        bool automated = false) {
-    std::string error;
-    transcript.Open((folder_.path() / "transcript.jsonl").string(), error);
+    EXPECT_TRUE(transcript.Open((folder_.path() / "transcript.jsonl").string()));
     automation = std::make_unique<Automation>(transcript, std::move(answers), std::move(actions),
                                               [](int status) { throw Ended{status}; });
     int input[2], output[2];
