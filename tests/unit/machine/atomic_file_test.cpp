@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "machine/machine_setup.h"
-#include "tests/unit/platform/temp_machine.h"
+#include "tests/unit/platform/sim/temp_machine.h"
 
 namespace qvn::machine {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/host_services.h"
 #include "tests/fakes/fake_host.h"
-#include "tests/unit/platform/temp_machine.h"
+#include "tests/unit/platform/sim/temp_machine.h"
 
 namespace qvn::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/unit/platform/temp_machine.h"
+#include "tests/unit/platform/sim/temp_machine.h"
 
 #include <gtest/gtest.h>
 

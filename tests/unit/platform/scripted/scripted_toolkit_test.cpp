@@ -3,7 +3,7 @@
 #include "platform/automation/automation.h"
 #include "platform/automation/recording_toolkit.h"
 #include "platform/toolkit_factory.h"
-#include "tests/unit/platform/temp_machine.h"
+#include "tests/unit/platform/sim/temp_machine.h"
 
 namespace qvn {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/automation/about_panel_texts.h"
 #include "platform/automation/transcript.h"
 #include "tests/fakes/fake_host.h"
-#include "tests/unit/platform/temp_machine.h"
+#include "tests/unit/platform/sim/temp_machine.h"
 
 namespace qvn {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/auth_prompter.h"
-#include "tests/unit/platform/temp_machine.h"
+#include "tests/unit/platform/sim/temp_machine.h"
 
 namespace qvn::sim {
 namespace {

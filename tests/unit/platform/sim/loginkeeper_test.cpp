@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/login_item_scripts.h"
-#include "tests/unit/platform/temp_machine.h"
+#include "tests/unit/platform/sim/temp_machine.h"
 
 namespace qvn::sim {
 namespace {
