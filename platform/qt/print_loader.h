@@ -14,7 +14,7 @@ namespace qvn::qt {
 std::filesystem::path PrintModuleBesideToolkit();
 
 // Loads the module (the toolkit keeps the function: the module stays loaded) and answers its print
-// function; nullptr with the loader's message in why.
+// function, or the loader's message.
 Result<PrintDocumentFunction> LoadPrintModule(const std::filesystem::path& module);
 
 }  // namespace qvn::qt
