@@ -206,7 +206,7 @@ void RemoveAbandonedPartials(const fs::path& out) {
   }
 }
 
-// The report's files are made anew (posix/new_file.h): nothing already at their names is opened.
+// The report's files are made anew (machine/new_file.h): nothing already at their names is opened.
 Status WriteFile(const fs::path& path, const std::string& text) {
   if (const auto written = machine::WriteNewFile(path, text); !written)
     return Fail("cannot write " + written.error().message);
