@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 
 #include "machine/machine_setup.h"
-#include "tests/unit/platform/sim/temp_machine.h"
+#include "tests/unit/machine/temp_machine_dir.h"
 
 namespace qvn::machine {
 namespace {
 
 using qvn::testing::ReadFile;
-using qvn::testing::TempMachine;
+using qvn::testing::TempMachineDir;
 using qvn::testing::WriteFile;
 
 unsigned ModeOf(const std::filesystem::path& file) {
@@ -20,7 +20,7 @@ unsigned ModeOf(const std::filesystem::path& file) {
 }
 
 TEST(AtomicFileTest, AReplacedFileKeepsItsModeAndANewFileGetsTheGivenOne) {
-  TempMachine machine;
+  TempMachineDir machine;
   const auto file = machine.dir / "machine.json";
   ::chmod(file.c_str(), 0600);
   ASSERT_TRUE(WriteFileAtomically(file, "{}\n"));
@@ -37,7 +37,7 @@ TEST(AtomicFileTest, AReplacedFileKeepsItsModeAndANewFileGetsTheGivenOne) {
 }
 
 TEST(AtomicFileTest, NewFilesHonourTheUmaskAndReplacedOnesKeepTheirMode) {
-  TempMachine machine;
+  TempMachineDir machine;
   const auto kept = machine.dir / "login-items.json";
   ::chmod(kept.c_str(), 0644);
   const mode_t saved = ::umask(077);
@@ -53,7 +53,7 @@ TEST(AtomicFileTest, NewFilesHonourTheUmaskAndReplacedOnesKeepTheirMode) {
 
 // An interrupted write's temporary name is never one that a prepared file or link can take.
 TEST(AtomicFileTest, TheTemporaryIsMadeAnewAndALinkedFolderIsNotSwept) {
-  TempMachine machine;
+  TempMachineDir machine;
   const auto decoy = machine.folder / "decoy";
   WriteFile(decoy / "kept", "decoy");
   WriteFile(decoy / ".halcyra-release.Ab12Cd", "decoy");
@@ -83,7 +83,7 @@ TEST(AtomicFileTest, OnlyTheExactTemporaryNamesOfAFileCount) {
 }
 
 TEST(AtomicFileTest, TheMachineRemovesTheLitterOfItsOwnFilesAndNothingElse) {
-  TempMachine machine;
+  TempMachineDir machine;
   const std::vector<std::filesystem::path> litter = {
       machine.dir / ".machine.json.Ab12Cd",
       machine.dir / ".boot-target.json.XXXXXX",

@@ -9,7 +9,7 @@
 #include "machine/atomic_file.h"
 #include "machine/file_text.h"
 #include "tests/support/temp_folder.h"
-#include "tests/unit/platform/sim/temp_machine.h"
+#include "tests/unit/machine/temp_machine_dir.h"
 
 namespace qvn::machine {
 namespace {

@@ -8,22 +8,16 @@
 #include <QTextEdit>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/text_printer.h"
+#include "tests/support/test_files.h"
 #include "tests/unit/platform/qt/qt_test_support.h"
 
 namespace qvn::qt::testing {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using ::qvn::testing::ReadFile;
 
 bool IsWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 

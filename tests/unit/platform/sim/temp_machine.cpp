@@ -2,39 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
-
-#include "machine/machine_setup.h"
-#include "tests/support/temp_folder.h"
 
 namespace qvn::testing {
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& text, bool executable) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-  if (executable)
-    std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-}
-
-TempMachine::TempMachine() {
-  folder = NewTempFolder("qvn-platform").value();
-  dir = folder / "machine";
-  bundle = folder / "QVN Firmware Update.bnd";
-  transcriptFile = folder / "transcript.jsonl";
-  EXPECT_TRUE(machine::InitMachine(dir, {}, "/bin/true"));
+TempMachine::TempMachine()
+    : TempMachineDir("qvn-platform"),
+      bundle(folder / "QVN Firmware Update.bnd"),
+      transcriptFile(folder / "transcript.jsonl") {
   std::filesystem::create_directories(bundle / "Contents" / "Resources");
   EXPECT_TRUE(transcript.Open(transcriptFile.string()));
 }
-
-TempMachine::~TempMachine() { std::filesystem::remove_all(folder); }
 
 sim::SimHost& TempMachine::Host() {
   if (!host_) {

@@ -9,24 +9,21 @@
 
 #include "platform/automation/transcript.h"
 #include "platform/sim/sim_host.h"
+#include "tests/unit/machine/temp_machine_dir.h"
 
 namespace qvn::testing {
 
-std::string ReadFile(const std::filesystem::path& file);
-void WriteFile(const std::filesystem::path& file, const std::string& text, bool executable = false);
-
-class TempMachine {
+class TempMachine : public TempMachineDir {
  public:
   // A machine as a new one is made (the tools are /bin/true) and an empty bundle beside it.
   TempMachine();
-  ~TempMachine();
 
   // The host on the machine, made on first use, after the test has edited the machine.
   sim::SimHost& Host();
   // The transcript's lines so far.
   std::vector<std::string> Events() const;
 
-  std::filesystem::path folder, dir, bundle, transcriptFile;
+  std::filesystem::path bundle, transcriptFile;
   Transcript transcript;
 
  private:
