@@ -26,6 +26,9 @@ inline constexpr const char* kSystemVersionRecordPath = "/etc/halcyra-release";
 inline constexpr const char* kBootmarkToolPath = "/usr/sbin/bootmark";
 inline constexpr const char* kShutdownToolPath = "/sbin/shutdown";
 inline constexpr const char* kLaunchAgentsPath = "/etc/launch-agents";
+// The fixed system paths that are files: the record and the two tools.
+inline constexpr const char* kSystemFilePaths[] = {kSystemVersionRecordPath, kBootmarkToolPath,
+                                                   kShutdownToolPath};
 
 // The registry as machine.json holds it.
 inline constexpr const char* kDeviceTreeRoot = "DeviceTree:/";

@@ -12,8 +12,7 @@ std::vector<std::filesystem::path> MachineLayout() {
   std::vector<std::filesystem::path> layout{kRootDirName};
   for (const char* folder : {"/etc", kLaunchAgentsPath, "/usr", "/usr/sbin", "/sbin"})
     layout.push_back(UnderRoot("", folder));
-  for (const char* systemPath : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
-    layout.push_back(UnderRoot("", systemPath));
+  for (const char* systemPath : kSystemFilePaths) layout.push_back(UnderRoot("", systemPath));
   layout.emplace_back(kMachineFileName);
   return layout;
 }

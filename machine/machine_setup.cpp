@@ -52,8 +52,7 @@ void RemoveInterruptedWrites(const std::filesystem::path& dir) {
        {kMachineFileName, kLoginItemsFileName, kBootTargetFileName, kPowerFileName,
         kFlasherBootsFileName, kBootingFileName, kBootJournalFileName, kFlashHistoryFileName})
     files.push_back(dir / name);
-  for (const char* systemPath : {kSystemVersionRecordPath, kBootmarkToolPath, kShutdownToolPath})
-    files.push_back(UnderRoot(dir, systemPath));
+  for (const char* systemPath : kSystemFilePaths) files.push_back(UnderRoot(dir, systemPath));
   RemoveAbandonedTemporaries(files);
 }
 

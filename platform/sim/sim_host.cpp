@@ -71,8 +71,7 @@ Status AppendLine(const std::filesystem::path& file, const std::string& line) {
 
 // The host's own paths, which always lie in the machine, wherever the bundle is.
 bool IsFixedSystemPath(const std::filesystem::path& named) {
-  for (const char* path :
-       {machine::kSystemVersionRecordPath, machine::kBootmarkToolPath, machine::kShutdownToolPath})
+  for (const char* path : machine::kSystemFilePaths)
     if (named == path) return true;
   return machine::LiesWithin(named, machine::kLaunchAgentsPath);
 }
