@@ -1,7 +1,9 @@
 // What a new machine costs: the time and peak memory of `qvn-machine init` and the size of the
 // machine folder it makes (targets: at most 20 ms, 16 MB and 2 MB). Each iteration makes one
-// machine in a folder of its own; the counters give the medians and the largest folder. The
-// benchmark reports; it never fails on the targets.
+// machine in a folder of its own; the counters give the medians and the largest folder. Most of
+// init's time is the flushes of its durable writes, which the disk decides: TMPDIR chooses where
+// the machines are made (a tmpfs shows the program's own cost). The benchmark reports; it never
+// fails on the targets.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
