@@ -57,7 +57,7 @@ void RemoveInterruptedWrites(const std::filesystem::path& dir) {
 }
 
 Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
-                   const std::filesystem::path& toolExecutable) {
+                   const std::filesystem::path& toolsDir) {
   HoldFolder(dir);
   if (const auto link = LinkInMachine(dir)) return Fail(*link);
   if (auto made = MakeFolders(dir); !made) return made;
@@ -70,8 +70,8 @@ Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& s
       [&] { return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record); },
       [&] { return WriteFileAtomically(dir / kLoginItemsFileName, "[]\n"); },
       [&] { return WriteFileAtomically(dir / kFlashHistoryFileName, ""); },
-      [&] { return CopyFileAtomically(toolExecutable, UnderRoot(dir, kBootmarkToolPath)); },
-      [&] { return CopyFileAtomically(toolExecutable, UnderRoot(dir, kShutdownToolPath)); },
+      [&] { return CopyFileAtomically(toolsDir / "bootmark", UnderRoot(dir, kBootmarkToolPath)); },
+      [&] { return CopyFileAtomically(toolsDir / "shutdown", UnderRoot(dir, kShutdownToolPath)); },
       [&] { return WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings)); },
   };
   for (const auto& step : steps)

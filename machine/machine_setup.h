@@ -24,10 +24,19 @@ std::string NewMachineJson(const NewMachineSettings& settings);
 // Removes what interrupted atomic writes of the machine's own files left beside them.
 void RemoveInterruptedWrites(const std::filesystem::path& dir);
 
+// The folder beside qvn-machine (in the build tree and in the bundle) that holds the machine's own
+// tools, the programs bootmark and shutdown that every new machine gets a copy of.
+inline constexpr const char* kMachineToolsDirName = "machine-tools";
+
+// The machine-tools folder of the programs in programDir.
+inline std::filesystem::path MachineToolsDir(const std::filesystem::path& programDir) {
+  return programDir / kMachineToolsDirName;
+}
+
 // Creates (or re-creates) the machine at dir, first removing what interrupted writes left.
-// toolExecutable is the multi-call tool that is copied in as root/usr/sbin/bootmark and
-// root/sbin/shutdown.
+// toolsDir holds the programs bootmark and shutdown, copied in (as regular files of the machine)
+// as root/usr/sbin/bootmark and root/sbin/shutdown.
 Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
-                   const std::filesystem::path& toolExecutable);
+                   const std::filesystem::path& toolsDir);
 
 }  // namespace qvn::machine

@@ -54,7 +54,9 @@ Result<int> InitCommand(const std::vector<std::string>& args) {
     return Fail(machine.dir().string() + " already holds a machine; remove it first");
   const auto executable = machine::OwnExecutable();
   if (!executable) return executable.error();
-  if (auto made = machine::InitMachine(machine.dir(), *settings, *executable); !made)
+  if (auto made = machine::InitMachine(machine.dir(), *settings,
+                                       machine::MachineToolsDir(executable->parent_path()));
+      !made)
     return std::move(made).error();
   // Any version is taken, as scenarios need odd ones; one that is none is named.
   if (const auto note = QvnVersionNote(settings->qvnVersion))

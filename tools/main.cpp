@@ -1,5 +1,5 @@
-// qvn-machine, the machine simulator, and the machine's own tools in one executable: started as
-// bootmark or shutdown (the last component of its name) it is that tool.
+// qvn-machine, the machine simulator. The machine's own tools are programs of their own
+// (bootmark_main.cpp, shutdown_main.cpp).
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -10,15 +10,12 @@
 #include "support/result.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
-#include "tools/machine_tools.h"
 
 namespace {
 
 using Command = qvn::Result<int> (*)(const std::vector<std::string>&);
 
-qvn::Result<int> Dispatch(const std::string& name, std::vector<std::string> args) {
-  if (name == "bootmark") return qvn::tools::RunBootmark(args);
-  if (name == "shutdown") return qvn::tools::RunShutdown(args);
+qvn::Result<int> Dispatch(std::vector<std::string> args) {
   static const std::map<std::string, Command> kCommands{{"init", qvn::tools::InitCommand},
                                                         {"show", qvn::tools::ShowCommand},
                                                         {"reboot", qvn::tools::RebootCommand},
@@ -72,7 +69,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const std::string command = args.empty() ? "" : args.front();
   try {
-    const auto status = Dispatch(name, std::move(args));
+    const auto status = Dispatch(std::move(args));
     return status ? *status : Report(name, command, status.error());
   } catch (const nlohmann::json::exception& error) {
     // A state file's contents that the readers let through: the machine cannot be used as it is.

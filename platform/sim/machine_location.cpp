@@ -25,18 +25,18 @@ Result<std::filesystem::path> DefaultMachine() {
 // Makes the machine whole in a folder beside dir and renames it into place, so that programs
 // starting together all find one finished machine: the one whose rename comes first; the others
 // remove theirs.
-Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesystem::path& tool) {
+Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesystem::path& toolsDir) {
   std::error_code failure;
   std::filesystem::create_directories(dir.parent_path(), failure);
   std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".new-XXXXXX"));
   if (::mkdtemp(pattern.data()) == nullptr)
     return Fail(dir.string() + ": cannot make a new machine beside it: " + std::strerror(errno));
   const std::filesystem::path fresh(pattern);
-  Status made = machine::InitMachine(fresh, machine::NewMachineSettings{}, tool);
+  Status made = machine::InitMachine(fresh, machine::NewMachineSettings{}, toolsDir);
   if (made && ::rename(fresh.c_str(), dir.c_str()) != 0) {
     // Another program's machine came first (or a folder was there): use it, when it is whole.
     if (!std::filesystem::exists(dir / machine::kMachineFileName, failure))
-      made = machine::InitMachine(dir, machine::NewMachineSettings{}, tool);
+      made = machine::InitMachine(dir, machine::NewMachineSettings{}, toolsDir);
   }
   std::filesystem::remove_all(fresh, failure);
   return made;
@@ -50,7 +50,7 @@ Result<std::filesystem::path> BundleOfRunningExecutable() {
   return executable->parent_path().parent_path().parent_path();
 }
 
-Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable) {
+Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolsDir) {
   std::error_code failure;
   if (const char* named = std::getenv(machine::kMachineVariable)) {
     const std::filesystem::path dir(named);
@@ -61,7 +61,7 @@ Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExe
   const auto dir = DefaultMachine();
   if (!dir) return dir;
   if (!std::filesystem::exists(*dir / machine::kMachineFileName, failure)) {
-    if (auto made = MakeDefaultMachine(*dir, toolExecutable); !made) return std::move(made).error();
+    if (auto made = MakeDefaultMachine(*dir, toolsDir); !made) return std::move(made).error();
   }
   return std::filesystem::absolute(*dir, failure);
 }

@@ -15,7 +15,7 @@ Result<std::filesystem::path> BundleOfRunningExecutable();
 
 // The machine directory: QVN_MACHINE, or $XDG_STATE_HOME/qvn-updater/machine (by default
 // ~/.local/state/qvn-updater/machine), which is created as a new machine when it is absent, with
-// toolExecutable as the machine's tools. Answers an absolute path.
-Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolExecutable);
+// the tools in toolsDir (machine/machine_setup.h). Answers an absolute path.
+Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolsDir);
 
 }  // namespace qvn::sim

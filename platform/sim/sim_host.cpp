@@ -17,6 +17,7 @@
 #include "machine/file_text.h"
 #include "machine/machine_layout.h"
 #include "machine/machine_lock.h"
+#include "machine/machine_setup.h"
 #include "machine/power_request.h"
 #include "machine/restart_hint.h"
 #include "machine/system_version_record.h"
@@ -99,7 +100,7 @@ Result<std::unique_ptr<SimHost>> SimHost::Create(std::vector<std::string> argume
                                                  Transcript& transcript) {
   const auto bundle = BundleOfRunningExecutable();
   if (!bundle) return bundle.error();
-  const auto machine = LocateMachine(*bundle / "Contents" / "Halcyra" / "qvn-machine");
+  const auto machine = LocateMachine(machine::MachineToolsDir(*bundle / "Contents" / "Halcyra"));
   if (!machine) return machine.error();
   machine::HoldFolder(*machine);
   if (auto refusal = BundleHoldingMachine(*bundle, *machine))

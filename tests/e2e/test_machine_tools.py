@@ -111,6 +111,40 @@ class MachineToolsTest(JourneyTest):
             self.assertNotEqual(refused.returncode, 0, args)
             self.assertTrue(refused.stderr.strip(), args)
 
+    def test_the_machines_tools_are_small_programs_of_their_own(self):
+        machine = self.new_machine()
+        built = os.path.join(os.path.dirname(MACHINE_TOOL), "machine-tools")
+        with open(MACHINE_TOOL, "rb") as f:
+            simulator = f.read()
+        for path, name in (("/usr/sbin/bootmark", "bootmark"), ("/sbin/shutdown", "shutdown")):
+            with self.subTest(name):
+                copied = machine.tool_path(path)
+                self.assertFalse(os.path.islink(copied))
+                with open(copied, "rb") as f, open(os.path.join(built, name), "rb") as g:
+                    tool = f.read()
+                    self.assertEqual(tool, g.read())
+                self.assertNotEqual(tool, simulator)
+                self.assertTrue(os.access(copied, os.X_OK))
+        # Under a tool's name qvn-machine is still qvn-machine: a command it does not know.
+        renamed = os.path.join(self.workdir, "bootmark")
+        os.symlink(MACHINE_TOOL, renamed)
+        result = subprocess.run([renamed, "-clear"], capture_output=True, text=True,
+                                env={"QVN_MACHINE": machine.path, "PATH": "/usr/bin:/bin"})
+        self.assertEqual(result.returncode, 2, result)
+        self.assertIn('unknown command "-clear"', result.stderr)
+
+    def test_init_without_the_tools_beside_it_fails_and_makes_no_machine(self):
+        alone = os.path.join(self.workdir, "alone")
+        os.makedirs(alone)
+        shutil.copy(MACHINE_TOOL, alone)
+        target = os.path.join(self.workdir, "machine")
+        result = subprocess.run([os.path.join(alone, "qvn-machine"), "init", target],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1, result)
+        self.assertEqual(result.stderr, "qvn-machine: " + os.path.join(
+            alone, "machine-tools", "bootmark") + ": cannot read\n")
+        self.assertFalse(os.path.exists(os.path.join(target, "machine.json")))
+
     def test_bootmark_clear_removes_the_boot_target(self):
         machine = self.new_machine()
         payload = os.path.join(self.workdir, "r41.qvn")

@@ -1,5 +1,6 @@
 """The installed application: a valid desktop entry whose launcher runs the journey on the default
-machine, and the icon at every size of the icon theme."""
+machine, the icon at every size of the icon theme, every program and module stripped, and
+qvn-machine on PATH."""
 import json
 import os
 import subprocess
@@ -8,6 +9,12 @@ import unittest
 
 BUILD = os.environ["QVN_BUILD_DIR"]
 SIZES = (16, 24, 32, 48, 64, 128, 256)
+BUNDLE = os.path.join("lib", "qvn-updater", "QVN Firmware Update.bnd")
+PROGRAMS = os.path.join(BUNDLE, "Contents", "Halcyra")
+ELF_FILES = sorted(os.path.join(PROGRAMS, name) for name in (
+    "qvn-updater", "qvn-machine", "libqvn-toolkit-qt.so", "libqvn-print-qt.so",
+    "libqvn-flash-window-qt.so", os.path.join("machine-tools", "bootmark"),
+    os.path.join("machine-tools", "shutdown")))
 
 
 def png_size(path):
@@ -22,8 +29,8 @@ class InstallTest(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.prefix = os.path.join(cls.tmp.name, "prefix")
-        subprocess.run([os.environ["CMAKE_COMMAND"], "--install", BUILD, "--prefix", cls.prefix],
-                       check=True, capture_output=True)
+        subprocess.run([os.environ["CMAKE_COMMAND"], "--install", BUILD, "--prefix", cls.prefix,
+                        "--strip"], check=True, capture_output=True)
 
     @classmethod
     def tearDownClass(cls):
@@ -70,6 +77,33 @@ class InstallTest(unittest.TestCase):
         with open(source, encoding="utf-8") as f:
             self.assertIn(f'kSupportSiteAddress = "{info["supportSite"]}"', f.read())
 
+    def installed_elf_files(self):
+        found = []
+        for folder, _, names in os.walk(self.prefix):
+            for name in names:
+                path = os.path.join(folder, name)
+                if os.path.islink(path):
+                    continue
+                with open(path, "rb") as f:
+                    if f.read(4) == b"\x7fELF":
+                        found.append(os.path.relpath(path, self.prefix))
+        return sorted(found)
+
+    def test_every_installed_program_and_module_is_stripped(self):
+        self.assertEqual(self.installed_elf_files(), ELF_FILES)
+        for path in ELF_FILES:
+            sections = subprocess.run([os.environ["READELF"], "-S", "-W",
+                                       os.path.join(self.prefix, path)],
+                                      check=True, capture_output=True, text=True).stdout
+            self.assertNotIn(".debug_", sections, path)
+            self.assertNotIn(".symtab", sections, path)
+
+    def test_qvn_machine_on_path_is_a_relative_link_into_the_bundle(self):
+        link = os.path.join(self.prefix, "bin", "qvn-machine")
+        self.assertFalse(os.path.isabs(os.readlink(link)), os.readlink(link))
+        self.assertEqual(os.path.realpath(link),
+                         os.path.realpath(os.path.join(self.prefix, PROGRAMS, "qvn-machine")))
+
     def launch(self, name, extra=None):
         state = os.path.join(self.tmp.name, name)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name,
@@ -100,6 +134,17 @@ class InstallTest(unittest.TestCase):
             self.assertIsInstance(json.load(f), dict)
         self.assertIn("the flasher wrote QVN firmware 1.23f20", result.stdout)
         self.assertIn("the journey ends", result.stdout)
+        # The machine's tools are the bundle's small programs; its history is read from PATH.
+        for path, name in (("root/usr/sbin/bootmark", "bootmark"),
+                           ("root/sbin/shutdown", "shutdown")):
+            with open(os.path.join(machine, path), "rb") as f, \
+                    open(os.path.join(self.prefix, PROGRAMS, "machine-tools", name), "rb") as g:
+                self.assertEqual(f.read(), g.read(), name)
+        history = subprocess.run(["qvn-machine", "history", machine], capture_output=True,
+                                 text=True, timeout=60,
+                                 env={"PATH": os.path.join(self.prefix, "bin") + ":/usr/bin:/bin"})
+        self.assertEqual(history.returncode, 0, history.stderr)
+        self.assertIn("1.23f20", history.stdout)
 
 
 if __name__ == "__main__":

@@ -173,9 +173,9 @@ TEST(MachineConfig, AFolderInPlaceOfTheFileIsUnreadable) {
 TEST(MachineSetup, AFailedSetupLeavesNoMachine) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "qvn-half-machine";
   std::filesystem::remove_all(dir);
-  const auto made = InitMachine(dir, {"Corvallent1,1", "1.23f17", "10.5.8"}, dir / "no-such-tool");
+  const auto made = InitMachine(dir, {"Corvallent1,1", "1.23f17", "10.5.8"}, dir / "no-such-tools");
   ASSERT_FALSE(made);
-  EXPECT_EQ(made.error().message, (dir / "no-such-tool").string() + ": cannot read");
+  EXPECT_EQ(made.error().message, (dir / "no-such-tools" / "bootmark").string() + ": cannot read");
   EXPECT_FALSE(std::filesystem::exists(dir / "machine.json"));
   std::filesystem::remove_all(dir);
 }

@@ -1,5 +1,5 @@
 // A fresh machine directory in a temporary folder, made as a new machine is made (the tools are
-// /bin/true) and removed again with the folder at the end of a test.
+// stand-in scripts in FOLDER/machine-tools) and removed again with the folder at the end of a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,9 @@ class TempMachineDir {
  public:
   explicit TempMachineDir(std::string_view prefix = "qvn-machine")
       : temp_(prefix), folder(temp_.path()), dir(folder / "machine") {
-    const Status made = machine::InitMachine(dir, {}, "/bin/true");
+    const auto tools = machine::MachineToolsDir(folder);
+    for (const char* tool : {"bootmark", "shutdown"}) WriteFile(tools / tool, "#!/bin/sh\n", true);
+    const Status made = machine::InitMachine(dir, {}, tools);
     EXPECT_TRUE(made) << made.error().message;
   }
 

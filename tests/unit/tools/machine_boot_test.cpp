@@ -23,7 +23,9 @@ const std::string kOptions = "\"-wv -LoadApp efi-vorlix-payload0-data -restart\"
 class MachineBootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto made = machine::InitMachine(machine_.dir(), {}, "/bin/true");
+    for (const char* tool : {"bootmark", "shutdown"})
+      files_.Write(std::string("tools/") + tool, "");
+    const auto made = machine::InitMachine(machine_.dir(), {}, files_.path() / "tools");
     ASSERT_TRUE(made) << made.error().message;
     flasher_ = files_.Write("QvnFlasher.efi", "efi");
     payload_ = files_.Write("r41.qvn", "# Version: 1.23f20\n\x01\x02");

@@ -15,7 +15,7 @@ namespace qvn::testing {
 
 class TempMachine : public TempMachineDir {
  public:
-  // A machine as a new one is made (the tools are /bin/true) and an empty bundle beside it.
+  // A machine as a new one is made (with stand-in tools) and an empty bundle beside it.
   TempMachine();
 
   // The host on the machine, made on first use, after the test has edited the machine.

@@ -1,0 +1,7 @@
+// bootmark, the machine's boot-configuration tool (tools/machine_tools.h).
+#include "tools/machine_tool_main.h"
+#include "tools/machine_tools.h"
+
+int main(int argc, char** argv) {
+  return qvn::tools::RunMachineTool("bootmark", qvn::tools::RunBootmark, argc, argv);
+}
