@@ -97,5 +97,28 @@ TEST(MessageLine, EscapesControlBytesAndElidesTheMiddleOfLongTexts) {
     EXPECT_TRUE(IsValidUtf8(MessageLine(accents, max))) << max;
 }
 
+TEST(MessageLine, ShowsC0DelAndC1ControlsAndKeepsEveryOtherCharacter) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } kCases[] = {
+      {"bell esc[31m", "bell\x07 esc\x1b[31m"},
+      {"del", "del\x7f"},
+      {"csiÂ"
+       "31m",
+       "csi\xc2\x9b31m"},
+      {"c1 Â to Â", "c1 \xc2\x80 to \xc2\x9f"},
+      // U+00A0 and U+00E9 are no controls; bytes that are not UTF-8 stay as they are.
+      {"Â Ã©", "Â Ã©"},
+      {"lone  and Â", "lone  and Â"},
+      {"Ã", "Ã"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(MessageLine(c.text), c.shown) << c.shown;
+    EXPECT_EQ(EscapeControlBytes(c.text, TabEscape::kEscape), c.shown) << c.shown;
+    EXPECT_EQ(HoldsControlCharacter(c.text), c.text != c.shown) << c.shown;
+  }
+}
+
 }  // namespace
 }  // namespace qvn::machine
