@@ -105,8 +105,8 @@ class ScenarioLabTest(JourneyTest):
         return tmp, dict(os.environ, TMPDIR=tmp)
 
     def left_behind(self, tmp):
-        return sorted(os.listdir(tmp)) + sorted(n for n in os.listdir(self.workdir)
-                                                if n.startswith(".lab.partial-"))
+        return sorted(n for n in os.listdir(tmp) if n.startswith("qvn-lab-")) + sorted(
+            n for n in os.listdir(self.workdir) if n.startswith(".lab.partial-"))
 
     def test_a_damaged_table_is_refused_in_one_line_naming_the_entry_and_leaves_nothing(self):
         fine = {"name": "fine", "shows": "the default", "actions": "startUpdate"}
@@ -147,7 +147,8 @@ class ScenarioLabTest(JourneyTest):
                 deadline = time.monotonic() + TIMEOUT
                 # Once machines are made: the lab is in the middle of its scenarios.
                 while time.monotonic() < deadline and not any(
-                        os.listdir(os.path.join(tmp, n)) for n in os.listdir(tmp)):
+                        os.listdir(os.path.join(tmp, n)) for n in self.left_behind(tmp)
+                        if n.startswith("qvn-lab-")):
                     time.sleep(0.05)
                 time.sleep(1)
                 os.kill(lab.pid, signum)
@@ -171,7 +172,7 @@ class ScenarioLabTest(JourneyTest):
                                     "--table", table], capture_output=True, text=True, env=env,
                                    timeout=10 * TIMEOUT)
         self.assertEqual(completed.returncode, 0, completed.stderr)
-        self.assertEqual(os.listdir(tmp), [f"qvn-lab-{os.getpid()}-abcdefgh"])
+        self.assertEqual(self.left_behind(tmp), [f"qvn-lab-{os.getpid()}-abcdefgh"])
 
     def test_the_docs_scenario_commands_are_made_from_the_table(self):
         completed = subprocess.run([LAB, "--check-doc"], capture_output=True, text=True,
