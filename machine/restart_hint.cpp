@@ -11,20 +11,16 @@
 namespace qvn::machine {
 namespace {
 
-bool IsControlByte(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
-}
-
 // The folder as one shell word on one line: as it is when it holds only plain characters, in
-// single quotes otherwise, and with control bytes in the shell's $'...' form, where they read as
-// \n, \r or \xHH. A name longer than a message keeps its start and end.
+// single quotes otherwise, and with control characters (C1 ones included) in the shell's $'...'
+// form, where they read as \n, \r or \xHH. A name longer than a message keeps its start and end.
 std::string ShellWord(const std::string& text) {
   const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
            std::string_view("/._-+,:@%=").find(c) != std::string_view::npos;
   });
   if (plain) return MessageLine(text);
-  if (std::any_of(text.begin(), text.end(), IsControlByte)) {
+  if (HoldsControlCharacter(text)) {
     std::string quoted;
     for (const char c : text)
       quoted += c == '\'' || c == '\\' ? std::string{'\\', c} : std::string(1, c);

@@ -11,22 +11,47 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xc0) 
 
 }  // namespace
 
+bool IsControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
+std::size_t ControlCharacterAt(std::string_view text) {
+  if (text.empty()) return 0;
+  if (IsControlByte(text[0])) return 1;
+  // C2 is always the first byte of a character, so C2 80..9F is U+0080..U+009F wherever it stands.
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xc2 &&
+      static_cast<unsigned char>(text[1]) <= 0x9f && IsContinuationByte(text[1]))
+    return 2;
+  return 0;
+}
+
+bool HoldsControlCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (ControlCharacterAt(text.substr(i)) != 0) return true;
+  return false;
+}
+
 std::string EscapeControlBytes(std::string_view text, TabEscape tab) {
   std::string line;
   line.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const std::size_t control = ControlCharacterAt(text.substr(i));
     if (c == '\n') {
       line += "\\n";
     } else if (c == '\r') {
       line += "\\r";
     } else if (c == '\t') {
       line += tab == TabEscape::kEscape ? "\\t" : "\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      line += "\\x";
-      AppendHexByte(line, byte);
-    } else {
+    } else if (control == 0) {
       line += c;
+    } else {
+      for (const char byte : text.substr(i, control)) {
+        line += "\\x";
+        AppendHexByte(line, static_cast<unsigned char>(byte));
+      }
+      i += control - 1;
     }
   }
   return line;

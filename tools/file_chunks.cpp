@@ -13,6 +13,12 @@ bool ReadFileInChunks(const std::filesystem::path& file,
                       const std::function<void(std::string_view)>& take) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
+  const bool read = ReadOpenFileInChunks(fd, take);
+  ::close(fd);
+  return read;
+}
+
+bool ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take) {
   struct stat info {};
   bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   std::vector<char> buffer(read ? kFileChunkBytes : 0);
@@ -25,7 +31,6 @@ bool ReadFileInChunks(const std::filesystem::path& file,
     else if (errno != EINTR)
       read = false;
   }
-  ::close(fd);
   return read;
 }
 

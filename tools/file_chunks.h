@@ -16,5 +16,7 @@ inline constexpr std::size_t kFileChunkBytes = 64 * 1024;
 // writer does not hold the program.
 bool ReadFileInChunks(const std::filesystem::path& file,
                       const std::function<void(std::string_view)>& take);
+// The same for a file opened already (fd is left open).
+bool ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take);
 
 }  // namespace qvn::tools

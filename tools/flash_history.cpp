@@ -1,15 +1,20 @@
 #include "tools/flash_history.h"
 
+#include <fcntl.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "machine/atomic_file.h"
-#include "machine/file_text.h"
+#include "machine/beneath.h"
+#include "machine/state_json.h"
 #include "support/message_line.h"
 #include "tools/boot_journal.h"
+#include "tools/file_chunks.h"
+#include "tools/history_scan.h"
 
 namespace qvn::tools {
 namespace {
@@ -23,18 +28,6 @@ std::optional<FlashOutcome> OutcomeOfWord(const std::string& word) {
   for (const FlashOutcome outcome : kOutcomes)
     if (word == OutcomeWord(outcome)) return outcome;
   return std::nullopt;
-}
-
-// The lines of text; the piece after a final line feed is no line.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
 }
 
 bool Text(const Json& json, const char* key, std::string& into) {
@@ -51,30 +44,34 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
   return true;
 }
 
-Result<FlashHistoryEntry> EntryOfLine(std::string_view line) {
-  if (line.empty()) return Fail("an empty line");
-  if (line.size() > kMaxHistoryLineBytes)
-    return Fail("longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
-  const auto json = machine::ParseStateJson(line);
-  if (!json) return json.error();
-  return HistoryEntryFromJson(*json);
+// The history's bytes in order, the file opened beneath the machine folder without following links.
+bool ReadHistoryInChunks(const std::filesystem::path& file,
+                         const std::function<void(std::string_view)>& take) {
+  const auto fd = machine::OpenPath(file, O_RDONLY | O_NONBLOCK);
+  return fd && ReadOpenFileInChunks(fd->get(), take);
 }
 
+// What a pass over the whole file finds. A file that is there but cannot be read is named as
+// such: nothing is taken from it, and nothing replaces it.
 struct HistoryFile {
-  std::string text;
+  HistoryScan scan;
   std::optional<std::string> unreadable;
 };
 
-HistoryFile ReadHistoryFile(const MachineDir& machine) {
+HistoryFile ScanHistoryFile(const MachineDir& machine,
+                            std::optional<FlashHistoryEntry> wanted = std::nullopt) {
+  HistoryFile file{HistoryScan(std::move(wanted)), std::nullopt};
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(machine.history(), error)))
-    return {};
-  auto text = machine::ReadFileStart(machine.history(), kMaxHistoryBytes + 1);
-  if (!text) return {"", "cannot be read"};
-  if (text->size() <= kMaxHistoryBytes) return {std::move(*text), std::nullopt};
-  text->resize(kMaxHistoryBytes);
-  return {std::move(*text),
-          "longer than " + std::to_string(kMaxHistoryBytes) + " bytes: only its start is read"};
+    return file;
+  if (!ReadHistoryInChunks(machine.history(),
+                           [&](std::string_view bytes) { file.scan.Take(bytes); })) {
+    file.scan = HistoryScan();
+    file.unreadable = "cannot be read";
+    return file;
+  }
+  file.scan.End();
+  return file;
 }
 
 }  // namespace
@@ -141,55 +138,54 @@ Result<FlashHistoryEntry> HistoryEntryFromJson(const Json& json) {
   if (!word) return Fail("unknown outcome \"" + outcome + "\"");
   entry.outcome = *word;
   if (!IsRecordHex(entry.record)) return Fail("the record is not sixteen bytes in hex");
+  // The next boot is numbered one more than the highest: a number that has no next is no entry.
+  if (entry.boot == std::numeric_limits<std::uint64_t>::max())
+    return Fail("the boot number " + std::to_string(entry.boot) + " has no next");
   return entry;
 }
 
+Result<FlashHistoryEntry> HistoryEntryOfLine(std::string_view line) {
+  if (line.empty()) return Fail("an empty line");
+  if (line.size() > kMaxHistoryLineBytes)
+    return Fail("longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
+  const auto json = machine::ParseStateJson(line);
+  if (!json) return json.error();
+  return HistoryEntryFromJson(*json);
+}
+
 FlashHistory ParseFlashHistory(std::string_view text) {
-  FlashHistory history;
-  const auto lines = Lines(text);
-  for (std::size_t number = 0; number < lines.size(); ++number) {
-    if (auto entry = EntryOfLine(lines[number]))
-      history.entries.push_back(std::move(*entry));
-    else
-      history.damaged.push_back({number + 1, MessageLine(entry.error().message)});
-  }
+  HistoryScan scan;
+  scan.Take(text);
+  scan.End();
+  FlashHistory history = scan.History();
+  history.highestBoot = scan.HighestBoot();
   return history;
 }
 
 FlashHistory ReadFlashHistory(const MachineDir& machine) {
-  HistoryFile file = ReadHistoryFile(machine);
-  FlashHistory history = ParseFlashHistory(file.text);
-  history.unreadable = std::move(file.unreadable);
+  const HistoryFile file = ScanHistoryFile(machine);
+  FlashHistory history = file.scan.History();
+  history.highestBoot = file.scan.HighestBoot();
+  if (file.unreadable) history.unreadable = file.unreadable;
   return history;
 }
 
 std::uint64_t NextHistoryBoot(const FlashHistory& history) {
-  std::uint64_t highest = 0;
+  std::uint64_t highest = history.highestBoot;
   for (const auto& entry : history.entries) highest = std::max(highest, entry.boot);
   return highest + 1;
 }
 
 Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
-  const HistoryFile file = ReadHistoryFile(machine);
-  const FlashHistory history = ParseFlashHistory(file.text);
-  const bool there =
-      std::any_of(history.entries.begin(), history.entries.end(),
-                  [&](const auto& e) { return e.boot == entry.boot && e.time == entry.time; });
-  if (there) return {};
+  const HistoryFile file = ScanHistoryFile(machine, entry);
+  if (file.unreadable)
+    return Fail(machine.history().string() + ": " + *file.unreadable + "; it is left as it is");
+  if (file.scan.Holds()) return {};
   const std::string line = HistoryLine(entry);
   if (line.size() > kMaxHistoryLineBytes)
     return Fail("the flash history entry of boot " + std::to_string(entry.boot) +
                 " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
-  // Lines no reader would take are dropped; the oldest roll off past the limit.
-  std::vector<std::string_view> kept;
-  for (const auto kept_line : Lines(file.text))
-    if (kept_line.size() <= kMaxHistoryLineBytes) kept.push_back(kept_line);
-  const std::size_t skip =
-      kept.size() >= kMaxHistoryEntries ? kept.size() - kMaxHistoryEntries + 1 : 0;
-  std::string text;
-  for (std::size_t i = skip; i < kept.size(); ++i) text.append(kept[i]).append("\n");
-  text += line + "\n";
-  return machine::WriteFileAtomically(machine.history(), text);
+  return machine::WriteFileAtomically(machine.history(), file.scan.WithLine(line));
 }
 
 std::string UtcNow() {

@@ -1,6 +1,7 @@
 // DIR/flash-history.jsonl: one JSON line per boot on which the flasher ran, oldest first. The file
 // is replaced atomically at every append and holds at most kMaxHistoryEntries lines: the oldest
-// roll off. A line that cannot be read is named and skipped, never fatal.
+// roll off, whatever the size of the file they are read from. A line that cannot be read is named
+// and skipped, never fatal.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,9 @@
 namespace qvn::tools {
 
 inline constexpr std::size_t kMaxHistoryEntries = 100;
-// A longer line is damaged; the reader reads no more of the file than the lines can hold.
+// A longer line is damaged. The reader goes through the whole file, but keeps no more of it than
+// its last kMaxHistoryEntries lines.
 inline constexpr std::size_t kMaxHistoryLineBytes = 4096;
-inline constexpr std::size_t kMaxHistoryBytes = kMaxHistoryEntries * kMaxHistoryLineBytes;
 // Texts from outside (a file name, a version) are kept to this many bytes, as a message line.
 inline constexpr std::size_t kMaxHistoryTextBytes = 200;
 
@@ -50,24 +51,29 @@ struct FlashHistory {
   std::vector<FlashHistoryEntry> entries;  // oldest first
   std::vector<DamagedHistoryLine> damaged;
   std::optional<std::string> unreadable;  // why the file as a whole cannot be read
+  std::uint64_t highestBoot = 0;  // of all the file's entries, those before the last lines included
 };
 
 // The entry as one JSON line, without its line feed, its texts bounded as message lines are.
 std::string HistoryLine(const FlashHistoryEntry& entry);
 nlohmann::ordered_json HistoryEntryToJson(const FlashHistoryEntry& entry);
+// The entry a line holds, or what is wrong with it.
+Result<FlashHistoryEntry> HistoryEntryOfLine(std::string_view line);
 // The entry a line's object holds, or what is wrong with it.
 Result<FlashHistoryEntry> HistoryEntryFromJson(const nlohmann::ordered_json& json);
 // {"limit": N, "entries": [...oldest first], "damaged": [{"line", "problem"}], "unreadable"}.
 nlohmann::ordered_json FlashHistoryToJson(const FlashHistory& history);
-// Every line of text: the entries that read, and the damaged ones by number.
+// The last kMaxHistoryEntries lines of text: the entries that read, and the damaged ones by number;
+// more lines are said in unreadable.
 FlashHistory ParseFlashHistory(std::string_view text);
 
 // No file: an empty history.
 FlashHistory ReadFlashHistory(const MachineDir& machine);
-// The boot number the next entry gets: one more than the highest there.
+// The boot number the next entry gets: one more than the highest in the file.
 std::uint64_t NextHistoryBoot(const FlashHistory& history);
-// Appends entry unless an entry of the same boot and time is there already (a boot finished after
-// a kill appends what it journaled once). Fails when the file cannot be written.
+// Appends entry unless an entry of the same boot and time is anywhere in the file (a boot finished
+// after a kill appends what it journaled once). The file is replaced by its last lines that a
+// reader takes and the entry; it fails, and the file stays, when it cannot be read or written.
 Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry);
 
 // "2024-05-01T10:00:00Z": the time now, in UTC.

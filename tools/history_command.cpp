@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/exit_status.h"
+#include "support/message_line.h"
 #include "tools/flash_history.h"
 #include "tools/history_text.h"
 #include "tools/machine_command_line.h"
@@ -28,7 +29,8 @@ Result<int> HistoryCommand(const std::vector<std::string>& args) {
     std::cout << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
               << "\n";
   } else {
-    std::cout << "Flash history of " << machine.dir().string() << "\n" << HistoryTable(history);
+    std::cout << "Flash history of " << MessageLine(machine.dir().string()) << "\n"
+              << HistoryTable(history);
   }
   return kExitOk;
 }

@@ -17,9 +17,7 @@ namespace {
 // The values end up as lines of the system-version record and texts of machine.json: a control
 // character would break the record's lines, and JSON texts are UTF-8.
 Status CheckPrintable(const std::string& flag, const std::string& value) {
-  for (char c : value)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-      return Fail(flag + ": the value holds a control character");
+  if (HoldsControlCharacter(value)) return Fail(flag + ": the value holds a control character");
   if (value.empty()) return Fail(flag + ": the value is empty");
   if (!machine::IsValidUtf8(value)) return Fail(flag + ": the value is not UTF-8");
   return {};

@@ -56,7 +56,8 @@ struct JourneyReport {
 std::string ReportHtml(const JourneyReport& report);
 std::string ReportJson(const JourneyReport& report);
 
-// "&lt;b&gt;": text made safe to stand in HTML text and attribute values.
+// "&lt;b&gt;": text made safe to stand in HTML text and attribute values, its control characters
+// other than line feeds and tabs shown as escapes (\x1b).
 std::string EscapeHtml(const std::string& text);
 
 }  // namespace qvn::tools

@@ -1,7 +1,9 @@
 // index.html: the journey report for people. Every shown text goes through EscapeHtml; the page
 // needs no script and no network, and its pictures are files beside it.
+#include <algorithm>
 #include <array>
 
+#include "support/message_line.h"
 #include "tools/history_text.h"
 #include "tools/journey_report.h"
 
@@ -43,8 +45,13 @@ std::string Tag(const std::string& name, const std::string& text, const std::str
          ">";
 }
 
+// A value of the machine's files in one cell: every control character shown as an escape.
+std::string Value(const std::string& text) {
+  return EscapeHtml(EscapeControlBytes(text, TabEscape::kEscape));
+}
+
 std::string Row(const std::string& name, const std::string& value) {
-  return "<tr><th>" + EscapeHtml(name) + "</th><td>" + EscapeHtml(value) + "</td></tr>\n";
+  return "<tr><th>" + EscapeHtml(name) + "</th><td>" + Value(value) + "</td></tr>\n";
 }
 
 std::string LoginItemsText(const MachineState& state) {
@@ -119,7 +126,7 @@ std::string StepHtml(const ReportStep& step) {
 
 std::string Cells(const std::string& tag, const std::vector<std::string>& texts) {
   std::string row = "<tr>";
-  for (const auto& text : texts) row += "<" + tag + ">" + EscapeHtml(text) + "</" + tag + ">";
+  for (const auto& text : texts) row += "<" + tag + ">" + Value(text) + "</" + tag + ">";
   return row + "</tr>\n";
 }
 
@@ -148,8 +155,16 @@ std::string HistoryHtml(const FlashHistory& history) {
 }  // namespace
 
 std::string EscapeHtml(const std::string& text) {
+  // Line feeds and tabs lay out a capture or a caption; every other control character is shown.
+  std::string shown;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    shown += EscapeControlBytes(std::string_view(text).substr(start, end - start));
+    if (end < text.size()) shown += '\n';
+    start = end + 1;
+  }
   std::string out;
-  for (const char c : text) {
+  for (const char c : shown) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -183,8 +198,7 @@ std::string ReportHtml(const JourneyReport& report) {
       (report.fromVersion != report.toVersion && !report.stopped ? "" : " stopped") +
       "\" id=\"summary\">" + EscapeHtml(report.summary) + "</p>\n" +
       Tag("p",
-          "Application: " + EscapeHtml(report.application) +
-              "<br>Machine: " + EscapeHtml(report.machine),
+          "Application: " + Value(report.application) + "<br>Machine: " + Value(report.machine),
           "about") +
       "\n";
   for (const auto& step : report.steps) html += StepHtml(step);

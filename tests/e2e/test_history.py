@@ -90,5 +90,28 @@ class HistoryTest(JourneyTest):
         self.assertIn("99 entries, newest first", table)
 
 
+    def test_a_flash_keeps_every_entry_it_read_and_numbers_after_the_highest(self):
+        longest = []
+        for boot in range(1, LIMIT + 1):
+            line = json.dumps(entry(boot))
+            longest.append("{" + " " * (4096 - len(line)) + line[1:])
+        top = json.dumps(entry(18446744073709551615))
+        cases = [("a damaged line of 5 MB, then five entries",
+                  ["x" * 5_000_000] + [json.dumps(entry(b)) for b in range(1, 6)],
+                  list(range(1, 7))),
+                 ("thousands of entries", [json.dumps(entry(b)) for b in range(1, 3001)],
+                  list(range(3001 - LIMIT + 1, 3002))),
+                 ("the limit of lines of 4096 bytes", longest, list(range(2, LIMIT + 2))),
+                 ("a number with no next", [json.dumps(entry(4)), top], [4, 5])]
+        for name, lines, boots in cases:
+            with self.subTest(name):
+                machine = self.new_machine(name=name.replace(" ", "-"))
+                with open(machine.file("flash-history.jsonl"), "w", encoding="utf-8") as f:
+                    f.write("\n".join(lines) + "\n")
+                self.assertSucceeded(machine.run(actions="startUpdate"))
+                document = json.loads(self.history(machine, "--json"))
+                self.assertEqual([e["boot"] for e in document["entries"]], boots)
+
+
 if __name__ == "__main__":
     unittest.main()

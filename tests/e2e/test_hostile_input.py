@@ -179,6 +179,35 @@ class HostileInputTest(JourneyTest):
         self.assertIn("Login item:    item\\x1b]0;owned", outputs[0])
         self.assertIn("Bundle\\x1b]0;owned", outputs[2])
 
+    def test_no_control_character_c1_included_reaches_show_history_or_the_report(self):
+        machine = self.new_machine(name="folder\x1b[31m\x07\nname")
+        csi = "\u009b"  # one character that starts an escape sequence on many terminals
+        machine.edit(lambda d: d["registry"]["entries"]["DeviceTree:/"].update(
+            model={"data-string": "Corvallent1,1" + csi + "2J"}))
+        entry = {"boot": 1, "time": "2024-05-01T10:00:00Z", "firmware": "r41" + csi + "2J.qvn",
+                 "from": "1.23f17\x1b]0;owned\x07", "to": "1.23f20", "outcome": "written",
+                 "record": "0" * 32, "duration_ms": 0}
+        with open(machine.file("flash-history.jsonl"), "w", encoding="utf-8") as f:
+            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+        machine.write_json([{"name": "item" + csi, "path": "/nowhere"}], "login-items.json")
+        out = os.path.join(self.workdir, "report")
+        machine.run(args=("--report", out), actions="startUpdate")
+        history = machine.machine_command("history")
+        self.assertEqual(history.returncode, 0, history.stderr)
+        with open(os.path.join(out, "index.html"), encoding="utf-8") as f:
+            page = f.read()
+        controls = "[\x00-\x08\x0b-\x1f\x7f\x80-\x9f]"
+        for name, text in [("show", machine.show().stdout), ("history", history.stdout),
+                           ("index.html", page)]:
+            with self.subTest(name):
+                self.assertNotRegex(text, controls)
+                self.assertIn("r41\\xc2\\x9b2J.qvn", text)
+                self.assertIn("1.23f17\\x1b]0;owned\\x07", text)
+                self.assertIn("folder\\x1b[31m\\x07\\nname", text)
+        self.assertIn("Corvallent1,1\\xc2\\x9b2J", machine.show().stdout)
+        self.assertIn("item\\xc2\\x9b", machine.show().stdout)
+        self.assertIn("item\\xc2\\x9b", page)
+
     def test_show_names_a_damaged_state_file_and_shows_the_rest(self):
         machine = self.new_machine()
         damaged = {"power.json": "{", "flasher-boots.json": '{"boots": -1}',

@@ -5,7 +5,9 @@ table's."""
 import html.parser
 import json
 import os
+import signal
 import subprocess
+import time
 import unittest
 
 import test_report as report_tools
@@ -95,6 +97,82 @@ class ScenarioLabTest(JourneyTest):
         self.assertIn("failed-to-run", cards[0]["class"])
         self.assertEqual(cards[0]["links"], [])
         self.assertEqual(fine["outcome"], "flashed")
+
+    def lab_env(self):
+        """The lab's temporary folder inside the work folder, to see what it leaves there."""
+        tmp = os.path.join(self.workdir, "tmp")
+        os.makedirs(tmp, exist_ok=True)
+        return tmp, dict(os.environ, TMPDIR=tmp)
+
+    def left_behind(self, tmp):
+        return sorted(n for n in os.listdir(tmp) if n.startswith("qvn-lab-")) + sorted(
+            n for n in os.listdir(self.workdir) if n.startswith(".lab.partial-"))
+
+    def test_a_damaged_table_is_refused_in_one_line_naming_the_entry_and_leaves_nothing(self):
+        fine = {"name": "fine", "shows": "the default", "actions": "startUpdate"}
+        cases = [([5], "scenario 1: a scenario is an object"),
+                 (7, "the table is a list of scenarios"),
+                 ([fine, dict(fine, name="other", settings=["power", 1])],
+                  'scenario 2: "settings" must be an object'),
+                 ([dict(fine, bundle_files={"Contents/x": 5})],
+                  'scenario 1: the bundle file "Contents/x" must be one line'),
+                 ([dict(fine, init="--model")], 'scenario 1: "init" must be a list of texts'),
+                 ([fine, dict(fine, shows="again")],
+                  'scenario 2: the name "fine" is taken by scenario 1')]
+        tmp, env = self.lab_env()
+        table = os.path.join(self.workdir, "table.json")
+        out = os.path.join(self.workdir, "lab")
+        for document, problem in cases:
+            with self.subTest(problem):
+                with open(table, "w", encoding="utf-8") as f:
+                    json.dump(document, f)
+                completed = subprocess.run([LAB, out, "--build", BUILD_DIR, "--table", table],
+                                           capture_output=True, text=True, env=env,
+                                           timeout=TIMEOUT)
+                self.assertEqual(completed.returncode, 2, completed.stderr)
+                lines = completed.stderr.splitlines()
+                self.assertEqual(len(lines), 1, completed.stderr)
+                self.assertTrue(lines[0].startswith(f"scenario-lab: {table}: {problem}"), lines)
+                self.assertFalse(os.path.exists(out))
+                self.assertEqual(self.left_behind(tmp), [])
+
+    def test_a_signal_ends_the_lab_and_its_scenarios_and_removes_its_folders(self):
+        tmp, env = self.lab_env()
+        out = os.path.join(self.workdir, "lab")
+        for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal.Signals(signum).name):
+                lab = subprocess.Popen([LAB, out, "--build", BUILD_DIR, "--jobs", "2"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                       text=True, start_new_session=True)
+                deadline = time.monotonic() + TIMEOUT
+                # Once machines are made: the lab is in the middle of its scenarios.
+                while time.monotonic() < deadline and not any(
+                        os.listdir(os.path.join(tmp, n)) for n in self.left_behind(tmp)
+                        if n.startswith("qvn-lab-")):
+                    time.sleep(0.05)
+                time.sleep(1)
+                os.kill(lab.pid, signum)
+                stderr = lab.communicate(timeout=TIMEOUT)[1]
+                self.assertEqual(lab.returncode, -signum, stderr)
+                self.assertNotIn("Traceback", stderr)
+                self.assertEqual(self.left_behind(tmp), [])
+                self.assertFalse(os.path.exists(out))
+
+    def test_a_lab_removes_the_folders_of_labs_that_are_gone_and_no_others(self):
+        tmp, env = self.lab_env()
+        gone = subprocess.Popen(["true"])
+        gone.wait()
+        for owner in (gone.pid, os.getpid()):
+            os.makedirs(os.path.join(tmp, f"qvn-lab-{owner}-abcdefgh", "machine"))
+        table = os.path.join(self.workdir, "table.json")
+        with open(table, "w", encoding="utf-8") as f:
+            json.dump([{"name": "refused", "shows": "a model the updater does not know",
+                        "init": ["--model", "Corvallent9,9"], "actions": "startUpdate"}], f)
+        completed = subprocess.run([LAB, os.path.join(self.workdir, "lab"), "--build", BUILD_DIR,
+                                    "--table", table], capture_output=True, text=True, env=env,
+                                   timeout=10 * TIMEOUT)
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        self.assertEqual(self.left_behind(tmp), [f"qvn-lab-{os.getpid()}-abcdefgh"])
 
     def test_the_docs_scenario_commands_are_made_from_the_table(self):
         completed = subprocess.run([LAB, "--check-doc"], capture_output=True, text=True,

@@ -97,5 +97,31 @@ TEST(MessageLine, EscapesControlBytesAndElidesTheMiddleOfLongTexts) {
     EXPECT_TRUE(IsValidUtf8(MessageLine(accents, max))) << max;
 }
 
+TEST(MessageLine, ShowsC0DelAndC1ControlsAndKeepsEveryOtherCharacter) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } kCases[] = {
+      {"bell\x07 esc\x1b[31m", "bell\\x07 esc\\x1b[31m"},
+      {"del\x7f", "del\\x7f"},
+      {"csi\xc2\x9b"
+       "31m",
+       "csi\\xc2\\x9b31m"},
+      {"c1 \xc2\x80 to \xc2\x9f", "c1 \\xc2\\x80 to \\xc2\\x9f"},
+      // U+00A0 and U+00E9 are no controls; bytes that are not UTF-8 stay as they are.
+      {"\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9"},
+      {"lone \x9b"
+       " and \xc2",
+       "lone \x9b"
+       " and \xc2"},
+      {"\xc3\x9b", "\xc3\x9b"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(MessageLine(c.text), c.shown) << c.shown;
+    EXPECT_EQ(EscapeControlBytes(c.text, TabEscape::kEscape), c.shown) << c.shown;
+    EXPECT_EQ(HoldsControlCharacter(c.text), c.text != c.shown) << c.shown;
+  }
+}
+
 }  // namespace
 }  // namespace qvn::machine

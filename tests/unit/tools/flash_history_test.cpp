@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+
 #include "machine/machine_setup.h"
 #include "tests/unit/tools/temp_dir.h"
 
@@ -74,6 +77,95 @@ TEST(FlashHistoryTest, TheOldestLinesRollOffAtTheLimitAndAnEntryIsAppendedOnce) 
   ASSERT_EQ(history.entries.size(), kMaxHistoryEntries);
   EXPECT_EQ(history.entries.front().boot, 2u);
   EXPECT_EQ(history.entries.back(), Entry(kMaxHistoryEntries + 1));
+}
+
+std::string Lines(std::uint64_t from, std::uint64_t to) {
+  std::string text;
+  for (std::uint64_t boot = from; boot <= to; ++boot) text += HistoryLine(Entry(boot)) + "\n";
+  return text;
+}
+
+std::vector<std::uint64_t> Boots(const FlashHistory& history) {
+  std::vector<std::uint64_t> boots;
+  for (const auto& entry : history.entries) boots.push_back(entry.boot);
+  return boots;
+}
+
+std::vector<std::uint64_t> Range(std::uint64_t from, std::uint64_t to) {
+  std::vector<std::uint64_t> boots;
+  for (std::uint64_t boot = from; boot <= to; ++boot) boots.push_back(boot);
+  return boots;
+}
+
+// Files far larger than the history's limits, as damage or another program leaves them: the
+// reader takes the last lines, the next boot is numbered after the highest in the whole file, and
+// an append keeps every entry it read up to the limit.
+TEST(FlashHistoryTest, AnyFileKeepsItsNewestEntriesAndNumbersOnFromItsHighest) {
+  TempDir dir;
+  const MachineDir machine(dir.path());
+  const auto append = [&](const std::string& text) {
+    dir.Write(machine::kFlashHistoryFileName, text);
+    const std::uint64_t next = NextHistoryBoot(ReadFlashHistory(machine));
+    EXPECT_TRUE(AppendFlashHistory(machine, Entry(next)));
+    return next;
+  };
+  // A damaged line of 5 MB, then five entries.
+  EXPECT_EQ(append(std::string(5'000'000, 'x') + "\n" + Lines(1, 5)), 6u);
+  EXPECT_EQ(Boots(ReadFlashHistory(machine)), Range(1, 6));
+
+  // Thousands of entries: the newest stay, numbered on.
+  EXPECT_EQ(append(Lines(1, 5000)), 5001u);
+  FlashHistory history = ReadFlashHistory(machine);
+  EXPECT_EQ(Boots(history), Range(5001 - kMaxHistoryEntries + 1, 5001));
+  EXPECT_FALSE(history.unreadable);
+
+  // The highest number is found before the last lines, too.
+  const std::string highFirst = HistoryLine(Entry(90000)) + "\n" + Lines(1, 300);
+  dir.Write(machine::kFlashHistoryFileName, highFirst);
+  history = ReadFlashHistory(machine);
+  EXPECT_EQ(Boots(history), Range(201, 300));
+  EXPECT_EQ(history.unreadable, "holds 301 lines: only the last 100 are read");
+  EXPECT_EQ(append(highFirst), 90001u);
+
+  // Lines of exactly the longest length, the limit of them: all are read and kept.
+  std::string longest;
+  for (std::uint64_t boot = 1; boot <= kMaxHistoryEntries; ++boot) {
+    std::string line = HistoryLine(Entry(boot));
+    line.insert(1, kMaxHistoryLineBytes - line.size(), ' ');
+    longest += line + "\n";
+  }
+  dir.Write(machine::kFlashHistoryFileName, longest);
+  history = ReadFlashHistory(machine);
+  EXPECT_TRUE(history.damaged.empty());
+  EXPECT_EQ(Boots(history), Range(1, kMaxHistoryEntries));
+  EXPECT_EQ(append(longest), kMaxHistoryEntries + 1);
+  EXPECT_EQ(Boots(ReadFlashHistory(machine)), Range(2, kMaxHistoryEntries + 1));
+}
+
+TEST(FlashHistoryTest, ABootNumberWithNoNextIsDamagedAndNeverWrapsToZero) {
+  const std::string top = HistoryLine(Entry(std::numeric_limits<std::uint64_t>::max()));
+  const FlashHistory history =
+      ParseFlashHistory(HistoryLine(Entry(7)) + "\n" + top + "\n" + HistoryLine(Entry(3)) + "\n");
+  EXPECT_EQ(Boots(history), (std::vector<std::uint64_t>{7, 3}));
+  ASSERT_EQ(history.damaged.size(), 1u);
+  EXPECT_EQ(history.damaged[0].line, 2u);
+  EXPECT_EQ(history.damaged[0].problem, "the boot number 18446744073709551615 has no next");
+  EXPECT_EQ(NextHistoryBoot(history), 8u);
+  const std::uint64_t highest = std::numeric_limits<std::uint64_t>::max() - 1;
+  EXPECT_EQ(NextHistoryBoot(ParseFlashHistory(HistoryLine(Entry(highest)))),
+            std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(FlashHistoryTest, AHistoryThatCannotBeReadIsNotReplaced) {
+  TempDir dir;
+  const MachineDir machine(dir.path());
+  std::filesystem::create_directory(machine.history());
+  dir.Write(machine::kFlashHistoryFileName + std::string("/kept"), "");
+  const auto appended = AppendFlashHistory(machine, Entry(1));
+  ASSERT_FALSE(appended);
+  EXPECT_EQ(appended.error().message,
+            machine.history().string() + ": cannot be read; it is left as it is");
+  EXPECT_TRUE(std::filesystem::exists(machine.history() / "kept"));
 }
 
 }  // namespace
