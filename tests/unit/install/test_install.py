@@ -117,8 +117,9 @@ class InstallTest(unittest.TestCase):
                 self.assertTrue(result.stdout.startswith(says), result.stdout)
                 self.assertEqual(result.stderr, "")
                 self.assertFalse(os.path.exists(state), os.listdir(self.tmp.name))
-        self.assertIn(os.path.join(state, "qvn-updater", "machine"), self.launch(
-            "default", args=["--help"])[1].stdout.replace("\n", " "))
+        state, result = self.launch("default", args=["--help"])
+        self.assertIn(f"The machine is {os.path.join(state, 'qvn-updater', 'machine')},",
+                      result.stdout.replace("\n", " "))
 
     def test_the_manual_pages_and_the_completion_are_installed(self):
         for page in ("qvn-machine.1", "qvn-updater-launch.1"):

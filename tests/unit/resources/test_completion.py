@@ -50,7 +50,7 @@ class CompletionTest(unittest.TestCase):
         for command in ("init", "show", "reboot", "run", "history"):
             with self.subTest(command=command):
                 usage = machine_help(command).splitlines()[0]
-                options = re.findall(r"\[(--[a-z-]+)", usage)
+                options = re.findall(r"\[(--[a-z-]*)", usage)  # run's "[--] ARGS" too
                 self.assertEqual(self.complete(command, "m1", "--"),
                                  sorted(options + ["--help"]))
         self.assertEqual(self.complete("run", "m1", "--w"), ["--wait"])
