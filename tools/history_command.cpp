@@ -13,13 +13,11 @@
 
 namespace qvn::tools {
 
-Result<int> HistoryCommand(const std::vector<std::string>& args) {
-  const auto read = ReadCommandArguments("history", args);
-  if (!read) return read.error();
-  const bool json = read->Has("--json");
-  const MachineDir machine(read->dir);
+Result<int> HistoryCommand(const CommandArguments& read) {
+  const bool json = read.Has("--json");
+  const MachineDir machine(read.dir);
   const auto held = HoldMachine(machine.dir(), machine::LockMode::kShared, "qvn-machine history",
-                                read->Has("--wait"));
+                                read.Has("--wait"));
   if (!held) return held.error();
   if (const auto loaded = LoadMachine(machine); !loaded) return loaded.error();
   const FlashHistory history = ReadFlashHistory(machine);

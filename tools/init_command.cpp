@@ -39,13 +39,11 @@ Result<machine::NewMachineSettings> SettingsOf(const CommandArguments& read) {
 
 }  // namespace
 
-Result<int> InitCommand(const std::vector<std::string>& args) {
-  const auto read = ReadCommandArguments("init", args);
-  if (!read) return read.error();
-  const MachineDir machine(read->dir);
-  const auto settings = SettingsOf(*read);
+Result<int> InitCommand(const CommandArguments& read) {
+  const MachineDir machine(read.dir);
+  const auto settings = SettingsOf(read);
   if (!settings) return settings.error();
-  const auto held = HoldNewMachine(machine.dir(), read->Has("--wait"));
+  const auto held = HoldNewMachine(machine.dir(), read.Has("--wait"));
   if (!held) return held.error();
   std::error_code failure;
   if (std::filesystem::exists(machine.machineJson(), failure))

@@ -1,20 +1,16 @@
-// The commands of qvn-machine. Each takes the arguments after its name and answers its exit status,
-// or the error that main reports (kUsage for a command line it cannot take, with the command's
-// usage). Their usage is in machine_command_line.cpp.
+// The commands of qvn-machine. Each takes its command line as main read it and answers its exit
+// status, or the error that main reports. Their usage is in machine_command_line.cpp.
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "support/result.h"
+#include "tools/machine_command_line.h"
 
 namespace qvn::tools {
 
-Result<int> InitCommand(const std::vector<std::string>& args);
-Result<int> ShowCommand(const std::vector<std::string>& args);
-Result<int> RebootCommand(const std::vector<std::string>& args);
-Result<int> RunCommand(const std::vector<std::string>& args);
-Result<int> HistoryCommand(const std::vector<std::string>& args);
+Result<int> InitCommand(const CommandArguments& read);
+Result<int> ShowCommand(const CommandArguments& read);
+Result<int> RebootCommand(const CommandArguments& read);
+Result<int> RunCommand(const CommandArguments& read);
+Result<int> HistoryCommand(const CommandArguments& read);
 
 }  // namespace qvn::tools

@@ -13,32 +13,29 @@
 
 namespace {
 
-using Command = qvn::Result<int> (*)(const std::vector<std::string>&);
+using Command = qvn::Result<int> (*)(const qvn::tools::CommandArguments&);
 
-qvn::Result<int> Dispatch(std::vector<std::string> args) {
+// Help and the version are printed here; nothing is read or made before the command line is taken.
+qvn::Result<int> Dispatch(const std::vector<std::string>& args) {
   static const std::map<std::string, Command> kCommands{{"init", qvn::tools::InitCommand},
                                                         {"show", qvn::tools::ShowCommand},
                                                         {"reboot", qvn::tools::RebootCommand},
                                                         {"run", qvn::tools::RunCommand},
                                                         {"history", qvn::tools::HistoryCommand}};
-  const auto command = args.empty() ? kCommands.end() : kCommands.find(args.front());
-  if (command == kCommands.end()) {
-    const bool help = !args.empty() && (args.front() == "-h" || args.front() == "--help");
-    if (help) {
-      std::cout << qvn::tools::UsageText();
+  const auto read = qvn::tools::ReadCommandLine(args);
+  if (!read) return read.error();
+  switch (read->action) {
+    case qvn::tools::CommandLine::Action::kHelp:
+      std::cout << (read->command.empty() ? qvn::tools::HelpText()
+                                          : qvn::tools::HelpText(read->command));
       return qvn::kExitOk;
-    }
-    if (args.empty()) {
-      std::cerr << qvn::tools::UsageText();
-      return qvn::kExitFailed;
-    }
-    std::cerr << "qvn-machine: " << qvn::MessageLine("unknown command \"" + args.front() + "\"")
-              << "\n"
-              << qvn::tools::UsageText();
-    return qvn::kExitUsage;
+    case qvn::tools::CommandLine::Action::kVersion:
+      std::cout << qvn::tools::VersionText();
+      return qvn::kExitOk;
+    case qvn::tools::CommandLine::Action::kCommand:
+      break;
   }
-  args.erase(args.begin());
-  return command->second(args);
+  return kCommands.at(read->command)(read->arguments);
 }
 
 int ExitStatusOf(qvn::ErrorKind kind) {
@@ -54,11 +51,17 @@ int ExitStatusOf(qvn::ErrorKind kind) {
   return qvn::kExitFailed;
 }
 
-// The one place a tool's error is said: its line, and for a command line the command cannot take,
-// the command's usage.
-int Report(const std::string& name, const std::string& command, const qvn::Error& error) {
+// The usage said after a command line qvn-machine cannot take: the command's, or the whole usage
+// when there is no such command.
+std::string UsageAfterError(const std::vector<std::string>& args) {
+  const std::string own = args.empty() ? "" : qvn::tools::UsageText(args.front());
+  return own.empty() ? qvn::tools::UsageText() : own;
+}
+
+// The one place a tool's error is said: its line, and for a command line it cannot take, the usage.
+int Report(const std::string& name, const std::string& usage, const qvn::Error& error) {
   std::cerr << name << ": " << qvn::MessageLine(error.message) << "\n";
-  if (error.kind == qvn::ErrorKind::kUsage) std::cerr << qvn::tools::UsageText(command);
+  if (error.kind == qvn::ErrorKind::kUsage) std::cerr << usage;
   return ExitStatusOf(error.kind);
 }
 
@@ -67,10 +70,9 @@ int Report(const std::string& name, const std::string& command, const qvn::Error
 int main(int argc, char** argv) {
   const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "qvn-machine").filename();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const std::string command = args.empty() ? "" : args.front();
   try {
-    const auto status = Dispatch(std::move(args));
-    return status ? *status : Report(name, command, status.error());
+    const auto status = Dispatch(args);
+    return status ? *status : Report(name, UsageAfterError(args), status.error());
   } catch (const nlohmann::json::exception& error) {
     // A state file's contents that the readers let through: the machine cannot be used as it is.
     std::cerr << name << ": " << qvn::MessageLine(error.what()) << "\n";

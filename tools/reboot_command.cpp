@@ -11,17 +11,15 @@
 
 namespace qvn::tools {
 
-Result<int> RebootCommand(const std::vector<std::string>& args) {
-  const auto read = ReadCommandArguments("reboot", args);
-  if (!read) return read.error();
-  const auto seconds = ParseFlashSeconds(read->Value("--flash-seconds"));
+Result<int> RebootCommand(const CommandArguments& read) {
+  const auto seconds = ParseFlashSeconds(read.Value("--flash-seconds"));
   if (!seconds) return seconds.error();
   const FlashPresentation presentation = ChooseFlashPresentation(*seconds);
-  const auto held = HoldMachine(read->dir, machine::LockMode::kExclusive, "qvn-machine reboot",
-                                read->Has("--wait"));
+  const auto held = HoldMachine(read.dir, machine::LockMode::kExclusive, "qvn-machine reboot",
+                                read.Has("--wait"));
   if (!held) return held.error();
   // Its error comes before any output.
-  const auto outcome = BootMachine(MachineDir(read->dir), presentation.show());
+  const auto outcome = BootMachine(MachineDir(read.dir), presentation.show());
   if (!outcome) return outcome.error();
   std::cout << "[machine] " << MessageLine("boot: " + *outcome) << std::endl;
   return kExitOk;

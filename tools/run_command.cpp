@@ -45,20 +45,18 @@ Result<std::filesystem::path> BundleToRun(const std::optional<std::string>& name
   return (executable->parent_path() / ".." / "QVN Firmware Update.bnd").lexically_normal();
 }
 
-Result<RunRequest> ParseRun(const std::vector<std::string>& args) {
-  auto read = ReadCommandArguments("run", args);
-  if (!read) return std::move(read).error();
-  const MachineDir machine(std::filesystem::absolute(read->dir));
-  const auto bundle = BundleToRun(read->Value("--bundle"));
+Result<RunRequest> ParseRun(const CommandArguments& read) {
+  const MachineDir machine(std::filesystem::absolute(read.dir));
+  const auto bundle = BundleToRun(read.Value("--bundle"));
   if (!bundle) return bundle.error();
-  const auto flashSeconds = ParseFlashSeconds(read->Value("--flash-seconds"));
+  const auto flashSeconds = ParseFlashSeconds(read.Value("--flash-seconds"));
   if (!flashSeconds) return flashSeconds.error();
-  const auto report = read->Value("--report");
+  const auto report = read.Value("--report");
   return RunRequest{machine,
-                    {"the updater", *bundle, std::move(read->rest)},
+                    {"the updater", *bundle, read.rest},
                     *flashSeconds,
                     report ? std::optional<std::filesystem::path>(*report) : std::nullopt,
-                    read->Has("--wait")};
+                    read.Has("--wait")};
 }
 
 // Names, paths and outcomes come from the machine: the line is escaped and bounded.
@@ -175,8 +173,8 @@ Result<int> Journey(const RunRequest& run, JourneyRecorder* recorder) {
 
 }  // namespace
 
-Result<int> RunCommand(const std::vector<std::string>& args) {
-  const auto parsed = ParseRun(args);
+Result<int> RunCommand(const CommandArguments& read) {
+  const auto parsed = ParseRun(read);
   if (!parsed) return parsed.error();
   const RunRequest& run = *parsed;
   const auto held = HoldMachine(run.machine.dir(), machine::LockMode::kExclusive, "qvn-machine run",

@@ -39,12 +39,10 @@ void PrintBootTarget(const MachineState& state) {
 
 }  // namespace
 
-Result<int> ShowCommand(const std::vector<std::string>& args) {
-  const auto read = ReadCommandArguments("show", args);
-  if (!read) return read.error();
-  const MachineDir machine(read->dir);
+Result<int> ShowCommand(const CommandArguments& read) {
+  const MachineDir machine(read.dir);
   const auto held = HoldMachine(machine.dir(), machine::LockMode::kShared, "qvn-machine show",
-                                read->Has("--wait"));
+                                read.Has("--wait"));
   if (!held) return held.error();
   const auto readState = ReadMachineState(machine);
   if (!readState) return readState.error();

@@ -1,6 +1,7 @@
 """qvn-machine itself: its commands, the machine's tools, and the run loop with a stand-in updater."""
 import json
 import os
+import re
 import shutil
 import subprocess
 import unittest
@@ -209,7 +210,8 @@ class MachineToolsTest(JourneyTest):
     def test_the_updaters_arguments_pass_after_dashes_or_as_its_own_options(self):
         cases = [(["--", "--flash-secs", "3"], ["--flash-secs", "3"]),
                  (["-y", "-remote"], ["-y", "-remote"]),
-                 (["--flash-seconds", "0", "-showdialogs"], ["-showdialogs"])]
+                 (["--flash-seconds", "0", "-showdialogs"], ["-showdialogs"]),
+                 (["-h"], ["-h"]), (["-y", "-H"], ["-y", "-H"])]
         for n, (args, passed) in enumerate(cases):
             with self.subTest(args=args):
                 machine = self.new_machine(name=f"machine-{n}")
@@ -268,3 +270,67 @@ class MachineToolsTest(JourneyTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+class CommandLineTest(JourneyTest):
+    """Help, the version and refused command lines: each answers at once and touches nothing."""
+
+    def machine_tool(self, *args):
+        return subprocess.run([MACHINE_TOOL, *args], capture_output=True, text=True,
+                              cwd=self.workdir, timeout=60)
+
+    def test_help_anywhere_prints_the_commands_help_and_makes_or_reads_nothing(self):
+        for args in (["init", "--help"], ["init", "-h", "m"], ["init", "m", "--model", "-h"],
+                     ["history", "--help"], ["show", "m", "-h"], ["run", "-h", "m"],
+                     ["run", "m", "-y", "--help"], ["help", "init"]):
+            with self.subTest(args=args):
+                result = self.machine_tool(*args)
+                self.assertEqual(result.returncode, 0, result)
+                command = args[1] if args[0] == "help" else args[0]
+                self.assertTrue(result.stdout.startswith(f"usage: qvn-machine {command} DIR"),
+                                result.stdout)
+                self.assertIn("\nOptions:\n", result.stdout)
+                self.assertEqual(result.stderr, "")
+                self.assertEqual(os.listdir(self.workdir), [])
+
+    def test_the_whole_help_and_the_version(self):
+        whole = [self.machine_tool(*args) for args in (["-h"], ["--help"], ["help"])]
+        for result in whole:
+            self.assertEqual((result.returncode, result.stdout), (0, whole[0].stdout))
+        self.assertIn("\nCommands:\n  init ", whole[0].stdout)
+        with open(os.path.join(HERE, "..", "..", "CMakeLists.txt"), encoding="utf-8") as f:
+            version = re.search(r"project\(\S+ VERSION (\S+)", f.read()).group(1)
+        for option in ("--version", "-V"):
+            result = self.machine_tool(option)
+            self.assertEqual((result.returncode, result.stdout, result.stderr),
+                             (0, f"qvn-machine {version}\n", ""))
+        self.assertEqual(os.listdir(self.workdir), [])
+
+    def test_a_refused_command_line_is_a_usage_error_that_touches_nothing(self):
+        usage = self.machine_tool("--help").stdout.split("\n       qvn-machine help")[0] + "\n"
+        cases = [([], "a command is missing", usage),
+                 (["boot"], 'unknown command "boot"', usage),
+                 (["help", "boot"], 'unknown command "boot"', usage),
+                 (["init", "-x"],
+                  "the machine folder DIR comes first, not -x (a folder of that name is written ./-x)",
+                  None),
+                 (["history", "--json", "m"],
+                  "the machine folder DIR comes first, not --json (a folder of that name is "
+                  "written ./--json)", None)]
+        for args, message, expected_usage in cases:
+            with self.subTest(args=args):
+                result = self.machine_tool(*args)
+                self.assertEqual(result.returncode, 2, result)
+                self.assertEqual(result.stdout, "")
+                lines = result.stderr.splitlines(keepends=True)
+                self.assertEqual(lines[0], f"qvn-machine: {message}\n")
+                if expected_usage is None:
+                    self.assertEqual(len(lines), 2)
+                    self.assertTrue(lines[1].startswith(f"usage: qvn-machine {args[0]} DIR"))
+                else:
+                    self.assertEqual("".join(lines[1:]), expected_usage)
+                self.assertEqual(os.listdir(self.workdir), [])
+
+    def test_a_folder_that_begins_with_a_dash_is_written_with_its_path(self):
+        result = self.machine_tool("init", "./-odd")
+        self.assertEqual(result.returncode, 0, result)
+        self.assertTrue(os.path.isfile(os.path.join(self.workdir, "-odd", "machine.json")))

@@ -104,7 +104,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(os.path.realpath(link),
                          os.path.realpath(os.path.join(self.prefix, PROGRAMS, "qvn-machine")))
 
-    def launch(self, name, extra=None):
+    def launch(self, name, extra=None, args=()):
         state = os.path.join(self.tmp.name, name)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name,
                "XDG_STATE_HOME": state, "QVN_TOOLKIT": "scripted", "QVN_ACTIONS": "startUpdate",
@@ -113,7 +113,7 @@ class InstallTest(unittest.TestCase):
             if variable in os.environ:
                 env[variable] = os.environ[variable]
         launcher = os.path.join(self.prefix, "bin", "qvn-updater-launch")
-        result = subprocess.run([launcher], env=env, capture_output=True, text=True, timeout=60,
+        result = subprocess.run([launcher, *args], env=env, capture_output=True, text=True, timeout=60,
                                 stdin=subprocess.DEVNULL)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         return state, result
@@ -145,6 +145,36 @@ class InstallTest(unittest.TestCase):
                                  env={"PATH": os.path.join(self.prefix, "bin") + ":/usr/bin:/bin"})
         self.assertEqual(history.returncode, 0, history.stderr)
         self.assertIn("1.23f20", history.stdout)
+
+    def test_the_launchers_own_options_answer_before_any_machine_is_made(self):
+        machine_tool = os.path.join(self.prefix, "lib", "qvn-updater", "QVN Firmware Update.bnd",
+                                    "Contents", "Halcyra", "qvn-machine")
+        version = subprocess.run([machine_tool, "--version"], capture_output=True, text=True,
+                                 check=True).stdout
+        self.assertRegex(version, r"^qvn-machine \d+\.\d+\n$")
+        for n, (args, says) in enumerate(
+                [(["--help"], "usage: qvn-updater-launch [UPDATER-OPTION...]\n"),
+                 (["-y", "--help"], "usage: qvn-updater-launch"),
+                 (["--version"], version.replace("qvn-machine", "qvn-updater-launch")),
+                 (["-V"], version.replace("qvn-machine", "qvn-updater-launch"))]):
+            with self.subTest(args=args):
+                state, result = self.launch(f"own-{n}", args=args)
+                self.assertTrue(result.stdout.startswith(says), result.stdout)
+                self.assertEqual(result.stderr, "")
+                self.assertFalse(os.path.exists(state), os.listdir(self.tmp.name))
+        state, result = self.launch("default", args=["--help"])
+        self.assertIn(f"The machine is {os.path.join(state, 'qvn-updater', 'machine')},",
+                      result.stdout.replace("\n", " "))
+
+    def test_the_manual_pages_and_the_completion_are_installed(self):
+        for page in ("qvn-machine.1", "qvn-updater-launch.1"):
+            with open(os.path.join(self.prefix, "share", "man", "man1", page),
+                      encoding="utf-8") as f:
+                self.assertIn(".SH NAME", f.read())
+        completion = os.path.join(self.prefix, "share", "bash-completion", "completions",
+                                  "qvn-machine")
+        with open(completion, encoding="utf-8") as f:
+            self.assertIn("complete -F _qvn_machine qvn-machine", f.read())
 
 
 if __name__ == "__main__":
