@@ -94,14 +94,16 @@ const char* OutcomeWord(FlashOutcome outcome) {
 }
 
 Json HistoryEntryToJson(const FlashHistoryEntry& entry) {
-  return {{"boot", entry.boot},
-          {"time", entry.time},
-          {"firmware", entry.firmware},
-          {"from", entry.fromVersion},
-          {"to", entry.toVersion ? Json(*entry.toVersion) : Json()},
-          {"outcome", OutcomeWord(entry.outcome)},
-          {"record", entry.record},
-          {"duration_ms", entry.durationMs}};
+  Json json = {{"boot", entry.boot},
+               {"time", entry.time},
+               {"firmware", entry.firmware},
+               {"from", entry.fromVersion},
+               {"to", entry.toVersion ? Json(*entry.toVersion) : Json()},
+               {"outcome", OutcomeWord(entry.outcome)},
+               {"record", entry.record},
+               {"duration_ms", entry.durationMs}};
+  if (entry.refused) json["refused"] = *entry.refused;
+  return json;
 }
 
 Json FlashHistoryToJson(const FlashHistory& history) {
@@ -141,6 +143,10 @@ Result<FlashHistoryEntry> HistoryEntryFromJson(const Json& json) {
   if (!word) return Fail("unknown outcome \"" + outcome + "\"");
   entry.outcome = *word;
   if (!IsRecordHex(entry.record)) return Fail("the record is not sixteen bytes in hex");
+  if (json.contains("refused")) {
+    if (!json["refused"].is_string()) return Fail("\"refused\" is not a text");
+    entry.refused = json["refused"].get<std::string>();
+  }
   return entry;
 }
 

@@ -21,7 +21,8 @@ struct CommandUsage {
 };
 
 const CommandUsage kCommands[] = {
-    {"init", {{"--model", "M"}, {"--qvn-version", "V"}, {"--os", "V"}, kWait}},
+    {"init",
+     {{"--model", "M"}, {"--qvn-version", "V"}, {"--os", "V"}, {"--firmware-keys", "KEYS"}, kWait}},
     {"show", {kWait}},
     {"reboot", {{"--flash-seconds", "N"}, kWait}},
     {"run", {{"--bundle", "PATH"}, {"--flash-seconds", "N"}, {"--report", "OUT"}, kWait}, true},

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace qvn::tools {
+namespace qvn::machine {
 
 inline constexpr std::size_t kFileChunkBytes = 64 * 1024;
 
@@ -17,4 +17,4 @@ inline constexpr std::size_t kFileChunkBytes = 64 * 1024;
 bool ReadFileInChunks(const std::filesystem::path& file,
                       const std::function<void(std::string_view)>& take);
 
-}  // namespace qvn::tools
+}  // namespace qvn::machine
