@@ -44,8 +44,6 @@ bool HashPayload(const std::filesystem::path& payload, crypto_sign_state& state)
   });
 }
 
-std::string Quoted(const std::filesystem::path& path) { return path.string(); }
-
 }  // namespace
 
 std::optional<FirmwareKey> FirmwareKeyFromHex(std::string_view hex) {
@@ -55,7 +53,6 @@ std::optional<FirmwareKey> FirmwareKeyFromHex(std::string_view hex) {
 std::string FirmwareKeyHex(const FirmwareKey& key) { return BytesToHex(key.data(), key.size()); }
 
 Result<FirmwareSignature> ParseFirmwareSignature(std::string_view text) {
-  FirmwareSignature signature;
   const auto key = TakeLine(text, kKeyLabel);
   if (!key) return Fail("its first line is not \"key\" and a line end");
   const auto keyBytes = FirmwareKeyFromHex(*key);
@@ -84,19 +81,19 @@ std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path&
   const std::filesystem::path file = SignaturePathOf(payload);
   std::error_code failure;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, failure)))
-    return "the signature " + Quoted(file) + " is missing";
+    return "the signature " + file.string() + " is missing";
   const auto text = ReadFileStart(file, kMaxSignatureFileBytes + 1);
-  if (!text) return "the signature " + Quoted(file) + " cannot be read";
+  if (!text) return "the signature " + file.string() + " cannot be read";
   if (text->size() > kMaxSignatureFileBytes)
-    return "the signature " + Quoted(file) + " is malformed: it is too long";
+    return "the signature " + file.string() + " is malformed: it is too long";
   const auto signature = ParseFirmwareSignature(*text);
   if (!signature)
-    return "the signature " + Quoted(file) + " is malformed: " + signature.error().message;
+    return "the signature " + file.string() + " is malformed: " + signature.error().message;
   if (std::find(trusted.begin(), trusted.end(), signature->key) == trusted.end())
     return "the payload is signed by a key the machine does not trust";
   if (sodium_init() < 0) return "the signature cannot be checked";
   crypto_sign_state state;
-  if (!HashPayload(payload, state)) return "the payload " + Quoted(payload) + " cannot be read";
+  if (!HashPayload(payload, state)) return "the payload " + payload.string() + " cannot be read";
   if (crypto_sign_final_verify(&state, signature->signature.data(), signature->key.data()) != 0)
     return "the signature does not match the payload";
   return std::nullopt;
