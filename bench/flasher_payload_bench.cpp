@@ -1,5 +1,7 @@
 // Peak memory and time of one boot of the simulated flasher (`qvn-machine reboot`) with a 200 MB
-// payload staged: a sound one, and one whose version header has no line end before the 200 MB.
+// payload staged: a sound one, and one whose version header has no line end before the 200 MB. The
+// machine's firmware holds no keys, so the write path is measured alone (signature_check_bench
+// measures the check).
 // The flasher reads the payload a chunk at a time and its header with a bound, so its peak stays
 // the same small amount for any payload size (target: under 32 MB). Each iteration stages and
 // boots both once; the counters give the medians. The benchmark reports; it never fails on them.
@@ -39,8 +41,9 @@ struct FlasherMachine {
     for (std::uintmax_t written = 0; written < kPayloadBytes; written += chunk.size())
       damaged << chunk;
     damaged.close();
-    ready =
-        !failure && damaged && RunTimed({QVN_MACHINE_TOOL, "init", Machine()}, Env()).exitedCleanly;
+    ready = !failure && damaged &&
+            RunTimed({QVN_MACHINE_TOOL, "init", Machine(), "--firmware-keys", "unchecked"}, Env())
+                .exitedCleanly;
   }
   ~FlasherMachine() {
     std::error_code ignored;

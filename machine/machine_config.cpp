@@ -367,11 +367,28 @@ std::vector<FlasherOutcome> FlasherFrom(Problems& problems, const Json& value,
   return out;
 }
 
+FirmwareKeys FirmwareKeysFrom(Problems& problems, const Json& value, const std::string& path) {
+  if (!value.is_array()) {
+    WrongKind(problems, path, "an array of keys", value);
+    return {};
+  }
+  FirmwareKeys keys;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto key =
+        value[i].is_string() ? FirmwareKeyFromHex(value[i].get<std::string>()) : std::nullopt;
+    if (!key)
+      problems.Note(Element(path, i), "expected a key of 64 hex digits");
+    else
+      keys.push_back(*key);
+  }
+  return keys;
+}
+
 MachineConfig ConfigFrom(Problems& problems, const Json& root) {
   MachineConfig config;
-  if (!RequireObject(
-          problems, root, "",
-          {"registry", "power", "auth", "system_event_status", "loginkeeper", "flasher"}))
+  if (!RequireObject(problems, root, "",
+                     {"registry", "power", "auth", "system_event_status", "loginkeeper", "flasher",
+                      "firmware_keys"}))
     return config;
   if (root.contains("registry"))
     config.registry = RegistryFrom(problems, root["registry"], "registry");
@@ -384,6 +401,8 @@ MachineConfig ConfigFrom(Problems& problems, const Json& root) {
     config.loginkeeperRunning = Choice(problems, root["loginkeeper"], "loginkeeper",
                                        {"running", "not-running"}) == "running";
   if (root.contains("flasher")) config.flasher = FlasherFrom(problems, root["flasher"], "flasher");
+  if (root.contains("firmware_keys"))
+    config.firmwareKeys = FirmwareKeysFrom(problems, root["firmware_keys"], "firmware_keys");
   return config;
 }
 

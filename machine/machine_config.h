@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/firmware_signature.h"
 #include "machine/machine_directory.h"
 #include "support/last_repeats.h"
 #include "support/qvn_updater_result.h"
@@ -54,6 +55,9 @@ struct MachineConfig {
   LastRepeats<std::int16_t> systemEventStatus;
   bool loginkeeperRunning = true;
   std::vector<FlasherOutcome> flasher{FlasherOutcome{}};  // one per boot, the last repeated
+  // The makers' public keys the machine's firmware holds ("firmware_keys"); nullopt: a firmware
+  // without keys, which flashes payloads unchecked.
+  std::optional<FirmwareKeys> firmwareKeys;
 };
 
 // Parses the text of a machine file; fileName names it in the error line, which is one line of

@@ -32,8 +32,19 @@ Status MakeFolders(const std::filesystem::path& dir) {
 
 }  // namespace
 
+FirmwareKey BuildFirmwareKey() {
+  static const FirmwareKey key = *FirmwareKeyFromHex(QVN_BUILD_FIRMWARE_KEY);
+  return key;
+}
+
+NewMachineSettings BuildMachineSettings() {
+  NewMachineSettings settings;
+  settings.firmwareKeys = FirmwareKeys{BuildFirmwareKey()};
+  return settings;
+}
+
 std::string NewMachineJson(const NewMachineSettings& settings) {
-  const nlohmann::ordered_json machine = {
+  nlohmann::ordered_json machine = {
       {"registry",
        {{"entries", {{kDeviceTreeRoot, {{kModelProperty, {{"data-string", settings.model}}}}}}},
         {"services",
@@ -43,6 +54,10 @@ std::string NewMachineJson(const NewMachineSettings& settings) {
        {{"battery_info", nlohmann::ordered_json::array({{{"Flags", 7}}})},
         {"active_battery", true},
         {"battery_description", {{"Current Capacity", 90}}}}}};
+  if (settings.firmwareKeys) {
+    auto& keys = machine["firmware_keys"] = nlohmann::ordered_json::array();
+    for (const FirmwareKey& key : *settings.firmwareKeys) keys.push_back(FirmwareKeyHex(key));
+  }
   return machine.dump(2) + "\n";
 }
 

@@ -3,22 +3,34 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "machine/firmware_signature.h"
 #include "machine/machine_directory.h"
 #include "support/result.h"
 
 namespace qvn::machine {
 
-// What a new machine is made with: its model, its QVN's firmware version and its OS version.
+// The public half of the build's test signing key, which signs the bundle's test firmware.
+FirmwareKey BuildFirmwareKey();
+
+// What a new machine is made with: its model, its QVN's firmware version, its OS version and the
+// keys its firmware trusts (nullopt: none held, payloads are flashed unchecked).
 struct NewMachineSettings {
   std::string model = "Corvallent1,1";
   std::string qvnVersion = "1.23f17";
   std::string osVersion = "10.5.8";
+  std::optional<FirmwareKeys> firmwareKeys;
 };
 
+// The settings of a machine as `qvn-machine init` and the updater's default machine make it: the
+// defaults above, its firmware trusting the build's test key.
+NewMachineSettings BuildMachineSettings();
+
 // The machine.json text of a new machine: the model at the device-tree root, the QVN with its
-// version, the NVRAM service without a flash record, the AC adapter connected.
+// version, the NVRAM service without a flash record, the AC adapter connected, and the firmware's
+// keys when it holds any list.
 std::string NewMachineJson(const NewMachineSettings& settings);
 
 // Removes what interrupted atomic writes of the machine's own files left beside them.

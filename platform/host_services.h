@@ -143,6 +143,10 @@ class HostServices {
   virtual std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
                                                                  std::size_t maxLength) = 0;
   virtual std::string FileSystemRepresentation(const std::string& path) = 0;
+  // Why the firmware payload at path may not be staged, in one line: its signature is missing,
+  // malformed, made by a key the machine's firmware does not trust, or does not match its bytes.
+  // nullopt when it may be staged, and always on a machine whose firmware holds no keys.
+  virtual std::optional<std::string> FirmwarePayloadProblem(const std::string& path) = 0;
 
   // Process, environment and standard streams.
   virtual std::vector<std::string> Arguments() = 0;  // every argument, the program's path first

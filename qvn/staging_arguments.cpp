@@ -1,5 +1,6 @@
 // The boot-target tool's arguments: the flasher as the firmware application to start at the next
-// boot, the payload, and the flasher's own options.
+// boot, the payload, and the flasher's own options. A payload the machine's firmware would refuse
+// for its signature is not staged, so that nobody restarts for a flash that cannot happen.
 #include "qvn/qvn_updater_controller.h"
 
 namespace qvn {
@@ -21,6 +22,15 @@ bool QVNUpdaterController::callBootmark(const ArgumentVector*) {
     Log("Can't stage the update: no %@ path for bootmark", {fQvnUtilFile ? "firmware" : "flasher"});
     fGeneralError = 0;
     showDialog(dialog::kBootmarkFailed);
+    fbNeedsUpdate = false;
+    RequestTerminate();
+    return false;
+  }
+  if (const auto problem = host_.FirmwarePayloadProblem(*fFirmwareFileName)) {
+    // The flasher would refuse it after the restart; it is a damaged resource of the bundle.
+    Log("Can't stage the update: %@", {*problem});
+    fGeneralError = kResourcesLine;
+    showDialog(dialog::kMissingResources);
     fbNeedsUpdate = false;
     RequestTerminate();
     return false;

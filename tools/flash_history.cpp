@@ -10,10 +10,10 @@
 
 #include "machine/atomic_file.h"
 #include "machine/beneath.h"
+#include "machine/file_chunks.h"
 #include "machine/state_json.h"
 #include "support/message_line.h"
 #include "tools/boot_journal.h"
-#include "tools/file_chunks.h"
 #include "tools/history_scan.h"
 
 namespace qvn::tools {
@@ -48,7 +48,7 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
 bool ReadHistoryInChunks(const std::filesystem::path& file,
                          const std::function<void(std::string_view)>& take) {
   const auto fd = machine::OpenPath(file, O_RDONLY | O_NONBLOCK);
-  return fd && ReadOpenFileInChunks(fd->get(), take);
+  return fd && machine::ReadOpenFileInChunks(fd->get(), take);
 }
 
 // What a pass over the whole file finds. A file that is there but cannot be read is named as
@@ -91,14 +91,16 @@ const char* OutcomeWord(FlashOutcome outcome) {
 }
 
 Json HistoryEntryToJson(const FlashHistoryEntry& entry) {
-  return {{"boot", entry.boot},
-          {"time", entry.time},
-          {"firmware", entry.firmware},
-          {"from", entry.fromVersion},
-          {"to", entry.toVersion ? Json(*entry.toVersion) : Json()},
-          {"outcome", OutcomeWord(entry.outcome)},
-          {"record", entry.record},
-          {"duration_ms", entry.durationMs}};
+  Json json = {{"boot", entry.boot},
+               {"time", entry.time},
+               {"firmware", entry.firmware},
+               {"from", entry.fromVersion},
+               {"to", entry.toVersion ? Json(*entry.toVersion) : Json()},
+               {"outcome", OutcomeWord(entry.outcome)},
+               {"record", entry.record},
+               {"duration_ms", entry.durationMs}};
+  if (entry.refused) json["refused"] = *entry.refused;
+  return json;
 }
 
 Json FlashHistoryToJson(const FlashHistory& history) {
@@ -138,6 +140,10 @@ Result<FlashHistoryEntry> HistoryEntryFromJson(const Json& json) {
   if (!word) return Fail("unknown outcome \"" + outcome + "\"");
   entry.outcome = *word;
   if (!IsRecordHex(entry.record)) return Fail("the record is not sixteen bytes in hex");
+  if (json.contains("refused")) {
+    if (!json["refused"].is_string()) return Fail("\"refused\" is not a text");
+    entry.refused = json["refused"].get<std::string>();
+  }
   // The next boot is numbered one more than the highest: a number that has no next is no entry.
   if (entry.boot == std::numeric_limits<std::uint64_t>::max())
     return Fail("the boot number " + std::to_string(entry.boot) + " has no next");

@@ -36,6 +36,8 @@ struct FlashHistoryEntry {
   FlashOutcome outcome = FlashOutcome::kWritten;
   std::string record;            // QvnFlasherResult's sixteen bytes in lower-case hex
   std::uint64_t durationMs = 0;  // how long the flash took, its screen included
+  // Why the flasher refused the payload's signature ("refused"; only then in the line).
+  std::optional<std::string> refused;
 
   bool operator==(const FlashHistoryEntry&) const = default;
 };

@@ -72,7 +72,7 @@ std::string OutcomeInWords(const FlashHistoryEntry& entry) {
     case FlashOutcome::kError:
       return "failed (" + fields + ")";
     case FlashOutcome::kCouldNotStart:
-      return "could not start (" + fields + ")";
+      return "could not start (" + fields + (entry.refused ? ": " + *entry.refused : "") + ")";
   }
   return fields;
 }

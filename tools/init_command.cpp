@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <iostream>
 
+#include "machine/firmware_signature.h"
 #include "machine/lossless_text.h"
 #include "machine/machine_setup.h"
 #include "machine/own_executable.h"
@@ -23,8 +25,28 @@ Status CheckPrintable(const std::string& flag, const std::string& value) {
   return {};
 }
 
+// "--firmware-keys": keys in hex apart by commas, "none" for an empty list (the firmware trusts
+// nothing), "unchecked" for a firmware that holds no keys and checks no signature.
+Result<std::optional<machine::FirmwareKeys>> FirmwareKeysOf(const std::string& value) {
+  if (value == "unchecked") return std::optional<machine::FirmwareKeys>();
+  machine::FirmwareKeys keys;
+  if (value == "none") return std::optional<machine::FirmwareKeys>(keys);
+  for (std::size_t start = 0; start <= value.size();) {
+    const std::size_t end = std::min(value.find(',', start), value.size());
+    const auto key =
+        machine::FirmwareKeyFromHex(std::string_view(value).substr(start, end - start));
+    if (!key)
+      return Fail(
+          "--firmware-keys: expected keys of 64 hex digits apart by commas, \"none\" or "
+          "\"unchecked\"");
+    keys.push_back(*key);
+    start = end + 1;
+  }
+  return std::optional<machine::FirmwareKeys>(keys);
+}
+
 Result<machine::NewMachineSettings> SettingsOf(const CommandArguments& read) {
-  machine::NewMachineSettings settings;
+  machine::NewMachineSettings settings = machine::BuildMachineSettings();
   for (auto [flag, setting] :
        {std::pair{"--model", &settings.model}, std::pair{"--qvn-version", &settings.qvnVersion},
         std::pair{"--os", &settings.osVersion}}) {
@@ -33,6 +55,11 @@ Result<machine::NewMachineSettings> SettingsOf(const CommandArguments& read) {
     if (auto printable = CheckPrintable(flag, *value); !printable)
       return std::move(printable).error();
     *setting = *value;
+  }
+  if (const auto value = read.Value("--firmware-keys")) {
+    auto keys = FirmwareKeysOf(*value);
+    if (!keys) return std::move(keys).error();
+    settings.firmwareKeys = std::move(*keys);
   }
   return settings;
 }

@@ -64,6 +64,7 @@ FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<
   if (plan.started) entry.toVersion = Bounded(plan.heading.toVersion);
   entry.outcome = OutcomeOf(plan, report);
   entry.record = RecordToHex(report.record);
+  if (report.staged.signatureRefused) entry.refused = Bounded(report.staged.problem);
   return entry;
 }
 
@@ -122,7 +123,8 @@ Result<std::string> FlashClaimedTarget(const MachineDir& machine, const FlashSho
   if (!counted) return counted.error();
   const std::size_t boots = *counted;
   const FlashReport outcome = target
-                                  ? RunFlasher(*target, EntryForRun(loaded->config.flasher, boots))
+                                  ? RunFlasher(*target, EntryForRun(loaded->config.flasher, boots),
+                                               loaded->config.firmwareKeys)
                                   : DamagedTargetOutcome();
   const FlashPlan plan = MakeFlashPlan(target, CurrentQvnVersion(loaded->document), outcome);
   FlashHistoryEntry entry = HistoryEntryOf(machine, target, plan, outcome);

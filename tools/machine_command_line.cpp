@@ -34,6 +34,9 @@ const CommandUsage kCommands[] = {
      {{"--model", "M", "the machine's model (default Corvallent1,1)"},
       {"--qvn-version", "V", "the version of the machine's QVN firmware (default 1.23f17)"},
       {"--os", "V", "the version of the machine's operating system (default 10.5.8)"},
+      {"--firmware-keys", "KEYS",
+       "the maker keys its firmware trusts: hex keys split by commas, none, or unchecked "
+       "(default: the build's key)"},
       kWait}},
     {"show",
      "prints the machine's state: its firmware, what waits for the boot, its login items",

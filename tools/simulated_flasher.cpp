@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
+#include "machine/file_chunks.h"
+#include "machine/firmware_signature.h"
 #include "machine/machine_directory.h"
 #include "support/firmware_header.h"
 #include "support/last_repeats.h"
-#include "tools/file_chunks.h"
 #include "tools/flasher_record.h"
 #include "tools/payload_header.h"
 
@@ -35,7 +36,7 @@ bool OptionsNamePayloadVariable(const std::string& options) {
 // nullopt when it cannot be read.
 std::optional<std::string> ReadPayloadStart(const std::string& payload) {
   std::string start;
-  const bool read = ReadFileInChunks(payload, [&start](std::string_view chunk) {
+  const bool read = machine::ReadFileInChunks(payload, [&start](std::string_view chunk) {
     start.append(chunk.substr(0, kHeaderReadLimit - start.size()));
   });
   if (!read) return std::nullopt;
@@ -49,7 +50,7 @@ machine::FlasherOutcome EntryForRun(const std::vector<machine::FlasherOutcome>& 
   return LastRepeated<machine::FlasherOutcome>(plan, run);
 }
 
-StagedPayload CheckStagedTarget(const BootTarget& target) {
+StagedPayload CheckStagedTarget(const BootTarget& target, const TrustedKeys& keys) {
   if (!IsRegularFile(target.firmware))
     return {{}, "the flasher " + target.firmware + " is missing"};
   if (!IsRegularFile(target.payload)) return {{}, "the payload " + target.payload + " is missing"};
@@ -59,12 +60,17 @@ StagedPayload CheckStagedTarget(const BootTarget& target) {
   if (!version) return {{}, "the payload " + target.payload + " has no version header"};
   if (!OptionsNamePayloadVariable(target.options))
     return {{}, "the options do not name " + std::string(machine::kPayloadVariable)};
+  if (keys) {
+    if (auto problem = machine::FirmwareSignatureProblem(target.payload, *keys))
+      return {{}, std::move(*problem), true};
+  }
   return {std::move(version), {}};
 }
 
-FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry) {
+FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry,
+                       const TrustedKeys& keys) {
   FlashReport outcome;
-  outcome.staged = CheckStagedTarget(target);
+  outcome.staged = CheckStagedTarget(target, keys);
   const StagedPayload& staged = outcome.staged;
   if (!staged.version) {
     outcome.record = MakeFlasherRecord(kResourcesLine, kFlashLoadError);

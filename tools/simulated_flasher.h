@@ -24,6 +24,7 @@ machine::FlasherOutcome EntryForRun(const std::vector<machine::FlasherOutcome>& 
 struct StagedPayload {
   std::optional<std::string> version;
   std::string problem;
+  bool signatureRefused = false;  // the problem is the payload's signature
 };
 
 struct FlashReport {
@@ -33,12 +34,18 @@ struct FlashReport {
   StagedPayload staged;                       // what the flasher's check found
 };
 
-// Reads the staged files; the payload through to its end, a chunk at a time.
-StagedPayload CheckStagedTarget(const BootTarget& target);
+// The keys the machine's firmware trusts (machine.json's "firmware_keys"); nullopt: it holds none
+// and checks no signature.
+using TrustedKeys = std::optional<machine::FirmwareKeys>;
+
+// Reads the staged files; the payload through to its end, a chunk at a time, and once more for its
+// signature when the firmware holds keys.
+StagedPayload CheckStagedTarget(const BootTarget& target, const TrustedKeys& keys = std::nullopt);
 
 // One run of the flasher. An unusable target (missing file, damaged payload header, options that do
-// not name the payload variable) leaves a load-error record at the resources line and writes
-// nothing.
-FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry);
+// not name the payload variable, a payload whose signature the keys do not accept) leaves a
+// load-error record at the resources line and writes nothing.
+FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry,
+                       const TrustedKeys& keys = std::nullopt);
 
 }  // namespace qvn::tools

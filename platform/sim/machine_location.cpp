@@ -32,11 +32,11 @@ Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesyste
   if (::mkdtemp(pattern.data()) == nullptr)
     return Fail(dir.string() + ": cannot make a new machine beside it: " + std::strerror(errno));
   const std::filesystem::path fresh(pattern);
-  Status made = machine::InitMachine(fresh, machine::NewMachineSettings{}, toolsDir);
+  Status made = machine::InitMachine(fresh, machine::BuildMachineSettings(), toolsDir);
   if (made && ::rename(fresh.c_str(), dir.c_str()) != 0) {
     // Another program's machine came first (or a folder was there): use it, when it is whole.
     if (!std::filesystem::exists(dir / machine::kMachineFileName, failure))
-      made = machine::InitMachine(dir, machine::NewMachineSettings{}, toolsDir);
+      made = machine::InitMachine(dir, machine::BuildMachineSettings(), toolsDir);
   }
   std::filesystem::remove_all(fresh, failure);
   return made;

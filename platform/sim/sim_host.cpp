@@ -15,6 +15,7 @@
 #include "machine/beneath.h"
 #include "machine/bundle_resources.h"
 #include "machine/file_text.h"
+#include "machine/firmware_signature.h"
 #include "machine/machine_layout.h"
 #include "machine/machine_lock.h"
 #include "machine/machine_setup.h"
@@ -354,6 +355,11 @@ std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::strin
   const auto text = machine::ReadFileStart(Resolve(path), maxLength);
   if (!text) return std::nullopt;
   return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+std::optional<std::string> SimHost::FirmwarePayloadProblem(const std::string& path) {
+  if (!config_.firmwareKeys) return std::nullopt;
+  return machine::FirmwareSignatureProblem(Resolve(path), *config_.firmwareKeys);
 }
 
 // Process, environment and standard streams.

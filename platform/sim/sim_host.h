@@ -80,6 +80,7 @@ class SimHost : public HostServices {
   void RemoveFile(const std::string& path) override;
   std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
                                                          std::size_t maxLength) override;
+  std::optional<std::string> FirmwarePayloadProblem(const std::string& path) override;
   std::string FileSystemRepresentation(const std::string& path) override { return path; }
 
   std::vector<std::string> Arguments() override { return arguments_; }

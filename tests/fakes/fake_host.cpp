@@ -270,6 +270,12 @@ std::optional<std::vector<std::uint8_t>> FakeHost::ReadFileStart(const std::stri
                                    contents.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
+std::optional<std::string> FakeHost::FirmwarePayloadProblem(const std::string& path) {
+  const auto found = payloadProblems.find(path);
+  if (found == payloadProblems.end()) return std::nullopt;
+  return found->second;
+}
+
 std::optional<std::string> FakeHost::GetEnvironment(const std::string& name) {
   const auto found = environment.find(name);
   if (found == environment.end()) return std::nullopt;

@@ -69,6 +69,8 @@ class FakeHost : public HostServices {
       std::map<std::string, std::string>{{"ProductVersion", "10.5.8"},
                                          {"ProductBuildVersion", "9L31a"}};
   std::map<std::string, FakeFile> files;  // by path as the updater names it
+  // Payloads whose signature the machine's firmware would refuse, with why; the rest may be staged.
+  std::map<std::string, std::string> payloadProblems;
   std::vector<std::string> arguments{
       "/Applications/QVN Firmware Update.bnd/Contents/Halcyra/qvn-updater"};
   std::map<std::string, std::string> environment;
@@ -120,6 +122,7 @@ class FakeHost : public HostServices {
   void RemoveFile(const std::string& path) override;
   std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
                                                          std::size_t maxLength) override;
+  std::optional<std::string> FirmwarePayloadProblem(const std::string& path) override;
   std::string FileSystemRepresentation(const std::string& path) override { return path; }
 
   std::vector<std::string> Arguments() override { return arguments; }

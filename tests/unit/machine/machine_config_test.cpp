@@ -149,7 +149,8 @@ TEST(MachineConfig, StatusesAndOutcomes) {
 }
 
 TEST(MachineConfig, NewMachineIsAcceptedAsMade) {
-  const MachineConfig config = Accepted(NewMachineJson({"Corvallent2,1", "1.34f2", "10.5.7"}));
+  const MachineConfig config =
+      Accepted(NewMachineJson({"Corvallent2,1", "1.34f2", "10.5.7", std::nullopt}));
   const auto& model = config.registry.entries.at("DeviceTree:/").Find("model")->data;
   EXPECT_EQ(std::string(model.begin(), model.end()), std::string("Corvallent2,1\0", 14));
   EXPECT_EQ(config.registry.services.at("VorlixQVN").Find("qvn-version")->text, "1.34f2");
@@ -173,7 +174,8 @@ TEST(MachineConfig, AFolderInPlaceOfTheFileIsUnreadable) {
 TEST(MachineSetup, AFailedSetupLeavesNoMachine) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "qvn-half-machine";
   std::filesystem::remove_all(dir);
-  const auto made = InitMachine(dir, {"Corvallent1,1", "1.23f17", "10.5.8"}, dir / "no-such-tools");
+  const auto made =
+      InitMachine(dir, {"Corvallent1,1", "1.23f17", "10.5.8", std::nullopt}, dir / "no-such-tools");
   ASSERT_FALSE(made);
   EXPECT_EQ(made.error().message, (dir / "no-such-tools" / "bootmark").string() + ": cannot read");
   EXPECT_FALSE(std::filesystem::exists(dir / "machine.json"));

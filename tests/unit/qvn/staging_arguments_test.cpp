@@ -63,5 +63,23 @@ TEST(StagingArguments, MissingPathFailsLikeAFailedStaging) {
   }
 }
 
+// A payload the machine's firmware would refuse is treated as a damaged resource of the bundle:
+// nothing is staged, and the missing-resources dialog says so with its resources line.
+TEST(StagingArguments, APayloadWhoseSignatureIsRefusedIsNotStaged) {
+  QvnRig rig;
+  QVNUpdaterController& c = ReadyToStage(rig);
+  rig.host.payloadProblems["/A/r41.qvn"] = "the signature does not match the payload";
+  rig.host.consoleLog.clear();
+  EXPECT_TRUE(rig.Ends([&] { EXPECT_FALSE(c.callBootmark(nullptr)); }));
+  EXPECT_TRUE(rig.host.launches.empty());
+  EXPECT_EQ(rig.OwnLog(), std::vector<std::string>{
+                              "Can't stage the update: the signature does not match the payload"});
+  EXPECT_EQ(rig.DialogCodes(), std::vector<DialogCode>{dialog::kMissingResources});
+  ASSERT_EQ(rig.toolkit.alerts.size(), 1u);
+  EXPECT_TRUE(rig.toolkit.alerts[0].informative.ends_with("(internal error:411)."));
+  EXPECT_EQ(c.fGeneralError, 411);
+  EXPECT_FALSE(c.fbNeedsUpdate);
+}
+
 }  // namespace
 }  // namespace qvn::testing

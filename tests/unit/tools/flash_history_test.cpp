@@ -7,6 +7,7 @@
 
 #include "machine/machine_setup.h"
 #include "tests/unit/tools/temp_dir.h"
+#include "tools/history_text.h"
 
 namespace qvn::tools {
 namespace {
@@ -53,6 +54,25 @@ TEST(FlashHistoryTest, ALineThatIsNoEntryIsNamedAndTheOthersStillRead) {
     EXPECT_EQ(history.damaged[0].line, 2u);
     EXPECT_TRUE(history.damaged[0].problem.starts_with(c.problem)) << history.damaged[0].problem;
   }
+}
+
+// Only an entry whose signature the flasher refused carries "refused": every other line stays as
+// it was, and the reason reads back and shows in the outcome's words.
+TEST(FlashHistoryTest, ARefusedSignatureIsKeptWithItsEntry) {
+  EXPECT_EQ(HistoryLine(Entry(1)).find("refused"), std::string::npos);
+  FlashHistoryEntry refused = Entry(2);
+  refused.toVersion.reset();
+  refused.outcome = FlashOutcome::kCouldNotStart;
+  refused.record = "9b010000000000000100000000000080";
+  refused.refused = "the signature does not match the payload";
+  const FlashHistory history = ParseFlashHistory(HistoryLine(refused) + "\n");
+  ASSERT_EQ(history.entries.size(), 1u);
+  EXPECT_EQ(history.entries[0], refused);
+  EXPECT_NE(OutcomeInWords(refused).find("the signature does not match the payload"),
+            std::string::npos);
+  std::string wrong = HistoryLine(refused);
+  wrong.replace(wrong.find("\"the signature"), 42, "7");
+  EXPECT_EQ(ParseFlashHistory(wrong + "\n").damaged.size(), 1u) << wrong;
 }
 
 TEST(FlashHistoryTest, TheOldestLinesRollOffAtTheLimitAndAnEntryIsAppendedOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/firmware_header.h"
+#include "tests/support/signed_payloads.h"
 #include "tests/unit/tools/temp_dir.h"
 #include "tools/flasher_record.h"
 #include "tools/payload_header.h"
@@ -111,6 +112,28 @@ TEST_F(SimulatedFlasherRunTest, AnUnusableTargetLeavesALoadErrorAtTheResourcesLi
     EXPECT_EQ(report.flashedVersion, std::nullopt) << report.description;
     EXPECT_EQ(report.record.line(), kResourcesLine);
     EXPECT_EQ(report.record.error(), kFlashLoadError);
+  }
+}
+
+// The flasher checks the signature before it writes a byte: a refused payload is not written and
+// leaves the load error at the resources line, its description saying why; a firmware without
+// keys flashes every one, as a machine did before its firmware held keys.
+TEST_F(SimulatedFlasherRunTest, WritesOnlyAPayloadWhoseSignatureTheMachineTrusts) {
+  for (const auto& c : qvn::testing::MakeSignedPayloadCases(dir_.path())) {
+    BootTarget target = Staged("", "unused-" + c.name);
+    target.payload = c.payload.string();
+    const machine::FlasherOutcome success{machine::FlasherResult::kSuccess, 0, 0};
+    const FlashReport checked = RunFlasher(target, success, c.trusted);
+    EXPECT_NE(RunFlasher(target, success).flashedVersion, std::nullopt) << c.name;
+    if (!c.refusal) {
+      EXPECT_EQ(checked.flashedVersion, "1.23f20") << c.name << ": " << checked.description;
+      continue;
+    }
+    EXPECT_EQ(checked.flashedVersion, std::nullopt) << c.name;
+    EXPECT_EQ(checked.record.line(), kResourcesLine) << c.name;
+    EXPECT_EQ(checked.record.error(), kFlashLoadError) << c.name;
+    EXPECT_NE(checked.staged.problem.find(*c.refusal), std::string::npos) << c.name;
+    EXPECT_NE(checked.description.find(*c.refusal), std::string::npos) << checked.description;
   }
 }
 

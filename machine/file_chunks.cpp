@@ -1,4 +1,4 @@
-#include "tools/file_chunks.h"
+#include "machine/file_chunks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace qvn::tools {
+namespace qvn::machine {
 
 bool ReadFileInChunks(const std::filesystem::path& file,
                       const std::function<void(std::string_view)>& take) {
@@ -34,4 +34,4 @@ bool ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& t
   return read;
 }
 
-}  // namespace qvn::tools
+}  // namespace qvn::machine

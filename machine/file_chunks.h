@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace qvn::tools {
+namespace qvn::machine {
 
 inline constexpr std::size_t kFileChunkBytes = 64 * 1024;
 
@@ -19,4 +19,4 @@ bool ReadFileInChunks(const std::filesystem::path& file,
 // The same for a file opened already (fd is left open).
 bool ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take);
 
-}  // namespace qvn::tools
+}  // namespace qvn::machine

@@ -1,0 +1,2 @@
+key abababababababababababababababababababababababababababababababab
+signature 010101010101010101010

@@ -1,0 +1,65 @@
+// Signed firmware payloads. A payload's signature lies beside it (r41.qvn.sig) as two lines: the
+// signer's public key and the Ed25519ph signature over the whole payload, each in hex:
+//
+//   key <64 hex digits>
+//   signature <128 hex digits>
+//
+// A machine trusts the keys its firmware holds (machine.json's "firmware_keys"); a payload is
+// trusted when its signature was made by one of them over exactly its bytes. The prehashed form
+// lets the payload be read a chunk at a time, so a payload of any size takes the same small memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/result.h"
+
+namespace qvn::machine {
+
+using FirmwareKey = std::array<std::uint8_t, 32>;
+using FirmwareKeys = std::vector<FirmwareKey>;
+using SignatureBytes = std::array<std::uint8_t, 64>;
+
+inline constexpr std::string_view kSignatureExtension = ".sig";
+// A signature file is a few dozen bytes; nothing beyond this many is read.
+inline constexpr std::size_t kMaxSignatureFileBytes = 512;
+
+struct FirmwareSignature {
+  FirmwareKey key{};
+  SignatureBytes signature{};
+};
+
+// The key of exactly 64 hex digits (either case), or nullopt.
+std::optional<FirmwareKey> FirmwareKeyFromHex(std::string_view hex);
+std::string FirmwareKeyHex(const FirmwareKey& key);
+
+// Reads a signature file's text, or says in one line what is wrong with it.
+Result<FirmwareSignature> ParseFirmwareSignature(std::string_view text);
+std::string FirmwareSignatureText(const FirmwareSignature& signature);
+
+// Where the payload's signature lies: the payload's path and ".sig".
+std::filesystem::path SignaturePathOf(const std::filesystem::path& payload);
+
+// Why the payload may not be flashed, as one line ("the signature does not match the payload");
+// nullopt when its signature is sound and made by one of the trusted keys.
+std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path& payload,
+                                                    const FirmwareKeys& trusted);
+
+// Signs the payload with the secret key (libsodium's 64-byte form, as 128 hex digits): the
+// signature file's text, or why it cannot be made.
+Result<std::string> SignFirmwareFile(const std::filesystem::path& payload,
+                                     std::string_view secretKeyHex);
+
+// A new key pair as hex texts: the secret key (128 digits) and its public key (64 digits).
+struct FirmwareKeyPair {
+  std::string secretHex;
+  std::string publicHex;
+};
+Result<FirmwareKeyPair> NewFirmwareKeyPair();
+
+}  // namespace qvn::machine
