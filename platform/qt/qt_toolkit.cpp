@@ -24,6 +24,7 @@
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/tr.h"
 #include "platform/toolkit_titles.h"
+#include "support/application_id.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 
@@ -59,6 +60,8 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
   argv_.push_back(nullptr);
   argc_ = argc;
   FilterPlatformNotes();
+  // The desktop matches the windows to the installed desktop entry and its icon by this name.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   application_ = std::make_unique<QApplication>(argc_, argv_.data());
   LoadQtTranslations(*application_);
   // The process ends only through the termination protocol or the idle end.

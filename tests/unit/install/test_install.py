@@ -1,13 +1,22 @@
-"""The installed application: a valid desktop entry whose launcher runs the journey on the default
-machine, and the icon at every size of the icon theme."""
+"""The installed application: a valid desktop entry and AppStream metainfo named by the
+application id, whose launcher runs the journey on the default machine, and the icon at every size
+of the icon theme."""
 import json
 import os
+import re
 import subprocess
 import tempfile
 import unittest
 
 BUILD = os.environ["QVN_BUILD_DIR"]
 SIZES = (16, 24, 32, 48, 64, 128, 256)
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+
+
+def application_id():
+    """The id that the windows give the desktop (support/application_id.h)."""
+    with open(os.path.join(SOURCE, "support", "application_id.h"), encoding="utf-8") as f:
+        return re.search(r'kApplicationId = "([^"]+)"', f.read()).group(1)
 
 
 def png_size(path):
@@ -30,7 +39,7 @@ class InstallTest(unittest.TestCase):
         cls.tmp.cleanup()
 
     def entry(self):
-        path = os.path.join(self.prefix, "share", "applications", "qvn-updater.desktop")
+        path = os.path.join(self.prefix, "share", "applications", application_id() + ".desktop")
         with open(path, encoding="utf-8") as f:
             pairs = [line.split("=", 1) for line in f if "=" in line]
         return path, {key: value.strip() for key, value in pairs}
@@ -42,6 +51,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout + result.stderr, "")
         self.assertEqual(keys["Name"], "QVN Firmware Update")
+        self.assertEqual(keys["Icon"], application_id())
         launcher = os.path.join(self.prefix, "bin", keys["Exec"].split()[0])
         self.assertTrue(os.access(launcher, os.X_OK), launcher)
         for size in SIZES:
@@ -50,6 +60,26 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(png_size(icon), (size, size))
         self.assertTrue(os.path.isfile(os.path.join(
             self.prefix, "share", "icons", "hicolor", "scalable", "apps", keys["Icon"] + ".svg")))
+
+    def test_metainfo_is_valid_and_launches_the_desktop_entry(self):
+        path = os.path.join(self.prefix, "share", "metainfo", application_id() + ".metainfo.xml")
+        result = subprocess.run([os.environ["APPSTREAMCLI"], "validate", "--pedantic", "--no-net",
+                                 "--format", "yaml", path], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # The one note left: the validator's list of top-level domains lacks "example", the
+        # domain reserved for examples that the support site's name uses.
+        tags = re.findall(r"^- tag: (\S+)", result.stdout, re.MULTILINE)
+        self.assertEqual(tags, ["cid-maybe-not-rdns"], result.stdout)
+        with open(path, encoding="utf-8") as f:
+            metainfo = f.read()
+        self.assertIn(f"<id>{application_id()}</id>", metainfo)
+        self.assertIn(f'<launchable type="desktop-id">{application_id()}.desktop</launchable>',
+                      metainfo)
+        with open(os.path.join(SOURCE, "NEWS"), encoding="utf-8") as f:
+            version, date = re.match(r"QVN Firmware Updater (\S+) \((\S+)\)", f.read()).groups()
+        self.assertIn(f'<release version="{version}" date="{date}">', metainfo)
+        for picture in os.listdir(os.path.join(SOURCE, "docs", "images")):
+            self.assertIn(f"/docs/images/{picture}</image>", metainfo)
 
     def test_desktop_entry_comments_in_every_shipped_language(self):
         _, keys = self.entry()
