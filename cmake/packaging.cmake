@@ -48,14 +48,15 @@ set(CPACK_PACKAGE_CONTACT "${QVN_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware updater for the QVN management controller")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The QVN Firmware Updater decides whether a laptop's QVN management controller needs new
-firmware, stages the update for the next boot with administrator rights, restarts the machine
-and reports the flash result after the restart.
+    "The QVN Firmware Updater decides whether a laptop's QVN management
+controller needs new firmware, stages the update for the next boot with
+administrator rights, restarts the machine and reports the flash result
+after the restart.
 .
-This package runs it on a simulated machine: a folder that holds the machine's hardware state,
-its file system and its tools, made on first use in the user's state folder. It holds the
-application bundle, its launcher qvn-updater-launch, the desktop entry and the AppStream
-metadata.")
+This package runs it on a simulated machine: a folder that holds the
+machine's hardware state, its file system and its tools, made on first use
+in the user's state folder. It holds the application bundle, its launcher
+qvn-updater-launch, the desktop entry and the AppStream metadata.")
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QVN_HOMEPAGE}")
@@ -68,6 +69,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # Every ELF file of the package loses its debug information to the -dbgsym package, the
 # bundle's too, which its install rule copies as built.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_QVN_OBJCOPY "${CMAKE_OBJCOPY}")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/drop_comment_sections.cmake")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)
