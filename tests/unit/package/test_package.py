@@ -108,8 +108,14 @@ class PackageTest(unittest.TestCase):
                                 stdin=subprocess.DEVNULL)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("the flasher wrote QVN firmware 1.23f20", result.stdout)
-        self.assertIn("1.23f17", result.stdout)
         self.assertNotIn("cannot open a window", result.stderr)
+        # The fresh machine's flash history: one flash, from the machine's first version.
+        machine_tool = os.path.join(os.path.dirname(launcher), "..", "lib", PACKAGE,
+                                    "QVN Firmware Update.bnd", "Contents", "Halcyra", "qvn-machine")
+        machine = os.path.join(home, "state", "qvn-updater", "machine")
+        history = subprocess.run([machine_tool, "history", machine], env=env, check=True,
+                                 capture_output=True, text=True).stdout
+        self.assertRegex(history, r"1\.23f17\s+1\.23f20")
 
     def journeys(self, launcher, name):
         self.journey(launcher, name + "-scripted", {"QVN_TOOLKIT": "scripted"})
