@@ -60,8 +60,6 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
   argv_.push_back(nullptr);
   argc_ = argc;
   FilterPlatformNotes();
-  // The desktop matches the windows to the installed desktop entry and its icon by this name.
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   application_ = std::make_unique<QApplication>(argc_, argv_.data());
   LoadQtTranslations(*application_);
   // The process ends only through the termination protocol or the idle end.
@@ -78,8 +76,10 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
 }
 
 void QtToolkit::LoadInterface(const DelegateFactory& makeController) {
-  // Every window and alert shows the application's icon.
+  // Every window and alert shows the application's icon, and the desktop matches them to the
+  // installed desktop entry by its name (Wayland's application id).
   QApplication::setWindowIcon(LoadAppIcon(context_.host));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   interface_ = std::make_unique<QtInterface>(*this);
   delegate_ = makeController(interface_->Refs());
   interface_->Connect(*delegate_);

@@ -9,7 +9,6 @@
 
 #include "platform/qt/display_check.h"
 #include "platform/qt/screenshots.h"
-#include "support/application_id.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 #include "tools/qt/flash_window.h"
@@ -95,7 +94,5 @@ extern "C" __attribute__((visibility("default"))) qvn::tools::FlashScreen* QvnCr
     return nullptr;
   }
   qInstallMessageHandler(qvn::tools::KeepSerious);
-  // The flasher's window belongs to the updater's desktop entry, as the updater's own windows do.
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(qvn::kApplicationId));
   return new qvn::tools::WindowFlashScreen();
 }
