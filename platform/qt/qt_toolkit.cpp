@@ -24,6 +24,7 @@
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/tr.h"
 #include "platform/toolkit_titles.h"
+#include "support/application_id.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 
@@ -75,8 +76,10 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
 }
 
 void QtToolkit::LoadInterface(const DelegateFactory& makeController) {
-  // Every window and alert shows the application's icon.
+  // Every window and alert shows the application's icon, and the desktop matches them to the
+  // installed desktop entry by its name (Wayland's application id).
   QApplication::setWindowIcon(LoadAppIcon(context_.host));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   interface_ = std::make_unique<QtInterface>(*this);
   delegate_ = makeController(interface_->Refs());
   interface_->Connect(*delegate_);

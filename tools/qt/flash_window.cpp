@@ -1,11 +1,13 @@
 #include "tools/qt/flash_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "platform/qt/screen_fit.h"
+#include "support/application_id.h"
 #include "tools/flash_texts.h"
 
 namespace qvn::tools {
@@ -55,6 +57,9 @@ QLabel* AddLabel(QVBoxLayout& layout, const char* name) {
 }  // namespace
 
 FlashWindow::FlashWindow() {
+  // The flasher's window belongs to the updater's desktop entry, as the updater's own windows do:
+  // the desktop matches it by this name before the window is shown.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   setObjectName("flashWindow");
   setAttribute(Qt::WA_StyledBackground);
   setWindowTitle(kFlashScreenTitle);

@@ -1,8 +1,10 @@
-"""The installed application: a valid desktop entry whose launcher runs the journey on the default
-machine, the icon at every size of the icon theme, every program and module stripped, and
-qvn-machine on PATH."""
+"""The installed application: a valid desktop entry and AppStream metainfo named by the
+application id, whose launcher runs the journey on the default machine, the icon at every size of
+the icon theme, every program and module stripped, and qvn-machine on PATH."""
+import gzip
 import json
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -15,6 +17,13 @@ ELF_FILES = sorted(os.path.join(PROGRAMS, name) for name in (
     "qvn-updater", "qvn-machine", "libqvn-toolkit-qt.so", "libqvn-print-qt.so",
     "libqvn-flash-window-qt.so", os.path.join("machine-tools", "bootmark"),
     os.path.join("machine-tools", "shutdown")))
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+
+
+def application_id():
+    """The id that the windows give the desktop (support/application_id.h)."""
+    with open(os.path.join(SOURCE, "support", "application_id.h"), encoding="utf-8") as f:
+        return re.search(r'kApplicationId = "([^"]+)"', f.read()).group(1)
 
 
 def png_size(path):
@@ -37,7 +46,7 @@ class InstallTest(unittest.TestCase):
         cls.tmp.cleanup()
 
     def entry(self):
-        path = os.path.join(self.prefix, "share", "applications", "qvn-updater.desktop")
+        path = os.path.join(self.prefix, "share", "applications", application_id() + ".desktop")
         with open(path, encoding="utf-8") as f:
             pairs = [line.split("=", 1) for line in f if "=" in line]
         return path, {key: value.strip() for key, value in pairs}
@@ -49,6 +58,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout + result.stderr, "")
         self.assertEqual(keys["Name"], "QVN Firmware Update")
+        self.assertEqual(keys["Icon"], application_id())
         launcher = os.path.join(self.prefix, "bin", keys["Exec"].split()[0])
         self.assertTrue(os.access(launcher, os.X_OK), launcher)
         for size in SIZES:
@@ -57,6 +67,26 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(png_size(icon), (size, size))
         self.assertTrue(os.path.isfile(os.path.join(
             self.prefix, "share", "icons", "hicolor", "scalable", "apps", keys["Icon"] + ".svg")))
+
+    def test_metainfo_is_valid_and_launches_the_desktop_entry(self):
+        path = os.path.join(self.prefix, "share", "metainfo", application_id() + ".metainfo.xml")
+        result = subprocess.run([os.environ["APPSTREAMCLI"], "validate", "--pedantic", "--no-net",
+                                 "--format", "yaml", path], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # The one note left: the validator's list of top-level domains lacks "example", the
+        # domain reserved for examples that the support site's name uses.
+        tags = re.findall(r"^- tag: (\S+)", result.stdout, re.MULTILINE)
+        self.assertEqual(tags, ["cid-maybe-not-rdns"], result.stdout)
+        with open(path, encoding="utf-8") as f:
+            metainfo = f.read()
+        self.assertIn(f"<id>{application_id()}</id>", metainfo)
+        self.assertIn(f'<launchable type="desktop-id">{application_id()}.desktop</launchable>',
+                      metainfo)
+        with open(os.path.join(SOURCE, "NEWS"), encoding="utf-8") as f:
+            version, date = re.match(r"QVN Firmware Updater (\S+) \((\S+)\)", f.read()).groups()
+        self.assertIn(f'<release version="{version}" date="{date}">', metainfo)
+        for picture in os.listdir(os.path.join(SOURCE, "docs", "images")):
+            self.assertIn(f"/docs/images/{picture}</image>", metainfo)
 
     def test_desktop_entry_comments_in_every_shipped_language(self):
         _, keys = self.entry()
@@ -167,9 +197,9 @@ class InstallTest(unittest.TestCase):
                       result.stdout.replace("\n", " "))
 
     def test_the_manual_pages_and_the_completion_are_installed(self):
-        for page in ("qvn-machine.1", "qvn-updater-launch.1"):
-            with open(os.path.join(self.prefix, "share", "man", "man1", page),
-                      encoding="utf-8") as f:
+        for page in ("qvn-machine.1.gz", "qvn-updater-launch.1.gz"):
+            with gzip.open(os.path.join(self.prefix, "share", "man", "man1", page), "rt",
+                           encoding="utf-8") as f:
                 self.assertIn(".SH NAME", f.read())
         completion = os.path.join(self.prefix, "share", "bash-completion", "completions",
                                   "qvn-machine")

@@ -7,7 +7,8 @@ import unittest
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 TEST_ONLY = {"libgtest-dev", "libgmock-dev", "libbenchmark-dev", "chromium", "clang-format",
-             "xvfb", "xauth", "tmux", "poppler-utils", "desktop-file-utils"}
+             "xvfb", "xauth", "tmux", "poppler-utils", "desktop-file-utils", "lintian", "dpkg-dev",
+             "appstream"}
 STANDINS = {
     "dpkg-query": "exit 1",  # nothing is installed
     "id": 'echo 0',  # root: no sudo
@@ -50,6 +51,10 @@ class SetupScriptsTest(unittest.TestCase):
         self.assertEqual(len(configures), 2, calls)  # the build and the sanitizer build
         for call in configures:
             self.assertIn("-DQVN_BUILD_TESTS=ON", call)
+        # The sanitizer build runs neither the benchmarks nor the package's test.
+        asan_tests = [call for call in calls if call.startswith("ctest --test-dir build-asan")]
+        self.assertEqual(len(asan_tests), 1, calls)
+        self.assertIn("-LE bench|package", asan_tests[0])
 
     def test_without_googletest_the_build_makes_the_application_alone(self):
         with tempfile.TemporaryDirectory() as build:
