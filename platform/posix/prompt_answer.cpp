@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -55,6 +56,7 @@ EndingSignalCatcher::EndingSignalCatcher() {
 EndingSignalCatcher::~EndingSignalCatcher() {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
     if (installed_[i]) ::sigaction(kEndingSignals[i], &earlier_[i], nullptr);
+  if (holding_) ::pthread_sigmask(SIG_SETMASK, &beforeHold_, nullptr);
   for (int& fd : gWake) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -64,6 +66,20 @@ EndingSignalCatcher::~EndingSignalCatcher() {
 int EndingSignalCatcher::wakeFd() const { return gWake[0]; }
 
 int EndingSignalCatcher::Caught() const { return gCaught; }
+
+void EndingSignalCatcher::Hold() {
+  if (holding_) return;
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+  holding_ = ::pthread_sigmask(SIG_BLOCK, &ending, &beforeHold_) == 0;
+}
+
+int EndingSignalCatcher::Release() {
+  if (holding_) ::pthread_sigmask(SIG_SETMASK, &beforeHold_, nullptr);
+  holding_ = false;
+  return Caught();
+}
 
 PromptAnswer ReadPromptAnswer(int fd, std::size_t maxLength, const EndingSignalCatcher& catcher) {
   WordCollector collector(maxLength);
