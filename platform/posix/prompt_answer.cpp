@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 
 namespace qvn::posix {
@@ -13,14 +14,17 @@ namespace {
 
 constexpr std::array<int, 3> kEndingSignals{SIGINT, SIGHUP, SIGTERM};
 
-volatile std::sig_atomic_t gCaught = 0;
+// Lock-free, so that a handler may set it; the first signal caught stays, in whichever thread.
+std::atomic<int> gCaught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int gWake[2] = {-1, -1};
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 extern "C" void CatchEndingSignal(int signal) {
   const int savedErrno = errno;
-  if (gCaught == 0) gCaught = signal;
+  int none = 0;
+  gCaught.compare_exchange_strong(none, signal);
   const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t ignored = ::write(gWake[1], &byte, 1);
   errno = savedErrno;
@@ -44,7 +48,10 @@ EndingSignalCatcher::EndingSignalCatcher() {
   if (::pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) gWake[0] = gWake[1] = -1;
   struct sigaction catching {};
   catching.sa_handler = CatchEndingSignal;
+  // Each handler runs to its end before the next: signals that wait together are caught in the
+  // kernel's order, the lowest number first, not the last delivered first.
   sigemptyset(&catching.sa_mask);
+  for (const int signal : kEndingSignals) sigaddset(&catching.sa_mask, signal);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     if (::sigaction(kEndingSignals[i], nullptr, &earlier_[i]) != 0 ||
         earlier_[i].sa_handler == SIG_IGN)
