@@ -43,7 +43,7 @@ class PromptSignalTest(AcceptanceTest):
         transcript = os.path.join(self.workdir, f"signals-{len(os.listdir(self.workdir))}.jsonl")
         process = subprocess.Popen([updater_of(BUNDLE), *args], stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   env=machine.env(transcript, actions="startUpdate"))
+                                   process_group=0, env=machine.env(transcript, actions="startUpdate"))
         self.addCleanup(process.kill)
         return process, transcript
 
@@ -120,15 +120,23 @@ class SecondSignalTest(AcceptanceTest):
         print(f"{self.id()}: seed {seed}", file=sys.stderr)
         rng = random.Random(seed)
         cases = [(first, second, delay) for first, second in pairs for delay in (0, 1, 2, 3)] * 3
+        # A hangup of the updater's whole job, as a shell sends it when its terminal goes: the
+        # tool that clears the boot target must not be ended by it either. (A hangup in the very
+        # moment the tool is being started still reaches it, before it has a group of its own.)
+        cases += [(signal.SIGINT, "job", delay) for delay in (1, 2, 3, 4, 6, 8, 10)] * 2
         rng.shuffle(cases)
         for trial, (first, second, delay) in enumerate(cases):
-            with self.subTest(trial=trial, first=first.name, second=second.name, ms=delay):
+            name = second if second == "job" else second.name
+            with self.subTest(trial=trial, first=first.name, second=name, ms=delay):
                 machine = self.new_machine(name=f"machine-{trial}")
                 process, transcript = self.start_at_prompt(machine)
                 read_until(process.stdout, PROMPT_END)
                 process.send_signal(first)
                 time.sleep(delay / 1000 + rng.uniform(0, 0.0005))
-                process.send_signal(second)
+                if second == "job":
+                    os.killpg(process.pid, signal.SIGHUP)
+                else:
+                    process.send_signal(second)
                 t = self.finish(process, transcript)
                 self.assertEqual(process.returncode, -first, f"seed {seed}")
                 self.assertEqual([e["args"] for e in execs_of(t, BOOTMARK)],
