@@ -60,14 +60,18 @@ void CommonUpdaterController::DoHardShutDown() {
     answer = host_.ReadStandardInputWord(IsShutDownNeeded() ? kShutDownPrompt : kRestartPrompt,
                                          kMaxAnswerLength);
   if (IsYes(answer.text)) {
+    host_.ReleaseEndingSignals();  // accepted: the staging stays, whatever ends the updater
     const ArgumentVector args{IsShutDownNeeded() ? "-h" : "-r", "now"};
     if (!CallAEWP(kShutdownToolPath, args, nullptr, false, nullptr))
       host_.WriteStandardOutput(kShutdownToolFailed);
   } else {
+    // The host holds the signals that come from here on until both steps of the withdrawal are
+    // done: a refusal cut short would leave the update staged for the next restart.
     host_.WriteStandardOutput(kCancelled);
     if (!WithdrawStaging()) host_.WriteStandardOutput(kNotWithdrawn);
     // Told to end while the prompt waited: refused as a typed "no", then ended as the signal ends.
     if (answer.interrupted) host_.EndAsInterrupted();
+    host_.ReleaseEndingSignals();
   }
   RequestTerminate();
 }

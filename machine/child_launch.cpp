@@ -18,14 +18,18 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }
 
 // Signals the parent ignores or blocks would otherwise stay so in the child.
-int DefaultSignals(posix_spawnattr_t& attributes) {
+int DefaultSignals(posix_spawnattr_t& attributes, bool ownProcessGroup) {
   sigset_t all, none;
   sigfillset(&all);
   sigemptyset(&none);
   int failure = posix_spawnattr_setsigdefault(&attributes, &all);
   if (failure == 0) failure = posix_spawnattr_setsigmask(&attributes, &none);
-  if (failure == 0)
-    failure = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (ownProcessGroup) {
+    flags = static_cast<short>(flags | POSIX_SPAWN_SETPGROUP);
+    if (failure == 0) failure = posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  if (failure == 0) failure = posix_spawnattr_setflags(&attributes, flags);
   return failure;
 }
 
@@ -42,7 +46,7 @@ pid_t LaunchChild(const ChildLaunch& launch, int& failure) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_init(&actions);
-  failure = DefaultSignals(attributes);
+  failure = DefaultSignals(attributes, launch.ownProcessGroup);
   if (failure == 0 && launch.onlyStandardStreams)
     failure = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;

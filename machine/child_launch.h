@@ -16,6 +16,9 @@ struct ChildLaunch {
   std::vector<std::string> args;         // after argument zero, which is the file's path
   std::vector<std::string> environment;  // "NAME=VALUE", exactly these
   bool onlyStandardStreams = false;      // true: no other descriptor reaches the child
+  // true: the child leads a process group of its own, so that what is sent to this program's group
+  // (a terminal's Ctrl-C, a shell's hangup of its job) does not cut it short.
+  bool ownProcessGroup = false;
 };
 
 // The child's process id, or -1 with failure set to the errno value when it could not be started;

@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 #include "machine/file_text.h"
+#include "machine/open_file_holders.h"
 #include "machine/write_all.h"
 #include "support/decimal_digits.h"
 
@@ -21,13 +24,40 @@ namespace {
 
 constexpr std::size_t kMaxHolderLength = 200;
 constexpr std::uint32_t kMaxDescriptor = 1u << 20;
+constexpr std::uint32_t kMaxPid = 1u << 22;  // the kernel's highest process id
 
 std::filesystem::path LockFile(const std::filesystem::path& dir) { return dir / kLockFileName; }
 
-// Who holds the lock, as the holder wrote it.
-std::string HolderOf(const std::filesystem::path& dir) {
+constexpr const char* kPidMark = ", pid ";
+
+// The process named by a holder line "NAME, pid N", if it names one.
+std::optional<pid_t> NamedProcess(const std::string& holder) {
+  const std::size_t mark = holder.rfind(kPidMark);
+  if (mark == std::string::npos) return std::nullopt;
+  const auto number =
+      DecimalDigitsValue(std::string_view(holder).substr(mark + std::string_view(kPidMark).size()));
+  if (!number || *number == 0 || *number > kMaxPid) return std::nullopt;
+  return static_cast<pid_t>(*number);
+}
+
+// A process that holds the lock it was handed down, named as a holder names itself.
+std::optional<std::string> LiveHolder(int fd) {
+  for (const pid_t pid : ProcessesWithFileOpen(fd)) {
+    std::string name =
+        ReadFileStart("/proc/" + std::to_string(pid) + "/comm", kMaxHolderLength).value_or("");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    if (!name.empty()) return name + kPidMark + std::to_string(pid);
+  }
+  return std::nullopt;
+}
+
+// Who holds the lock, as the holder wrote it; when the process it names has gone (killed, its
+// lock still held by the child it handed it to), the live process that holds the file open.
+std::string HolderOf(const std::filesystem::path& dir, int fd) {
   std::string holder = ReadFileStart(LockFile(dir), kMaxHolderLength).value_or("");
   while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0')) holder.pop_back();
+  if (const auto named = NamedProcess(holder); named && !ProcessExists(*named))
+    if (auto live = LiveHolder(fd)) return *live;
   return holder.empty() ? "another program" : holder;
 }
 
@@ -78,7 +108,7 @@ Result<MachineLock> MachineLock::Take(const std::filesystem::path& dir, LockMode
     return error;
   }
   if (!Lock(fd, mode, patience)) {
-    Error error = Fail("the machine " + dir.string() + " is in use by " + HolderOf(dir),
+    Error error = Fail("the machine " + dir.string() + " is in use by " + HolderOf(dir, fd),
                        ErrorKind::kMachineInUse);
     ::close(fd);
     return error;

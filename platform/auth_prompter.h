@@ -16,10 +16,12 @@ class AuthPrompter {
   virtual ~AuthPrompter() = default;
   // Answers true for Allow, false for Cancel.
   virtual bool PromptForRight(const std::string& message, const std::string& informative) = 0;
-  // The restart's text prompt, asked where the person is. nullopt leaves the prompt and its answer
-  // to the standard streams, as a terminal has them.
-  virtual std::optional<posix::PromptAnswer> AnswerTextPrompt(const std::string& /*prompt*/,
-                                                              std::size_t /*maxLength*/) {
+  // The restart's text prompt, asked where the person is; catcher catches the ending signals, which
+  // end the wait. nullopt leaves the prompt and its answer to the standard streams, as a terminal
+  // has them.
+  virtual std::optional<posix::PromptAnswer> AnswerTextPrompt(
+      const std::string& /*prompt*/, std::size_t /*maxLength*/,
+      const posix::EndingSignalCatcher& /*catcher*/) {
     return std::nullopt;
   }
 };

@@ -155,8 +155,13 @@ class HostServices {
   virtual void WriteStandardOutput(const std::string& text) = 0;
   // Writes prompt to standard output, then reads one word from standard input: leading white space
   // skipped, at most maxLength characters; empty at the end of input. From the prompt's first
-  // character on, a signal to end the program interrupts the read instead of ending it.
+  // character on, a signal to end the program interrupts the read instead of ending it; once the
+  // read has ended, such signals are held until ReleaseEndingSignals or EndAsInterrupted, so that
+  // what the answer starts is finished first.
   virtual InputWord ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) = 0;
+  // Lets the held signals go: the first that came while they were held ends the process now, as it
+  // would have ended it. Nothing when none came or none are held.
+  virtual void ReleaseEndingSignals() = 0;
   // Ends the process as the signal that interrupted the last read would have ended it.
   [[noreturn]] virtual void EndAsInterrupted() = 0;
 

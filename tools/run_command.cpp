@@ -8,6 +8,7 @@
 #include "machine/power_request.h"
 #include "machine/restart_hint.h"
 #include "platform/exit_status.h"
+#include "platform/posix/prompt_answer.h"
 #include "support/message_line.h"
 #include "tools/child_process.h"
 #include "tools/flash_presentation.h"
@@ -75,6 +76,10 @@ Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& ma
   const auto ran = RunWithMachine(executable, launch.args, machine.dir());
   if (!ran) return ran.error();
   const ChildEnd& end = *ran;
+  if (end.passedOn != 0) {  // told to end while the application ran: it has ended, so does run
+    Step(launch.what + " ended (" + DescribeEnd(end) + ")");
+    posix::EndBySignal(end.passedOn);
+  }
   WaitForMachinePrograms(machine.dir(), Step);
   if (!end.exited || end.status != 0) return Fail(launch.what + " ended with " + DescribeEnd(end));
   auto read = machine::ReadPowerRequest(machine.dir());

@@ -36,9 +36,10 @@ class RecordingToolkit : public PlatformToolkit {
   bool PromptForRight(const std::string& message, const std::string& informative) override {
     return drawing_.PromptForRight(message, informative);
   }
-  std::optional<posix::PromptAnswer> AnswerTextPrompt(const std::string& prompt,
-                                                      std::size_t maxLength) override {
-    return drawing_.AnswerTextPrompt(prompt, maxLength);
+  std::optional<posix::PromptAnswer> AnswerTextPrompt(
+      const std::string& prompt, std::size_t maxLength,
+      const posix::EndingSignalCatcher& catcher) override {
+    return drawing_.AnswerTextPrompt(prompt, maxLength, catcher);
   }
 
  private:

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 
 namespace qvn::posix {
@@ -12,14 +14,17 @@ namespace {
 
 constexpr std::array<int, 3> kEndingSignals{SIGINT, SIGHUP, SIGTERM};
 
-volatile std::sig_atomic_t gCaught = 0;
+// Lock-free, so that a handler may set it; the first signal caught stays, in whichever thread.
+std::atomic<int> gCaught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int gWake[2] = {-1, -1};
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 extern "C" void CatchEndingSignal(int signal) {
   const int savedErrno = errno;
-  if (gCaught == 0) gCaught = signal;
+  int none = 0;
+  gCaught.compare_exchange_strong(none, signal);
   const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t ignored = ::write(gWake[1], &byte, 1);
   errno = savedErrno;
@@ -43,7 +48,10 @@ EndingSignalCatcher::EndingSignalCatcher() {
   if (::pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) gWake[0] = gWake[1] = -1;
   struct sigaction catching {};
   catching.sa_handler = CatchEndingSignal;
+  // Each handler runs to its end before the next: signals that wait together are caught in the
+  // kernel's order, the lowest number first, not the last delivered first.
   sigemptyset(&catching.sa_mask);
+  for (const int signal : kEndingSignals) sigaddset(&catching.sa_mask, signal);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     if (::sigaction(kEndingSignals[i], nullptr, &earlier_[i]) != 0 ||
         earlier_[i].sa_handler == SIG_IGN)
@@ -55,6 +63,7 @@ EndingSignalCatcher::EndingSignalCatcher() {
 EndingSignalCatcher::~EndingSignalCatcher() {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
     if (installed_[i]) ::sigaction(kEndingSignals[i], &earlier_[i], nullptr);
+  if (holding_) ::pthread_sigmask(SIG_SETMASK, &beforeHold_, nullptr);
   for (int& fd : gWake) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -64,6 +73,20 @@ EndingSignalCatcher::~EndingSignalCatcher() {
 int EndingSignalCatcher::wakeFd() const { return gWake[0]; }
 
 int EndingSignalCatcher::Caught() const { return gCaught; }
+
+void EndingSignalCatcher::Hold() {
+  if (holding_) return;
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+  holding_ = ::pthread_sigmask(SIG_BLOCK, &ending, &beforeHold_) == 0;
+}
+
+int EndingSignalCatcher::Release() {
+  if (holding_) ::pthread_sigmask(SIG_SETMASK, &beforeHold_, nullptr);
+  holding_ = false;
+  return Caught();
+}
 
 PromptAnswer ReadPromptAnswer(int fd, std::size_t maxLength, const EndingSignalCatcher& catcher) {
   WordCollector collector(maxLength);

@@ -27,7 +27,8 @@ class WordCollector {
 
 // While it lives, SIGINT, SIGHUP and SIGTERM are caught instead of ending the process (those the
 // process ignores stay ignored). Each caught signal is also written to a pipe, so that a wait with
-// poll or an event loop wakes for it. Not to be nested; restores the earlier handlers when it goes.
+// poll or an event loop wakes for it. Not to be nested; restores the earlier handlers when it goes,
+// and then lets go of signals it still holds, which the earlier handlers take.
 class EndingSignalCatcher {
  public:
   EndingSignalCatcher();
@@ -38,9 +39,18 @@ class EndingSignalCatcher {
   int wakeFd() const;  // readable once a signal has been caught
   int Caught() const;  // the first signal caught, or 0
 
+  // Blocks the three in the calling thread, so that what it does next (a withdrawal, its child
+  // processes and waits) is neither cut short nor interrupted; a signal that comes meanwhile
+  // waits, or is caught by another thread of the process.
+  void Hold();
+  // Unblocks what Hold blocked: a signal that waited is caught now. Answers Caught().
+  int Release();
+
  private:
   struct sigaction earlier_[3]{};
   bool installed_[3]{};
+  bool holding_ = false;
+  sigset_t beforeHold_{};
 };
 
 struct PromptAnswer {

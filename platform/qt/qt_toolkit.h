@@ -50,8 +50,9 @@ class QtToolkit : public PlatformToolkit {
   void SetSharedPrintInfo(const PrintInfo& info) override { printInfo_ = info; }
   bool OpenURL(const std::string& address) override;
   bool PromptForRight(const std::string& message, const std::string& informative) override;
-  std::optional<posix::PromptAnswer> AnswerTextPrompt(const std::string& prompt,
-                                                      std::size_t maxLength) override;
+  std::optional<posix::PromptAnswer> AnswerTextPrompt(
+      const std::string& prompt, std::size_t maxLength,
+      const posix::EndingSignalCatcher& catcher) override;
 
   // Loads the main interface with its one controller and connects the controls to it; the
   // application object must exist.

@@ -42,12 +42,11 @@ AlertTexts PromptAlertTexts(const std::string& prompt) {
 
 }  // namespace
 
-std::optional<posix::PromptAnswer> QtToolkit::AnswerTextPrompt(const std::string& prompt,
-                                                               std::size_t maxLength) {
+std::optional<posix::PromptAnswer> QtToolkit::AnswerTextPrompt(
+    const std::string& prompt, std::size_t maxLength, const posix::EndingSignalCatcher& catcher) {
   if (!interface_ || !interface_->window.isVisible()) return std::nullopt;
   const Input input = StandardInputKind();
   if (input == Input::kFile) return std::nullopt;  // read at once: nothing to keep live
-  const posix::EndingSignalCatcher catcher;        // the question is asked from here on
   std::cout << prompt << std::flush;
   return input == Input::kStream ? ReadAnswerLive(maxLength, catcher) : AskAnswer(prompt, catcher);
 }

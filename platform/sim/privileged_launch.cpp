@@ -28,7 +28,8 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
       args,
       {std::string("PATH=") + kToolSearchPath,
        std::string(machine::kMachineVariable) + "=" + machineDir.string()},
-      true};
+      true,
+      true};  // started by the system on the updater's behalf, not as part of its terminal job
   int failure = 0;
   return machine::LaunchChild(launch, failure) < 0 ? kToolExecuteFailure : 0;
 }

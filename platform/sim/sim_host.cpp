@@ -377,16 +377,30 @@ void SimHost::WriteStandardOutput(const std::string& text) {
   std::fflush(stdout);
 }
 
+// The prompt is a question from its first character; once it is answered, the ending signals are
+// held, so that what the answer starts (a withdrawal of the staging) is done before they end the
+// updater.
 InputWord SimHost::ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) {
+  if (!catcher_) catcher_.emplace();
+  catcher_->Release();  // a signal held since an earlier answer interrupts this question
   std::optional<posix::PromptAnswer> answer;
-  if (prompter_ != nullptr) answer = prompter_->AnswerTextPrompt(prompt, maxLength);
+  if (prompter_ != nullptr) answer = prompter_->AnswerTextPrompt(prompt, maxLength, *catcher_);
   if (!answer) {
-    const posix::EndingSignalCatcher catcher;  // the prompt is a question from its first character
     WriteStandardOutput(prompt);
-    answer = posix::ReadPromptAnswer(STDIN_FILENO, maxLength, catcher);
+    answer = posix::ReadPromptAnswer(STDIN_FILENO, maxLength, *catcher_);
   }
+  catcher_->Hold();
+  // A signal that came after the last character, before the hold, still refuses.
+  if (answer->signal == 0 && catcher_->Caught() != 0) answer = {{}, catcher_->Caught()};
   interruptedBy_ = answer->signal;
   return {answer->word, answer->signal != 0};
+}
+
+void SimHost::ReleaseEndingSignals() {
+  if (!catcher_) return;
+  const int held = catcher_->Release();
+  catcher_.reset();
+  if (held != 0) posix::EndBySignal(held);
 }
 
 void SimHost::EndAsInterrupted() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/authorization_book.h"
 #include "platform/automation/transcript.h"
 #include "platform/host_services.h"
+#include "platform/posix/prompt_answer.h"
 #include "platform/sim/loginkeeper.h"
 #include "support/result.h"
 
@@ -88,6 +90,7 @@ class SimHost : public HostServices {
   void UnsetEnvironment(const std::string& name) override;
   void WriteStandardOutput(const std::string& text) override;
   InputWord ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) override;
+  void ReleaseEndingSignals() override;
   [[noreturn]] void EndAsInterrupted() override;
 
   void ConsoleLog(const std::string& text) override;
@@ -113,7 +116,8 @@ class SimHost : public HostServices {
   Transcript& transcript_;
   Loginkeeper loginkeeper_;
   AuthPrompter* prompter_ = nullptr;
-  int interruptedBy_ = 0;  // the signal that cut the last read short
+  int interruptedBy_ = 0;                              // the signal that cut the last read short
+  std::optional<posix::EndingSignalCatcher> catcher_;  // from the prompt to what its answer did
 
   HostHandle nextHandle_ = 1;
   std::map<HostHandle, const RegistryValue*> registryObjects_;

@@ -1,10 +1,12 @@
 """One program changes one machine at a time: the machine commands and the updater hold the machine
 folder's lock; a second program is refused at once with the holder's name (exit 2) or waits with
 --wait. Real concurrent processes, many trials with a printed seed."""
+import fcntl
 import glob
 import json
 import os
 import random
+import signal
 import subprocess
 import sys
 import time
@@ -72,6 +74,55 @@ class OneProgramPerMachineTest(JourneyTest):
         self.assertEqual(first.returncode, 0)
         self.assertIn("the journey ends", out)
         self.assertFlashedOnce(machine)
+
+    def test_the_refusal_names_the_live_holder_after_run_was_killed(self):
+        # The updater run started waits at the restart's text prompt, holding the machine it was
+        # handed; run is killed, the updater stays.
+        machine = self.new_machine()
+        machine.set("system_event_status", -600)
+        run = subprocess.Popen([MACHINE_TOOL, "run", machine.path, "--bundle", BUNDLE],
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL,
+                               env=machine.env(os.path.join(self.workdir, "t.jsonl"),
+                                               actions="startUpdate"))
+        self.addCleanup(run.kill)
+        seen = b""
+        while b"(y):" not in seen:
+            chunk = run.stdout.read1(4096)
+            self.assertTrue(chunk, seen)
+            seen += chunk
+        with open(f"/proc/{run.pid}/task/{run.pid}/children", encoding="ascii") as f:
+            updater = int(f.read().split()[0])
+        run.send_signal(signal.SIGKILL)
+        run.wait(timeout=TIMEOUT)
+        refused = machine.show()
+        self.assertEqual(refused.returncode, 2, refused.stderr)
+        self.assertEqual(refused.stderr, f"qvn-machine: the machine {machine.path} is in use by "
+                         f"qvn-updater, pid {updater}\n")
+        run.stdin.close()  # the end of the input refuses the restart: the updater withdraws, ends
+        deadline = time.monotonic() + TIMEOUT
+        while os.path.exists(f"/proc/{updater}") and time.monotonic() < deadline:
+            time.sleep(0.01)
+        run.stdout.close()
+        self.assertIsNone(machine.boot_target())
+
+    def test_a_standalone_updater_does_not_change_a_machine_shown_meanwhile(self):
+        # The machine held shared, as show holds it while it reads: the updater's change waits for
+        # it, then is refused; nothing is staged.
+        machine = self.new_machine()
+        with open(machine.file("machine.lock"), "r+", encoding="utf-8") as lock:
+            fcntl.flock(lock, fcntl.LOCK_SH)
+            lock.write(f"qvn-machine show, pid {os.getpid()}\n")
+            lock.flush()
+            updater = subprocess.run([updater_of(BUNDLE)], capture_output=True, text=True,
+                                     timeout=TIMEOUT,
+                                     env=machine.env(os.path.join(self.workdir, "t.jsonl"),
+                                                     actions="startUpdate"))
+        self.assertEqual(updater.returncode, 2, updater.stderr)
+        self.assertIn(f"the machine {machine.path} is in use by qvn-machine show, pid "
+                      f"{os.getpid()}", updater.stderr)
+        self.assertIsNone(machine.boot_target())
+        self.assertEqual(machine.login_items(), [])
 
     def trials(self):
         """TRIALS rounds with a random generator whose seed is printed, to replay a failure."""

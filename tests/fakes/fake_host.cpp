@@ -309,6 +309,11 @@ InputWord FakeHost::ReadStandardInputWord(const std::string& prompt, std::size_t
   return {word};
 }
 
+void FakeHost::ReleaseEndingSignals() {
+  journal_.Add("signals: released");
+  if (heldSignal != 0) throw ProcessEnded{128 + heldSignal};
+}
+
 void FakeHost::EndAsInterrupted() {
   journal_.Add("end: interrupted");
   throw ProcessEnded{128 + interruptingSignal};

@@ -76,6 +76,7 @@ class FakeHost : public HostServices {
   std::map<std::string, std::string> environment;
   std::string standardInput;   // what ReadStandardInputWord reads from
   int interruptingSignal = 0;  // when set, the next read is cut short by this signal
+  int heldSignal = 0;          // a signal that comes once the read has ended, held until released
   std::string standardOutput;  // everything written to standard output
 
   // What happened.
@@ -130,7 +131,8 @@ class FakeHost : public HostServices {
   void UnsetEnvironment(const std::string& name) override;
   void WriteStandardOutput(const std::string& text) override;
   InputWord ReadStandardInputWord(const std::string& prompt, std::size_t maxLength) override;
-  // Unwinds to the test with ProcessEnded{128 + the signal}, as the shell reports such an end.
+  // Both unwind to the test with ProcessEnded{128 + the signal}, as the shell reports such an end.
+  void ReleaseEndingSignals() override;
   [[noreturn]] void EndAsInterrupted() override;
 
   void ConsoleLog(const std::string& text) override;

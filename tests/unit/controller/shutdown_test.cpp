@@ -254,6 +254,39 @@ TEST(DoHardShutDown, ASignalWhileThePromptWaitsWithdrawsTheStagingThenEndsAsTheS
   }
 }
 
+// A signal that comes once the answer refuses waits until both steps of the withdrawal are done;
+// one after an accepted answer is let go before the shutdown tool runs, the staging left in place.
+TEST(DoHardShutDown, ASignalAfterTheAnswerIsHeldUntilTheWithdrawalIsDone) {
+  const std::string item = "QVN Firmware Update.bnd";
+  for (const char* typed : {"no", "y"}) {
+    SCOPED_TRACE(typed);
+    const bool refused = typed == std::string("no");
+    Machine rig;
+    rig.host.standardInput = typed;
+    rig.host.heldSignal = 1;
+    rig.host.scriptResults[LoginItemExistsScript(item)] = ScriptResult::kTrue;
+    ShutDownController& c = rig.Ready();
+    try {
+      c.DoHardShutDown();
+      ADD_FAILURE() << "the process goes on";
+    } catch (const ProcessEnded& end) {
+      EXPECT_EQ(end.status, 128 + 1);
+    }
+    std::vector<std::string> effects;
+    for (const std::string& line : rig.journal.lines)
+      if (line.starts_with("exec: ") ||
+          line.starts_with("script: " + LoginItemDeleteScript(item)) ||
+          line.starts_with("signals: "))
+        effects.push_back(line);
+    const std::vector<std::string> expected =
+        refused ? std::vector<std::string>{"exec: /usr/sbin/bootmark [-clear] 0",
+                                           "script: " + LoginItemDeleteScript(item),
+                                           "signals: released"}
+                : std::vector<std::string>{"signals: released"};
+    EXPECT_EQ(effects, expected);
+  }
+}
+
 TEST(DoHardShutDown, TakesAtMost255CharactersOfTheAnswer) {
   Machine rig;
   rig.host.standardInput = std::string(300, 'y');

@@ -1,6 +1,7 @@
 #include "platform/posix/prompt_answer.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -47,6 +48,20 @@ TEST(PromptAnswer, TakesOneWordAndLeavesTheRest) {
   EXPECT_EQ(ReadPromptAnswer(input.ends[0], 3, catcher).word, "ple");
   EXPECT_EQ(ReadPromptAnswer(input.ends[0], 255, catcher).word, "ase");
   EXPECT_EQ(ReadPromptAnswer(input.ends[0], 255, catcher).word, "");  // the end of the input
+}
+
+// While held, a signal waits: nothing is interrupted; it is caught when the hold ends, and the
+// first that came is the one the catcher answers.
+TEST(PromptAnswer, HeldSignalsWaitUntilTheHoldEnds) {
+  EndingSignalCatcher catcher;
+  catcher.Hold();
+  ::kill(::getpid(), SIGHUP);
+  ::kill(::getpid(), SIGTERM);
+  EXPECT_EQ(catcher.Caught(), 0);
+  EXPECT_EQ(catcher.Release(), SIGHUP);
+  sigset_t blocked;
+  ::pthread_sigmask(SIG_SETMASK, nullptr, &blocked);
+  EXPECT_FALSE(sigismember(&blocked, SIGTERM));
 }
 
 // A signal the process ignores stays ignored, and the earlier handlers come back afterwards.
