@@ -41,11 +41,24 @@ std::optional<mode_t> ModeOf(const FilePlace& place) {
   return std::nullopt;
 }
 
+// Makes the temporary file durable before its rename as flush asks; false with errno on failure.
+bool FlushTemporary(int fd, Flush flush) {
+  switch (flush) {
+    case Flush::kAtOnce:
+      return ::fsync(fd) == 0;
+    case Flush::kLater:
+      return true;
+    case Flush::kWholeFileSystem:
+      return ::syncfs(fd) == 0;
+  }
+  return true;
+}
+
 // Writes bytes under a new temporary name in the file's folder and renames it over the file: a
 // link at that name is replaced, never written through. The new file gets newMode less the umask,
 // or keptMode exactly.
 Status Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newMode,
-               bool keepMode) {
+               bool keepMode, Flush flush) {
   const auto place = OpenPlace(path);
   if (!place) return place.error();
   const std::optional<mode_t> kept = keepMode ? ModeOf(*place) : std::nullopt;
@@ -57,7 +70,7 @@ Status Replace(const std::filesystem::path& path, std::string_view bytes, mode_t
     failure = "cannot write";
   else if (kept && ::fchmod(file.get(), *kept) != 0)
     failure = "cannot set permissions";
-  else if (::fsync(file.get()) != 0)
+  else if (!FlushTemporary(file.get(), flush))
     failure = "cannot flush";
   if (file.Close() != 0 && failure == nullptr) failure = "cannot close";
   if (failure == nullptr && ::renameat(place->folder.get(), temporary.c_str(), place->folder.get(),
@@ -68,7 +81,7 @@ Status Replace(const std::filesystem::path& path, std::string_view bytes, mode_t
     ::unlinkat(place->folder.get(), temporary.c_str(), 0);
     return error;
   }
-  SyncFolder(*place);
+  if (flush != Flush::kLater) SyncFolder(*place);
   return {};
 }
 
@@ -103,15 +116,15 @@ void RemoveFilesOf(const std::filesystem::path& folder,
 }  // namespace
 
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                           unsigned newFileMode) {
-  return Replace(path, bytes, static_cast<mode_t>(newFileMode), true);
+                           unsigned newFileMode, Flush flush) {
+  return Replace(path, bytes, static_cast<mode_t>(newFileMode), true, flush);
 }
 
 Status CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
-                          unsigned mode) {
+                          unsigned mode, Flush flush) {
   const auto bytes = ReadFileText(from);
   if (!bytes) return Fail(from.string() + ": cannot read");
-  return Replace(to, *bytes, static_cast<mode_t>(mode), false);
+  return Replace(to, *bytes, static_cast<mode_t>(mode), false, flush);
 }
 
 Status RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <utility>
 
 #include "machine/atomic_file.h"
 #include "machine/beneath.h"
@@ -72,25 +73,46 @@ void RemoveInterruptedWrites(const std::filesystem::path& dir) {
 }
 
 Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
-                   const std::filesystem::path& toolsDir) {
+                   const std::filesystem::path& toolsDir, const SetupStepHook& beforeStep) {
   HoldFolder(dir);
   if (const auto link = LinkInMachine(dir)) return Fail(*link);
   if (auto made = MakeFolders(dir); !made) return made;
   RemoveInterruptedWrites(dir);
   const std::string record =
       "ProductVersion=" + settings.osVersion + "\nProductBuildVersion=9L31a\n";
-  // machine.json comes last: a machine is there once it exists, so a setup that fails half-way
-  // is made again at the next attempt.
-  const std::function<Status()> steps[] = {
-      [&] { return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record); },
-      [&] { return WriteFileAtomically(dir / kLoginItemsFileName, "[]\n"); },
-      [&] { return WriteFileAtomically(dir / kFlashHistoryFileName, ""); },
-      [&] { return CopyFileAtomically(toolsDir / "bootmark", UnderRoot(dir, kBootmarkToolPath)); },
-      [&] { return CopyFileAtomically(toolsDir / "shutdown", UnderRoot(dir, kShutdownToolPath)); },
-      [&] { return WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings)); },
+  // A machine is there once machine.json exists, so it comes last, and the other files are on disk
+  // before it is: its write flushes the whole file system before its rename. A setup that fails or
+  // is cut off half-way leaves no machine.json, and is made again at the next attempt.
+  constexpr Flush kLater = Flush::kLater;
+  const std::pair<const char*, std::function<Status()>> steps[] = {
+      {"write-record",
+       [&] {
+         return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, 0644, kLater);
+       }},
+      {"write-login-items",
+       [&] { return WriteFileAtomically(dir / kLoginItemsFileName, "[]\n", 0644, kLater); }},
+      {"write-history",
+       [&] { return WriteFileAtomically(dir / kFlashHistoryFileName, "", 0644, kLater); }},
+      {"copy-bootmark",
+       [&] {
+         return CopyFileAtomically(toolsDir / "bootmark", UnderRoot(dir, kBootmarkToolPath), 0755,
+                                   kLater);
+       }},
+      {"copy-shutdown",
+       [&] {
+         return CopyFileAtomically(toolsDir / "shutdown", UnderRoot(dir, kShutdownToolPath), 0755,
+                                   kLater);
+       }},
+      {"write-machine",
+       [&] {
+         return WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings), 0644,
+                                    Flush::kWholeFileSystem);
+       }},
   };
-  for (const auto& step : steps)
+  for (const auto& [name, step] : steps) {
+    if (beforeStep) beforeStep(name);
     if (auto done = step(); !done) return done;
+  }
   return {};
 }
 

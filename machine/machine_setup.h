@@ -3,8 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "machine/firmware_signature.h"
 #include "machine/machine_directory.h"
@@ -45,10 +47,15 @@ inline std::filesystem::path MachineToolsDir(const std::filesystem::path& progra
   return programDir / kMachineToolsDirName;
 }
 
+// Called with the name of each step of a setup before it runs ("write-record", "write-login-items",
+// "write-history", "copy-bootmark", "copy-shutdown", "write-machine"): where tests cut it off.
+using SetupStepHook = std::function<void(std::string_view step)>;
+
 // Creates (or re-creates) the machine at dir, first removing what interrupted writes left.
 // toolsDir holds the programs bootmark and shutdown, copied in (as regular files of the machine)
-// as root/usr/sbin/bootmark and root/sbin/shutdown.
+// as root/usr/sbin/bootmark and root/sbin/shutdown. The files are flushed to disk together, with
+// machine.json last, so a crash leaves either no machine.json or a whole machine.
 Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
-                   const std::filesystem::path& toolsDir);
+                   const std::filesystem::path& toolsDir, const SetupStepHook& beforeStep = {});
 
 }  // namespace qvn::machine

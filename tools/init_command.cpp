@@ -7,6 +7,7 @@
 #include "machine/own_executable.h"
 #include "platform/exit_status.h"
 #include "support/message_line.h"
+#include "tools/crash_point.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
@@ -78,7 +79,8 @@ Result<int> InitCommand(const CommandArguments& read) {
   const auto executable = machine::OwnExecutable();
   if (!executable) return executable.error();
   if (auto made = machine::InitMachine(machine.dir(), *settings,
-                                       machine::MachineToolsDir(executable->parent_path()));
+                                       machine::MachineToolsDir(executable->parent_path()),
+                                       CrashPointForTests);
       !made)
     return std::move(made).error();
   // Any version is taken, as scenarios need odd ones; one that is none is named.

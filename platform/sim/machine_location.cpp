@@ -1,5 +1,8 @@
 #include "platform/sim/machine_location.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,15 @@ Result<std::filesystem::path> DefaultMachine() {
   return std::filesystem::path(home) / ".local" / "state" / "qvn-updater" / "machine";
 }
 
+// A rename in the folder outlives a crash once the folder is flushed; one that cannot be flushed
+// changes nothing for readers.
+void FlushFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 // Makes the machine whole in a folder beside dir and renames it into place, so that programs
 // starting together all find one finished machine: the one whose rename comes first; the others
 // remove theirs.
@@ -33,7 +45,9 @@ Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesyste
     return Fail(dir.string() + ": cannot make a new machine beside it: " + std::strerror(errno));
   const std::filesystem::path fresh(pattern);
   Status made = machine::InitMachine(fresh, machine::BuildMachineSettings(), toolsDir);
-  if (made && ::rename(fresh.c_str(), dir.c_str()) != 0) {
+  if (made && ::rename(fresh.c_str(), dir.c_str()) == 0) {
+    FlushFolder(dir.parent_path());  // the machine's new name outlives a crash
+  } else if (made) {
     // Another program's machine came first (or a folder was there): use it, when it is whole.
     if (!std::filesystem::exists(dir / machine::kMachineFileName, failure))
       made = machine::InitMachine(dir, machine::BuildMachineSettings(), toolsDir);
