@@ -50,6 +50,7 @@ int ExitStatusOf(qvn::ErrorKind kind) {
       return qvn::kExitUnusableMachine;
     case qvn::ErrorKind::kMachineInUse:
     case qvn::ErrorKind::kUsage:
+    case qvn::ErrorKind::kRefused:
       return qvn::kExitUsage;
     case qvn::ErrorKind::kFailed:
       break;
