@@ -2,6 +2,7 @@
 the next boot finishes it, the flasher runs once for the staging and its result is kept."""
 import json
 import os
+import re
 import signal
 import subprocess
 import unittest
@@ -96,6 +97,36 @@ class InterruptedBootTest(JourneyTest):
 
 def machine_run(command, env):
     return subprocess.run(command, capture_output=True, text=True, env=env, timeout=TIMEOUT)
+
+
+class DurableWriteTest(JourneyTest):
+    """What a crash would leave depends on the order on disk: each replacement's temporary file is
+    flushed before it is renamed over the old file."""
+
+    TEMPORARY = re.compile(r'^\.(.+)\.[A-Za-z0-9]{6}$')
+
+    def test_every_temporary_is_flushed_before_it_replaces_its_file(self):
+        machine = self.new_machine()
+        trace = os.path.join(self.workdir, "trace")
+        command = ["strace", "-f", "-y", "-qq", "-o", trace, "-e", "trace=fsync,fdatasync,renameat,"
+                   "renameat2", MACHINE_TOOL, "run", machine.path]
+        result = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT,
+                                env=machine.env(os.path.join(self.workdir, "t.jsonl"),
+                                                actions="startUpdate"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        flushed, replaced = set(), []
+        with open(trace, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                pid, _, call = line.partition(" ")
+                synced = re.match(r'f(?:data)?sync\(\d+<(.*)>\) = 0', call)
+                if synced:
+                    flushed.add((pid, os.path.basename(synced.group(1))))
+                renamed = re.match(r'renameat2?\(\d+<[^>]*>, "([^"]+)", \d+<[^>]*>, "([^"]+)"', call)
+                if renamed and self.TEMPORARY.match(renamed.group(1)):
+                    replaced.append((pid, renamed.group(1), renamed.group(2)))
+        names = {name for _, _, name in replaced}
+        self.assertTrue({"machine.json", "boot-target.json", "login-items.json"} <= names, names)
+        self.assertEqual([r for r in replaced if (r[0], r[1]) not in flushed], [])
 
 
 if __name__ == "__main__":
