@@ -91,6 +91,7 @@ class HistoryTest(JourneyTest):
 
     def test_a_history_that_cannot_be_read_is_said_to_be_unreadable_in_every_view(self):
         machine = self.new_machine()
+        os.remove(machine.file("flash-history.jsonl"))
         os.mkdir(machine.file("flash-history.jsonl"))
         self.assertEqual(self.history(machine).splitlines()[1:],
                          ["The history file cannot be read.", "No flashes yet."])
