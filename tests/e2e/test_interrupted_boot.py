@@ -111,7 +111,7 @@ class DurableWriteTest(JourneyTest):
         pending = {}
         with open(trace, encoding="utf-8", errors="replace") as f:
             for line in f:
-                pid, _, call = line.rstrip("\n").partition(" ")
+                pid, call = line.rstrip("\n").split(None, 1)  # strace pads short pids
                 if call.endswith("<unfinished ...>"):
                     pending[pid] = call[:-len("<unfinished ...>")]
                     continue
