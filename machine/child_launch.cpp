@@ -1,5 +1,6 @@
 #include "machine/child_launch.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 
@@ -17,15 +18,26 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
+// The ending signals of SIGINT, SIGHUP and SIGTERM that this thread holds blocked now.
+sigset_t HeldEndingSignals() {
+  sigset_t current, held;
+  sigemptyset(&held);
+  if (::pthread_sigmask(SIG_BLOCK, nullptr, &current) != 0) return held;
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM})
+    if (sigismember(&current, signal) == 1) sigaddset(&held, signal);
+  return held;
+}
+
 // Signals the parent ignores or blocks would otherwise stay so in the child.
-int DefaultSignals(posix_spawnattr_t& attributes, bool ownProcessGroup) {
-  sigset_t all, none;
+int DefaultSignals(posix_spawnattr_t& attributes, const ChildLaunch& launch) {
+  sigset_t all, blocked;
   sigfillset(&all);
-  sigemptyset(&none);
+  sigemptyset(&blocked);
+  if (launch.keepHeldEndingSignals) blocked = HeldEndingSignals();
   int failure = posix_spawnattr_setsigdefault(&attributes, &all);
-  if (failure == 0) failure = posix_spawnattr_setsigmask(&attributes, &none);
+  if (failure == 0) failure = posix_spawnattr_setsigmask(&attributes, &blocked);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  if (ownProcessGroup) {
+  if (launch.ownProcessGroup) {
     flags = static_cast<short>(flags | POSIX_SPAWN_SETPGROUP);
     if (failure == 0) failure = posix_spawnattr_setpgroup(&attributes, 0);
   }
@@ -46,7 +58,7 @@ pid_t LaunchChild(const ChildLaunch& launch, int& failure) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_init(&actions);
-  failure = DefaultSignals(attributes, launch.ownProcessGroup);
+  failure = DefaultSignals(attributes, launch);
   if (failure == 0 && launch.onlyStandardStreams)
     failure = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;

@@ -20,6 +20,10 @@ inline constexpr const char* kFlasherBootsFileName = "flasher-boots.json";
 inline constexpr const char* kBootingFileName = "booting.json";
 inline constexpr const char* kBootJournalFileName = "boot-journal.json";
 inline constexpr const char* kFlashHistoryFileName = "flash-history.jsonl";
+// The state files that the programs read and replace: each is a regular file or absent.
+inline constexpr const char* kStateFileNames[] = {kLoginItemsFileName, kBootTargetFileName,
+                                                  kPowerFileName,      kFlasherBootsFileName,
+                                                  kBootingFileName,    kBootJournalFileName};
 
 // Fixed system paths: they lie under DIR/root.
 inline constexpr const char* kSystemVersionRecordPath = "/etc/halcyra-release";

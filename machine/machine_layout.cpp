@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "machine/beneath.h"
 #include "machine/machine_directory.h"
 #include "machine/unique_fd.h"
@@ -26,6 +29,23 @@ std::optional<std::string> LinkInMachine(const std::filesystem::path& dir) {
     if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(info.st_mode))
       return LinkRefusal(dir / name);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> UnusableStateFile(const std::filesystem::path& dir) {
+  const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return std::nullopt;
+  for (const char* name : kStateFileNames) {
+    struct stat info {};
+    if (::fstatat(folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const std::filesystem::path file = dir / name;
+    if (S_ISLNK(info.st_mode)) return LinkRefusal(file);
+    if (!S_ISREG(info.st_mode))
+      return file.string() + ": not a regular file; the machine is not used";
+    const UniqueFd opened(
+        ::openat(folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!opened) return file.string() + ": cannot be read: " + std::strerror(errno);
   }
   return std::nullopt;
 }

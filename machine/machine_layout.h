@@ -20,4 +20,9 @@ std::vector<std::filesystem::path> MachineLayout();
 // when none is a link. Names that are absent are fine.
 std::optional<std::string> LinkInMachine(const std::filesystem::path& dir);
 
+// The one line that names the first state file of the machine at dir that no program could use:
+// a link, no regular file, or a file that cannot be read. Checked before anything runs, so that
+// nothing stages or flashes on a machine whose state cannot all be read. Absent files are fine.
+std::optional<std::string> UnusableStateFile(const std::filesystem::path& dir);
+
 }  // namespace qvn::machine

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "machine/file_text.h"
+#include "machine/in_place_file.h"
 #include "machine/open_file_holders.h"
 #include "machine/write_all.h"
 #include "support/decimal_digits.h"
@@ -99,13 +100,13 @@ Result<MachineLock> MachineLock::Take(const std::filesystem::path& dir, LockMode
   // that its readers and its commands still meet, and no holder is named.
   const bool readOnly = fd < 0 && errno == EROFS;
   if (readOnly) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0 || ::fstat(fd, &status) != 0 || (!readOnly && !S_ISREG(status.st_mode))) {
-    Error error = Fail(file.string() + ": cannot be opened as the machine's lock: " +
-                           std::strerror(fd < 0 ? errno : EINVAL),
-                       ErrorKind::kUnusableMachine);
-    if (fd >= 0) ::close(fd);
-    return error;
+  if (fd < 0)
+    return Fail(file.string() + ": cannot be opened as the machine's lock: " + std::strerror(errno),
+                ErrorKind::kUnusableMachine);
+  // The holder line is written into the lock and the lock is truncated: it must be the machine's.
+  if (auto refusal = readOnly ? std::nullopt : InPlaceRefusal(fd, file)) {
+    ::close(fd);
+    return Fail(*refusal, ErrorKind::kUnusableMachine);
   }
   if (!Lock(fd, mode, patience)) {
     Error error = Fail("the machine " + dir.string() + " is in use by " + HolderOf(dir, fd),

@@ -16,6 +16,7 @@ enum class ErrorKind {
   kUnusableMachine,  // the machine itself (its machine.json, its layout) cannot be used
   kMachineInUse,     // another program holds the machine
   kUsage,            // a command line the command cannot take
+  kRefused,          // a path the command will not use (a report inside the machine)
 };
 
 struct Error {

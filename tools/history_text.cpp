@@ -82,6 +82,8 @@ std::string LastEntryLine(const FlashHistory& history) {
   if (!history.damaged.empty())
     skipped = " (" + std::to_string(history.damaged.size()) +
               (history.damaged.size() == 1 ? " damaged line" : " damaged lines") + " skipped)";
+  if (history.entries.empty() && history.unreadable)
+    return MessageLine("unreadable: the history file " + *history.unreadable) + skipped;
   if (history.entries.empty()) return "none" + skipped;
   const FlashHistoryEntry& last = history.entries.back();
   return MessageLine("last boot " + std::to_string(last.boot) + ", " + last.time + ": " +

@@ -222,7 +222,9 @@ JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
 
 Status JourneyRecorder::Start() {
   std::error_code error;
-  if (fs::exists(out_) && !(fs::is_directory(out_) && fs::is_empty(out_, error)))
+  if (fs::exists(out_) && !fs::is_directory(out_))
+    return Fail("the report folder " + out_.string() + " is a file, not a folder");
+  if (fs::exists(out_) && !fs::is_empty(out_, error))
     return Fail("the report folder " + out_.string() + " is there and not empty");
   work_ = out_.parent_path() /
           ("." + out_.filename().string() + ".partial-" + std::to_string(getpid()));

@@ -22,6 +22,8 @@ Result<MachineDir> MachineFromEnvironment() {
 Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
   if (const auto link = machine::LinkInMachine(machine.dir()))
     return Fail(*link, ErrorKind::kUnusableMachine);
+  if (const auto unusable = machine::UnusableStateFile(machine.dir()))
+    return Fail(*unusable, ErrorKind::kUnusableMachine);
   std::error_code failure;
   if (!std::filesystem::exists(machine.machineJson(), failure))
     return Fail("there is no machine in " + machine.dir().string() +

@@ -7,7 +7,6 @@
 #include "support/message_line.h"
 
 namespace qvn::tools {
-namespace {
 
 int ExitStatusOf(ErrorKind kind) {
   switch (kind) {
@@ -15,12 +14,15 @@ int ExitStatusOf(ErrorKind kind) {
       return kExitUnusableMachine;
     case ErrorKind::kMachineInUse:
     case ErrorKind::kUsage:
+    case ErrorKind::kRefused:
       return kExitUsage;
     case ErrorKind::kFailed:
       break;
   }
   return kExitFailed;
 }
+
+namespace {
 
 int Say(const char* name, const std::string& message, int status) {
   std::cerr << name << ": " << MessageLine(message) << "\n";

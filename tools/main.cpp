@@ -10,6 +10,7 @@
 #include "support/result.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
+#include "tools/machine_tool_main.h"
 
 namespace {
 
@@ -38,19 +39,6 @@ qvn::Result<int> Dispatch(const std::vector<std::string>& args) {
   return kCommands.at(read->command)(read->arguments);
 }
 
-int ExitStatusOf(qvn::ErrorKind kind) {
-  switch (kind) {
-    case qvn::ErrorKind::kUnusableMachine:
-      return qvn::kExitUnusableMachine;
-    case qvn::ErrorKind::kMachineInUse:
-    case qvn::ErrorKind::kUsage:
-      return qvn::kExitUsage;
-    case qvn::ErrorKind::kFailed:
-      break;
-  }
-  return qvn::kExitFailed;
-}
-
 // The usage said after a command line qvn-machine cannot take: the command's, or the whole usage
 // when there is no such command.
 std::string UsageAfterError(const std::vector<std::string>& args) {
@@ -62,7 +50,7 @@ std::string UsageAfterError(const std::vector<std::string>& args) {
 int Report(const std::string& name, const std::string& usage, const qvn::Error& error) {
   std::cerr << name << ": " << qvn::MessageLine(error.message) << "\n";
   if (error.kind == qvn::ErrorKind::kUsage) std::cerr << usage;
-  return ExitStatusOf(error.kind);
+  return qvn::tools::ExitStatusOf(error.kind);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
 #include "tools/machine_programs.h"
+#include "tools/report_place.h"
 
 namespace qvn::tools {
 namespace {
@@ -53,6 +54,10 @@ Result<RunRequest> ParseRun(const CommandArguments& read) {
   const auto flashSeconds = ParseFlashSeconds(read.Value("--flash-seconds"));
   if (!flashSeconds) return flashSeconds.error();
   const auto report = read.Value("--report");
+  if (report) {
+    if (auto placed = CheckReportPlace(*report, machine.dir(), *bundle); !placed)
+      return std::move(placed).error();
+  }
   return RunRequest{machine,
                     {"the updater", *bundle, read.rest},
                     *flashSeconds,

@@ -25,12 +25,6 @@ QMargins FrameMargins(const QWidget& window) {
   return margins.isNull() ? kFrameGuess : margins;
 }
 
-// The start of a span of length size inside [low, low + room): start itself when it fits, the
-// nearest start that fits otherwise, low when nothing does.
-int Clamped(int start, int size, int low, int room) {
-  return std::max(low, std::min(start, low + room - size));
-}
-
 class ScreenKeeper : public QObject {
  public:
   explicit ScreenKeeper(QWidget& window) : QObject(&window), window_(window) {
@@ -50,6 +44,10 @@ class ScreenKeeper : public QObject {
 };
 
 }  // namespace
+
+int ClampedStart(int start, int size, int low, int room) {
+  return std::max(low, std::min(start, low + room - size));
+}
 
 QRect AvailableArea(const QWidget& window) {
   const QScreen* screen = window.screen();
@@ -73,8 +71,8 @@ void FitIntoScreen(QWidget& window) {
 
   // A window's position is its frame's.
   const QSize frame = size.grownBy(FrameMargins(window));
-  const QPoint inside(Clamped(window.x(), frame.width(), area.left(), area.width()),
-                      Clamped(window.y(), frame.height(), area.top(), area.height()));
+  const QPoint inside(ClampedStart(window.x(), frame.width(), area.left(), area.width()),
+                      ClampedStart(window.y(), frame.height(), area.top(), area.height()));
   if (window.pos() != inside) window.move(inside);
 }
 

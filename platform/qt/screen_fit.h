@@ -9,6 +9,11 @@ class QWidget;
 
 namespace qvn::qt {
 
+// The start of a span of length size inside [low, low + room): start itself when it fits, the
+// nearest start that fits otherwise, and low when the span is longer than the room, so that a
+// frame too large for the screen keeps its title bar and its left edge on it.
+int ClampedStart(int start, int size, int low, int room);
+
 // The available geometry of the screen window is on (the primary screen before it has one).
 QRect AvailableArea(const QWidget& window);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <system_error>
 
 #include "machine/machine_config.h"
@@ -15,13 +16,20 @@
 namespace qvn::sim {
 namespace {
 
+// Only absolute paths count, as the XDG rules say: a relative XDG_STATE_HOME is ignored (and said
+// to be), and a relative HOME names no home at all, rather than one under the current folder.
 Result<std::filesystem::path> DefaultMachine() {
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && std::filesystem::path(state).is_absolute())
     return std::filesystem::path(state) / "qvn-updater" / "machine";
+  if (state != nullptr && *state != '\0')
+    std::cerr << "qvn-updater: XDG_STATE_HOME is not an absolute path; it is ignored" << std::endl;
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0')
-    return Fail("no machine: neither QVN_MACHINE nor HOME is set");
+    return Fail("no machine: neither QVN_MACHINE nor HOME is set", ErrorKind::kUsage);
+  if (!std::filesystem::path(home).is_absolute())
+    return Fail("no machine: QVN_MACHINE is not set and HOME is not an absolute path",
+                ErrorKind::kUsage);
   return std::filesystem::path(home) / ".local" / "state" / "qvn-updater" / "machine";
 }
 

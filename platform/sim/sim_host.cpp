@@ -16,6 +16,7 @@
 #include "machine/bundle_resources.h"
 #include "machine/file_text.h"
 #include "machine/firmware_signature.h"
+#include "machine/in_place_file.h"
 #include "machine/machine_layout.h"
 #include "machine/machine_lock.h"
 #include "machine/machine_setup.h"
@@ -57,14 +58,12 @@ std::string Iso8601Now() {
 }
 
 // Appends one line to a regular file that is opened without blocking; fails when it cannot be
-// opened or is no regular file.
+// opened or is no regular file of one link.
 Status AppendLine(const std::filesystem::path& file, const std::string& line) {
   const auto fd =
       machine::OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
   if (!fd) return fd.error();
-  struct stat info {};
-  if (::fstat(fd->get(), &info) != 0 || !S_ISREG(info.st_mode))
-    return Fail(file.string() + ": not a regular file");
+  if (auto refusal = machine::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
   machine::WriteAll(fd->get(), line);
@@ -108,6 +107,8 @@ Result<std::unique_ptr<SimHost>> SimHost::Create(std::vector<std::string> argume
     return Fail(MessageLine(*refusal), ErrorKind::kUnusableMachine);
   if (auto link = machine::LinkInMachine(*machine))
     return Fail(MessageLine(*link), ErrorKind::kUnusableMachine);
+  if (auto unusable = machine::UnusableStateFile(*machine))
+    return Fail(MessageLine(*unusable), ErrorKind::kUnusableMachine);
   auto config = machine::LoadMachineConfig(*machine);
   if (!config) return config.error();
   auto host = std::make_unique<SimHost>(*machine, *bundle, std::move(*config), std::move(arguments),

@@ -244,7 +244,7 @@ class MachineMessagesTest(JourneyTest):
     def test_a_folder_without_a_machine_names_init(self):
         empty = os.path.join(self.workdir, "empty")
         os.mkdir(empty)
-        for command in ["show", "reboot", "run"]:
+        for command in ["show", "reboot", "run", "history"]:
             result = subprocess.run([MACHINE_TOOL, command, empty], text=True,
                                     capture_output=True, timeout=TIMEOUT)
             self.assertEqual(result.returncode, 2, result)

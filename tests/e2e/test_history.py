@@ -89,6 +89,17 @@ class HistoryTest(JourneyTest):
         self.assertIn("Damaged line 49 skipped: not valid JSON", table)
         self.assertIn("99 entries, newest first", table)
 
+    def test_a_history_that_cannot_be_read_is_said_to_be_unreadable_in_every_view(self):
+        machine = self.new_machine()
+        os.remove(machine.file("flash-history.jsonl"))
+        os.mkdir(machine.file("flash-history.jsonl"))
+        self.assertEqual(self.history(machine).splitlines()[1:],
+                         ["The history file cannot be read.", "No flashes yet."])
+        show = machine.show()
+        self.assertEqual(show.returncode, 0, show.stderr)
+        self.assertEqual(show.stdout.splitlines()[-1],
+                         "Flash history: unreadable: the history file cannot be read")
+
 
     def test_a_flash_keeps_every_entry_it_read_and_numbers_after_the_highest(self):
         longest = []

@@ -3,11 +3,12 @@ UTF-8, FIFOs in place of files, and values that would break a message's line."""
 import json
 import os
 import re
+import resource
 import shutil
 import subprocess
 import unittest
 
-from harness import MACHINE_TOOL, JourneyTest, updater_of
+from harness import BUNDLE, MACHINE_TOOL, JourneyTest, updater_of
 
 FIFO_TIMEOUT = 30
 
@@ -64,6 +65,32 @@ class HostileInputTest(JourneyTest):
         self.assertIn(b"[machine] the journey ends", result.stdout)
         self.assertEqual(machine.qvn_version(), "1.23f20")
         self.assertEqual(machine.login_items(), [])
+
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ,
+                     "the sanitizers reserve more address space than the limit")
+    def test_a_2_gb_payload_flashes_within_256_mb_of_address_space(self):
+        # The write path alone: a machine that checks no signature (the check streams the same way).
+        machine = self.new_machine("--firmware-keys", "unchecked")
+        payload = os.path.join(self.workdir, "large.qvn")
+        with open(payload, "wb") as f:
+            f.write(b"# Version: 1.23f20\n")
+            f.truncate(2 << 30)  # a hole: the file takes no room on the disk
+        env = machine.env(os.path.join(self.workdir, "t.jsonl"))
+        flasher = os.path.join(BUNDLE, "Contents", "Resources", "QvnFlasher.efi")
+        staged = subprocess.run([machine.tool_path("/usr/sbin/bootmark"), "-mount", "/",
+                                 "-firmware", flasher, "-payload", payload, "-options",
+                                 '"-wv -LoadApp efi-vorlix-payload0-data -restart"'],
+                                env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(staged.returncode, 0, staged.stderr)
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+
+        booted = subprocess.run([MACHINE_TOOL, "reboot", machine.path], env=env,
+                                preexec_fn=limit, capture_output=True, text=True, timeout=300)
+        self.assertEqual(booted.returncode, 0, booted.stderr)
+        self.assertIn("the flasher wrote QVN firmware 1.23f20", booted.stdout)
+        self.assertEqual(machine.qvn_version(), "1.23f20")
 
     def test_a_fifo_in_place_of_a_file_is_a_file_that_cannot_be_read(self):
         # (machine file or bundle file, path inside it)

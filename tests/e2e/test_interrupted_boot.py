@@ -2,6 +2,7 @@
 the next boot finishes it, the flasher runs once for the staging and its result is kept."""
 import json
 import os
+import re
 import signal
 import subprocess
 import unittest
@@ -97,6 +98,53 @@ class InterruptedBootTest(JourneyTest):
 def machine_run(command, env):
     return subprocess.run(command, capture_output=True, text=True, env=env, timeout=TIMEOUT)
 
+
+class DurableWriteTest(JourneyTest):
+    """What a crash would leave depends on the order on disk: each replacement's temporary file is
+    flushed before it is renamed over the old file."""
+
+    TEMPORARY = r'\.[^"/]+\.[A-Za-z0-9]{6}'
+
+    @staticmethod
+    def calls(trace):
+        """(pid, call) of each system call, a call cut in two by another process's joined again."""
+        pending = {}
+        with open(trace, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                pid, call = line.rstrip("\n").split(None, 1)  # strace pads short pids
+                if call.endswith("<unfinished ...>"):
+                    pending[pid] = call[:-len("<unfinished ...>")]
+                    continue
+                resumed = re.match(r"<\.\.\. \w+ resumed>(.*)", call)
+                if resumed:
+                    call = pending.pop(pid, "") + resumed.group(1)
+                yield pid, call
+
+    def test_every_temporary_is_flushed_before_it_replaces_its_file(self):
+        machine = self.new_machine()
+        trace = os.path.join(self.workdir, "trace")
+        command = ["strace", "-f", "-qq", "-o", trace, "-e",
+                   "trace=openat,fsync,fdatasync,renameat,renameat2", MACHINE_TOOL, "run",
+                   machine.path]
+        result = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT,
+                                env=machine.env(os.path.join(self.workdir, "t.jsonl"),
+                                                actions="startUpdate"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        opened, flushed, replaced = {}, set(), []
+        for pid, call in self.calls(trace):
+            made = re.match(r'openat\(\d+, "(%s)", [^)]*O_EXCL[^)]*\) = (\d+)' % self.TEMPORARY,
+                            call)
+            if made:
+                opened[(pid, made.group(2))] = made.group(1)
+            synced = re.match(r"f(?:data)?sync\((\d+)\)", call)
+            if synced and (pid, synced.group(1)) in opened:
+                flushed.add((pid, opened[(pid, synced.group(1))]))
+            renamed = re.match(r'renameat2?\(\d+, "(%s)", \d+, "([^"]+)"' % self.TEMPORARY, call)
+            if renamed:
+                replaced.append((pid, renamed.group(1), renamed.group(2)))
+        names = {name for _, _, name in replaced}
+        self.assertTrue({"machine.json", "boot-target.json", "login-items.json"} <= names, names)
+        self.assertEqual([r for r in replaced if (r[0], r[1]) not in flushed], [])
 
 if __name__ == "__main__":
     unittest.main()

@@ -123,15 +123,21 @@ class UnusableInputTest(AcceptanceTest):
             ("wrong kind deep down", '{"auth": {"obtain_status": [0, "x"]}}'),
         ]
         for name, content in cases:
-            for program in ("updater", "qvn-machine run"):
+            for program in ("updater", "qvn-machine run", "show", "reboot", "history"):
                 with self.subTest(name, program=program):
                     machine = self.new_machine()
                     with open(machine.file("machine.json"), "w", encoding="utf-8") as f:
                         f.write(content)
-                    run = machine.run_updater if program == "updater" else machine.run
-                    result = run(actions="startUpdate")
-                    self.assertRefused(result, 2, "machine.json")
-                    self.assertEqual(result.transcript.events, [])
+                    if program in ("show", "reboot", "history"):
+                        result = machine.machine_command(program)
+                        self.assertEqual(result.returncode, 2, result)
+                        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                        self.assertIn("machine.json", result.stderr)
+                    else:
+                        run = machine.run_updater if program == "updater" else machine.run
+                        result = run(actions="startUpdate")
+                        self.assertRefused(result, 2, "machine.json")
+                        self.assertEqual(result.transcript.events, [])
                     self.assertEqual(result.stdout, "")
                     self.assertNothingStaged(machine)
 

@@ -7,7 +7,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import MACHINE_TOOL, JourneyTest, Transcript
+from harness import BUNDLE, MACHINE_TOOL, JourneyTest, Transcript, updater_of
 
 FIFO_TIMEOUT = 30
 
@@ -84,17 +84,65 @@ class MachineLinksTest(JourneyTest):
                 machine.reboot()
                 self.assertEqual(snapshot(decoy), before)
 
+    def test_a_hard_link_to_a_file_outside_is_never_written_through(self):
+        # Each file of the machine, in turn, is a second name of a file outside it.
+        for name in FILES + ["machine.lock", "flash-history.jsonl"]:
+            with self.subTest(name=name):
+                machine = self.new_machine(name="machine-" + name.replace("/", "-"))
+                path = os.path.join(machine.path, name)
+                outside = os.path.join(self.workdir, "outside-" + name.replace("/", "-"))
+                if os.path.exists(path):
+                    os.rename(path, outside)
+                else:
+                    with open(outside, "w") as f:
+                        f.write("outside\n")
+                os.link(outside, path)
+                with open(outside, "rb") as f:
+                    before = f.read()
+                results = [machine.run(actions="startUpdate"), machine.reboot(), machine.show(),
+                           machine.machine_command("history")]
+                with open(outside, "rb") as f:
+                    self.assertEqual(f.read(), before, results)
+                if name in ("machine.lock", "console.log"):  # written in place: named
+                    self.assertIn(f"{path}: a file with 2 links (a hard link); it is not written",
+                                  results[0].stderr)
+
     def test_a_linked_folder_tool_or_machine_json_refuses_the_machine_in_one_line(self):
-        for name in ("root/etc", "root/sbin/shutdown", "machine.json"):
+        for name in ("root/etc", "root/sbin/shutdown", "machine.json", "login-items.json",
+                     "boot-target.json", "power.json", "booting.json"):
             with self.subTest(name=name):
                 machine = self.new_machine(name="machine-" + name.replace("/", "-"))
                 self.link(machine.path, name, self.decoy(name))
-                for result in (machine.run_updater(), machine.show(), machine.reboot(),
-                               machine.run()):
-                    self.assertEqual(result.returncode, 2, result)
-                    lines = result.stderr.strip().splitlines()
-                    self.assertEqual(lines, [lines[-1]], result.stderr)
-                    self.assertIn(os.path.join(machine.path, name) + ": " + REFUSAL, lines[0])
+                self.assertRefusedUpFront(machine, os.path.join(machine.path, name) + ": " + REFUSAL)
+
+    def test_a_state_file_that_is_no_regular_file_refuses_the_machine_in_one_line(self):
+        for name in ("login-items.json", "boot-target.json", "flasher-boots.json", "booting.json",
+                     "boot-journal.json"):
+            for kind in ("folder", "fifo"):
+                with self.subTest(name=name, kind=kind):
+                    machine = self.new_machine(name=f"machine-{kind}-{name}")
+                    path = os.path.join(machine.path, name)
+                    if os.path.exists(path):
+                        os.remove(path)
+                    os.mkdir(path) if kind == "folder" else os.mkfifo(path)
+                    self.assertRefusedUpFront(
+                        machine, path + ": not a regular file; the machine is not used")
+
+    def assertRefusedUpFront(self, machine, line):
+        """Every program refuses the machine in that one line, exit 2, and runs nothing."""
+        before = snapshot(machine.path)
+        for result in (machine.run_updater(actions="startUpdate"), machine.show(),
+                       machine.reboot(), machine.machine_command("history"),
+                       machine.run(actions="startUpdate")):
+            self.assertEqual(result.returncode, 2, result)
+            lines = result.stderr.strip().splitlines()
+            self.assertEqual(lines, [lines[-1]], result.stderr)
+            self.assertIn(line, lines[0])
+        self.assertEqual(result.transcript.events, [])
+        after = snapshot(machine.path)
+        after.pop("machine.lock", None)
+        before.pop("machine.lock", None)
+        self.assertEqual(after, before)
 
     def test_a_linked_console_log_is_named_once_and_left_alone(self):
         machine = self.new_machine()
@@ -142,6 +190,31 @@ class BundleBoundaryTest(JourneyTest):
         self.assertEqual(len(result.stderr.strip().splitlines()), 1, result.stderr)
         self.assertIn("holds the machine folder", result.stderr)
         self.assertEqual(result.transcript.events, [])
+
+
+class DefaultMachineTest(JourneyTest):
+
+    def launch(self, cwd, **variables):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8",
+               "QVN_TOOLKIT": "scripted", **variables}
+        env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
+        return subprocess.run([updater_of(BUNDLE)], env=env, cwd=cwd, capture_output=True,
+                              text=True, timeout=60, stdin=subprocess.DEVNULL)
+
+    def test_a_relative_home_or_state_folder_never_puts_the_machine_under_the_current_folder(self):
+        home = os.path.join(self.workdir, "home")
+        os.mkdir(home)
+        result = self.launch(self.workdir, HOME="home")
+        self.assertEqual((result.returncode, result.stderr),
+                         (2, "qvn-updater: no machine: QVN_MACHINE is not set and HOME is not an "
+                             "absolute path\n"))
+        result = self.launch(self.workdir, HOME=home, XDG_STATE_HOME="state")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.splitlines(),
+                         ["qvn-updater: XDG_STATE_HOME is not an absolute path; it is ignored"])
+        self.assertTrue(os.path.isfile(os.path.join(home, ".local", "state", "qvn-updater",
+                                                    "machine", "machine.json")))
+        self.assertEqual(sorted(os.listdir(self.workdir)), ["home"])
 
 
 class LanguageTagTest(JourneyTest):

@@ -220,7 +220,7 @@ class MachineToolsTest(JourneyTest):
                 self.assertEqual(starts, [passed])
 
     def test_an_empty_folder_name_is_refused_by_every_command(self):
-        for command in ("init", "show", "reboot", "run"):
+        for command in ("init", "show", "reboot", "run", "history"):
             with self.subTest(command=command):
                 result = subprocess.run([MACHINE_TOOL, command, ""], capture_output=True,
                                         text=True, cwd=self.workdir)

@@ -231,6 +231,44 @@ class ReportTest(JourneyTest):
                 self.assertNotIn(partial, os.listdir(self.workdir))
                 self.assertTrue(os.path.exists(os.path.join(out, "report.json")))
 
+    def test_a_report_inside_the_machine_or_the_bundle_is_refused_before_anything_runs(self):
+        machine = self.new_machine()
+        bundle = machine.copy_bundle()
+        outside = os.path.join(self.workdir, "into-machine")
+        os.symlink(machine.path, outside)
+        cases = [(os.path.join(machine.path, name), "machine folder")
+                 for name in ("boot-target.json", "booting.json", "power.json", "", "root/new")]
+        cases += [(os.path.join(outside, "report"), "machine folder"),
+                  (os.path.join(bundle, "Contents", "report"), "application bundle"),
+                  (bundle, "application bundle")]
+        for out, where in cases:
+            with self.subTest(out=out):
+                completed = subprocess.run([MACHINE_TOOL, "run", machine.path, "--bundle", bundle,
+                                            "--report", out], capture_output=True, text=True,
+                                           env=self.report_env(), timeout=TIMEOUT)
+                self.assertEqual(completed.returncode, 2, completed.stderr)
+                self.assertEqual(completed.stdout, "")
+                self.assertEqual(completed.stderr.splitlines(),
+                                 [f"qvn-machine: the report folder {out} lies within the {where} "
+                                  f"{bundle if where.endswith('bundle') else machine.path}; "
+                                  "it is not used"])
+        self.assertEqual(sorted(os.listdir(machine.path)),
+                         sorted(os.listdir(self.new_machine(name="fresh").path)))
+        self.assertEqual(machine.qvn_version(), "1.23f17")
+
+    def test_a_report_path_that_is_a_file_says_so(self):
+        machine = self.new_machine()
+        out = os.path.join(self.workdir, "report.txt")
+        with open(out, "w") as f:
+            f.write("mine\n")
+        completed = subprocess.run([MACHINE_TOOL, "run", machine.path, "--report", out],
+                                   capture_output=True, text=True, env=self.report_env(),
+                                   timeout=TIMEOUT)
+        self.assertEqual(completed.returncode, 1, completed.stderr)
+        self.assertIn(f"the report folder {out} is a file, not a folder", completed.stderr)
+        with open(out) as f:
+            self.assertEqual(f.read(), "mine\n")
+
     def test_a_refused_model_stops_at_its_alert(self):
         _, report, _, _ = self.make_report(init_args=("--model", "Corvallent9,9"))
         self.assertEqual(self.kinds(report), [("launch", 1)])

@@ -121,9 +121,9 @@ class SecondSignalTest(AcceptanceTest):
         rng = random.Random(seed)
         cases = [(first, second, delay) for first, second in pairs for delay in (0, 1, 2, 3)] * 3
         # A hangup of the updater's whole job, as a shell sends it when its terminal goes: the
-        # tool that clears the boot target must not be ended by it either. (A hangup in the very
-        # moment the tool is being started still reaches it, before it has a group of its own.)
-        cases += [(signal.SIGINT, "job", delay) for delay in (1, 2, 3, 4, 6, 8, 10)] * 2
+        # tool that clears the boot target must not be ended by it either, not even in the moment
+        # it is being started, before it has a group of its own (it starts holding the signal).
+        cases += [(signal.SIGINT, "job", delay) for delay in (0, 0, 1, 2, 3, 4, 6, 8, 10)] * 2
         rng.shuffle(cases)
         for trial, (first, second, delay) in enumerate(cases):
             name = second if second == "job" else second.name

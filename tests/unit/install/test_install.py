@@ -157,6 +157,19 @@ class InstallTest(unittest.TestCase):
         self.assertTrue([f for f in os.listdir(shots) if f.endswith("-flash-result.png")],
                         os.listdir(shots))
 
+    def test_launcher_takes_only_absolute_home_and_state_folders(self):
+        launcher = os.path.join(self.prefix, "bin", "qvn-updater-launch")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": "home",
+               "XDG_STATE_HOME": "state", "QVN_TOOLKIT": "scripted", "LC_ALL": "C.UTF-8"}
+        with tempfile.TemporaryDirectory() as cwd:
+            result = subprocess.run([launcher], env=env, cwd=cwd, capture_output=True, text=True,
+                                    timeout=60, stdin=subprocess.DEVNULL)
+            self.assertEqual(os.listdir(cwd), [])
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), [
+            "qvn-updater-launch: XDG_STATE_HOME is not an absolute path; it is ignored",
+            "qvn-updater-launch: no machine: HOME is not an absolute path"])
+
     def test_launcher_runs_the_journey_on_the_default_machine(self):
         state, result = self.launch("state")
         machine = os.path.join(state, "qvn-updater", "machine")

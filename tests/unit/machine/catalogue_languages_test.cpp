@@ -7,9 +7,16 @@ namespace {
 
 TEST(CatalogueLanguagesTest, OnlyTagsWithRegularCataloguesOfSafeLanguagesAreLeft) {
   const std::map<std::string, CatalogueKind> catalogues{
-      {"de", CatalogueKind::kRegular},         {"fr", CatalogueKind::kRegular},
-      {"ja_JP", CatalogueKind::kRegular},      {"es", CatalogueKind::kOther},
-      {"it_IT.utf8", CatalogueKind::kRegular}, {"it", CatalogueKind::kOther}};
+      {"de", CatalogueKind::kRegular},
+      {"fr", CatalogueKind::kRegular},
+      {"ja_JP", CatalogueKind::kRegular},
+      {"es", CatalogueKind::kOther},
+      {"it_IT.utf8", CatalogueKind::kRegular},
+      {"it", CatalogueKind::kOther},
+      // Catalogues named like hidden or relative paths: a tag never picks them.
+      {".de", CatalogueKind::kRegular},
+      {".", CatalogueKind::kRegular},
+      {"..", CatalogueKind::kRegular}};
   const struct {
     const char* list;
     std::vector<std::string> usable;
@@ -30,6 +37,7 @@ TEST(CatalogueLanguagesTest, OnlyTagsWithRegularCataloguesOfSafeLanguagesAreLeft
       {".", {}},
       {"..", {}},
       {".de", {}},
+      {".de:fr", {"fr"}},
       {"de fr", {}},
       {"", {}},
       {"::de::", {"de"}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "machine/machine_setup.h"
 
@@ -67,7 +68,13 @@ TEST(MachineConfig, RefusesWithFileKeyPathAndProblem) {
        "m/machine.json: auth.create_status: expected at least one status"},
       {R"({"auth": {"execute_status": [0, "x"]}})",
        "m/machine.json: auth.execute_status[1]: expected an integer, found a text"},
+      {R"({"power": {"battery_info_status": -2147483649}})",
+       "m/machine.json: power.battery_info_status: out of range"},
+      {R"({"auth": {"create_status": [0, -2147483649]}})",
+       "m/machine.json: auth.create_status[1]: out of range"},
       {R"({"system_event_status": 70000})", "m/machine.json: system_event_status: out of range"},
+      {R"({"system_event_status": [0, -32769]})",
+       "m/machine.json: system_event_status[1]: out of range"},
       {R"({"loginkeeper": true})", "m/machine.json: loginkeeper: expected one of"},
       {R"({"flasher": {"result": "crashed"}})", "m/machine.json: flasher.result: expected one of"},
       {R"({"flasher": {"result": "error", "error": "0x12345678901234567"}})",
@@ -146,6 +153,20 @@ TEST(MachineConfig, StatusesAndOutcomes) {
   EXPECT_EQ(config.flasher[1].result, FlasherResult::kError);
   EXPECT_EQ(config.flasher[1].error, 0x800000000000000Eull);
   EXPECT_EQ(config.flasher[1].line, 411);
+}
+
+// Each status takes the whole of its signed and unsigned range, down to the lowest value.
+TEST(MachineConfig, StatusesTakeTheEndsOfTheirRanges) {
+  const MachineConfig config = Accepted(R"({
+      "power": {"battery_info_status": -2147483648},
+      "auth": {"create_status": [-2147483648, 4294967295]},
+      "system_event_status": [-32768, 65535, 32767]})");
+  EXPECT_EQ(config.power.batteryInfoStatus, std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(config.auth.create.At(0), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(config.auth.create.At(1), -1);
+  EXPECT_EQ(config.systemEventStatus.At(0), std::numeric_limits<std::int16_t>::min());
+  EXPECT_EQ(config.systemEventStatus.At(1), -1);
+  EXPECT_EQ(config.systemEventStatus.At(2), std::numeric_limits<std::int16_t>::max());
 }
 
 TEST(MachineConfig, NewMachineIsAcceptedAsMade) {

@@ -153,8 +153,12 @@ TEST(QtAlertDeathTest, AnAnswerForAButtonNotShownStopsTheProgram) {
   QtOptions options;
   options.alertsAutomated = true;
   ToolkitRig rig({kAlertOther}, options);
-  EXPECT_EXIT(rig.toolkit->RunAlertPanel("Message", "", "OK", "Cancel", std::nullopt),
-              ::testing::ExitedWithCode(kExitUnusableAutomation), "other button");
+  EXPECT_EXIT(
+      {
+        rig.RemoveFolder();
+        rig.toolkit->RunAlertPanel("Message", "", "OK", "Cancel", std::nullopt);
+      },
+      ::testing::ExitedWithCode(kExitUnusableAutomation), "other button");
 }
 
 TEST(QtAlertTest, PromptForRightAnswersAllowOrCancel) {

@@ -51,6 +51,22 @@ std::string LongInstructions() {
   return text;
 }
 
+TEST(QtScreenFitTest, AFrameIsClampedIntoTheAreaAndOneLargerThanItStartsAtItsStart) {
+  const struct {
+    int start, size, low, room, clamped;
+  } kCases[] = {
+      {100, 200, 0, 1000, 100},    // fits where it is
+      {900, 200, 0, 1000, 800},    // past the far edge: moved back
+      {-50, 200, 0, 1000, 0},      // before the near edge
+      {300, 1200, 0, 1000, 0},     // larger than the area: at its start
+      {-300, 1200, 40, 1000, 40},  // larger, on an area that does not start at 0
+      {500, 1000, 40, 1000, 40},   // exactly as large
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(ClampedStart(c.start, c.size, c.low, c.room), c.clamped)
+        << c.start << " " << c.size << " " << c.low << " " << c.room;
+}
+
 TEST(QtScreenFitTest, TheWindowAndItsMinimumFitAndLongInstructionsScroll) {
   ToolkitRig rig;
   rig.LoadInterface();

@@ -31,6 +31,10 @@ void ToolkitRig::Remake(QtOptions options) {
 ToolkitRig::~ToolkitRig() {
   recorded.reset();
   toolkit.reset();
+  RemoveFolder();
+}
+
+void ToolkitRig::RemoveFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }

@@ -60,6 +60,9 @@ class ToolkitRig {
 
   // A new toolkit with these options in place of the rig's.
   void Remake(QtOptions options);
+  // Removes the rig's folder now, for a statement that ends the process: a death test's child
+  // ends with _exit and never runs the destructor. The open transcript is still written.
+  void RemoveFolder();
 
   std::filesystem::path dir;
   ::qvn::testing::Journal journal;

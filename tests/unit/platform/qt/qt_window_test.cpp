@@ -106,8 +106,12 @@ TEST(QtWindowDeathTest, AGrantedQuitRunsTheWillTerminateHandlerAndEnds) {
   ToolkitRig rig;
   RecordingDelegate& delegate = rig.LoadInterface();
   delegate.terminateAnswer = kTerminateNow;
-  EXPECT_EXIT(rig.toolkit->interface().window.quitAction()->trigger(), ::testing::ExitedWithCode(0),
-              "willTerminate");
+  EXPECT_EXIT(
+      {
+        rig.RemoveFolder();
+        rig.toolkit->interface().window.quitAction()->trigger();
+      },
+      ::testing::ExitedWithCode(0), "willTerminate");
 }
 
 // Stands in for the user's default handler of one scheme.
