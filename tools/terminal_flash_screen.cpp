@@ -41,16 +41,35 @@ std::size_t TerminalColumns(int terminal) {
   return size.ws_col;
 }
 
+std::size_t LongestStageTitle() {
+  std::size_t longest = 0;
+  for (const FlashStage each : {FlashStage::kChecking, FlashStage::kWriting, FlashStage::kVerifying,
+                                FlashStage::kRestarting})
+    longest = std::max(longest, terminal::Columns(Tr(StageTitle(each))));
+  return longest;
+}
+
 }  // namespace
+
+std::string ProgressLine(FlashStage stage, int percent, std::size_t columns,
+                         std::optional<std::chrono::seconds> left) {
+  const std::string line = ProgressLine(stage, percent, columns);
+  const std::size_t room = columns > 1 ? columns - 1 : 0;
+  // Two blanks after the longest stage's name, so that the step stays put from stage to stage.
+  const std::size_t title = terminal::Columns(Tr(StageTitle(stage)));
+  const std::size_t gap = 2 + (LongestStageTitle() > title ? LongestStageTitle() - title : 0);
+  const std::string step = StepText(stage);
+  for (const std::string& tail : {left ? step + ", " + TimeLeftText(*left) : step, step})
+    if (terminal::Columns(line) + gap + terminal::Columns(tail) <= room)
+      return line + std::string(gap, ' ') + tail;
+  return line;
+}
 
 std::string ProgressLine(FlashStage stage, int percent, std::size_t columns) {
   // The last column stays free: a line that fills it leaves some terminals at the next line.
   const std::size_t room = columns > 1 ? columns - 1 : 0;
   // The bar keeps its width from stage to stage: it leaves room for the longest stage name.
-  std::size_t longest = 0;
-  for (const FlashStage each : {FlashStage::kChecking, FlashStage::kWriting, FlashStage::kVerifying,
-                                FlashStage::kRestarting})
-    longest = std::max(longest, terminal::Columns(Tr(StageTitle(each))));
+  const std::size_t longest = LongestStageTitle();
   std::string title = Tr(StageTitle(stage));
   const std::string number = Percentage(percent);
   // "  [bar] 100%  Stage": the indent, the brackets, a blank, the number, two blanks.
@@ -90,7 +109,8 @@ void TerminalFlashScreen::Begin(const FlashHeading& heading) {
 }
 
 void TerminalFlashScreen::Progress(FlashStage stage, int percent) {
-  if (running_ && percent == lastPercent_ && stage == lastStage_) return;
+  if (running_ && percent == lastPercent_ && stage == lastStage_ && left_ == shownLeft_) return;
+  shownLeft_ = left_;
   lastPercent_ = percent;
   lastStage_ = stage;
   running_ = true;
@@ -98,7 +118,7 @@ void TerminalFlashScreen::Progress(FlashStage stage, int percent) {
 }
 
 void TerminalFlashScreen::DrawProgress() {
-  out_ << kClearLine << ProgressLine(lastStage_, lastPercent_, TerminalColumns(terminal_));
+  out_ << kClearLine << ProgressLine(lastStage_, lastPercent_, TerminalColumns(terminal_), left_);
   out_.flush();
 }
 

@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -18,6 +19,10 @@ namespace qvn::tools {
 // narrower than the terminal so that it never wraps (from 20 columns on). The bar shrinks first,
 // then the indent goes, then the stage's name is cut short.
 std::string ProgressLine(FlashStage stage, int percent, std::size_t columns);
+// The same followed by the step and the time left where the line has room for them ("Step 2 of
+// 4, about 6 s left"), else by the step alone, else by neither.
+std::string ProgressLine(FlashStage stage, int percent, std::size_t columns,
+                         std::optional<std::chrono::seconds> left);
 
 class TerminalFlashScreen : public FlashScreen {
  public:
@@ -33,6 +38,7 @@ class TerminalFlashScreen : public FlashScreen {
   // On a line of its own above the progress line, which is drawn again under it.
   void Notice(const std::string& line) override;
   void Dismiss() override { RestoreEcho(); }
+  void TimeLeft(std::chrono::seconds left) override { left_ = left; }
 
  private:
   void DrawProgress();
@@ -44,7 +50,8 @@ class TerminalFlashScreen : public FlashScreen {
   int terminal_;
   int lastPercent_ = -1;
   FlashStage lastStage_ = FlashStage::kChecking;
-  bool running_ = false;         // the progress line is on the screen
+  bool running_ = false;  // the progress line is on the screen
+  std::optional<std::chrono::seconds> left_, shownLeft_;
   std::optional<termios> echo_;  // the terminal's settings before QuietControlEcho
 };
 

@@ -48,8 +48,9 @@ std::optional<posix::PromptAnswer> QtToolkit::AnswerTextPrompt(const std::string
   const Input input = StandardInputKind();
   if (input == Input::kFile) return std::nullopt;  // read at once: nothing to keep live
   const posix::EndingSignalCatcher catcher;        // the question is asked from here on
+  if (input == Input::kNone) return AskAnswer(prompt, catcher);  // the alert asks: nothing typed
   std::cout << prompt << std::flush;
-  return input == Input::kStream ? ReadAnswerLive(maxLength, catcher) : AskAnswer(prompt, catcher);
+  return ReadAnswerLive(maxLength, catcher);
 }
 
 // The window stays live while the answer is read; its buttons are off, and a Quit (the menu, the

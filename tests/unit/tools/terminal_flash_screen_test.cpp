@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 namespace qvn::tools {
@@ -29,12 +30,28 @@ TEST(TerminalFlashScreen, TheProgressLineFitsEveryWidthFromTwentyColumns) {
     }
 }
 
+// The step and the time left follow the stage where they fit, each dropped in turn where not.
+TEST(TerminalFlashScreen, TheProgressLineTellsTheStepAndTheTimeLeftWhereTheyFit) {
+  const std::string full = "  [###############...............]  50%  Writing the firmware";
+  const std::chrono::seconds left(6);
+  EXPECT_EQ(ProgressLine(FlashStage::kWriting, 50, 100, left),
+            full + "  Step 2 of 4, about 6 s left");
+  EXPECT_EQ(ProgressLine(FlashStage::kWriting, 50, 80, left), full + "  Step 2 of 4");
+  EXPECT_EQ(ProgressLine(FlashStage::kWriting, 50, 40, left),
+            ProgressLine(FlashStage::kWriting, 50, 40));
+  // Shorter stage names are padded, so that the step stays in its column.
+  EXPECT_EQ(ProgressLine(FlashStage::kVerifying, 80, 100, left).find("Step 3 of 4"),
+            full.size() + 2);
+  for (std::size_t width = 20; width <= 100; ++width)
+    EXPECT_LT(Columns(ProgressLine(FlashStage::kRestarting, 100, width, left)), width);
+}
+
 TEST(TerminalFlashScreen, ANoticeTakesALineOfItsOwnAndTheBarIsDrawnAgainUnderIt) {
   std::ostringstream out;
   TerminalFlashScreen screen(out, -1);  // no terminal: 80 columns
   screen.Progress(FlashStage::kChecking, 5);
   screen.Notice("The flash cannot be interrupted.");
-  const std::string bar = ProgressLine(FlashStage::kChecking, 5, 80);
+  const std::string bar = ProgressLine(FlashStage::kChecking, 5, 80, std::nullopt);
   EXPECT_EQ(out.str(),
             "\r\033[K" + bar + "\r\033[KThe flash cannot be interrupted.\n\r\033[K" + bar);
 }
