@@ -17,7 +17,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 380;
 constexpr int kContentWidth = 480;
-constexpr int kBottomHeight = 90;
+constexpr int kBottomHeight = 120;  // the verdict and up to four lines of outcome
 constexpr std::chrono::seconds kNoticeShown{4};
 
 const char kStyle[] = R"(
