@@ -18,6 +18,7 @@
 #include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
 #include "tools/machine_programs.h"
+#include "tools/machine_state.h"
 
 namespace qvn::tools {
 namespace {
@@ -100,6 +101,15 @@ Result<std::vector<Launch>> LoginItemLaunches(const MachineDir& machine) {
   return launches;
 }
 
+// A restart that failed leaves the update staged without a boot to flash it: the next step is
+// the person's, as the updater's restart hint says outside `run`.
+void SayWhatIsStaged(const MachineDir& machine) {
+  const auto state = ReadMachineState(machine);
+  if (state && state->bootTarget)
+    Step("the update is staged for the next boot: boot the machine with \"qvn-machine reboot " +
+         machine.dir().string() + "\" to flash it");
+}
+
 }  // namespace
 
 namespace {
@@ -126,6 +136,7 @@ Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentat
       if ((request = std::move(*ran))) break;
     }
     if (!request) {
+      SayWhatIsStaged(run.machine);
       Step("the journey ends");
       return kExitOk;
     }
