@@ -1,8 +1,10 @@
 #include "tools/terminal_flash_screen.h"
 
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/terminal/text_layout.h"
@@ -18,6 +20,21 @@ constexpr std::size_t kMinBarWidth = 5;
 constexpr std::size_t kDefaultColumns = 80;
 const char kClearLine[] = "\r\033[K";
 const char kEllipsis[] = "\u2026";
+const char kPlain[] = "\033[0m";
+
+// The warning's and each verdict's look: bold, in the flash window's colours.
+const char* VerdictStyle(FlashVerdict verdict) {
+  switch (verdict) {
+    case FlashVerdict::kWritten:
+      return "\033[1;32m";
+    case FlashVerdict::kAborted:
+      return "\033[1;33m";
+    case FlashVerdict::kError:
+      return "\033[1;31m";
+  }
+  return "\033[1m";
+}
+const char kWarningStyle[] = "\033[1;33m";
 
 // The heading's names and versions and the ending's lines come from the machine and the payload:
 // escaped and bounded, so that none of them drives the terminal.
@@ -50,6 +67,17 @@ std::size_t LongestStageTitle() {
 }
 
 }  // namespace
+
+bool TerminalShowsColour(int terminal) {
+  const char* term = std::getenv("TERM");
+  const char* noColour = std::getenv("NO_COLOR");
+  return terminal >= 0 && ::isatty(terminal) != 0 && term != nullptr && *term != '\0' &&
+         std::string_view(term) != "dumb" && (noColour == nullptr || *noColour == '\0');
+}
+
+std::string TerminalFlashScreen::Styled(const std::string& text, const char* style) const {
+  return colour_ ? style + text + kPlain : text;
+}
 
 std::string ProgressLine(FlashStage stage, int percent, std::size_t columns,
                          std::optional<std::chrono::seconds> left) {
@@ -104,7 +132,7 @@ void TerminalFlashScreen::Begin(const FlashHeading& heading) {
   QuietControlEcho();
   out_ << kFlashScreenTitle << ": " << Printable(heading.firmware) << ", "
        << Printable(heading.fromVersion) << " \u2192 " << Printable(heading.toVersion) << "\n"
-       << Tr(kFlashWarning) << "\n";
+       << Styled(Tr(kFlashWarning), kWarningStyle) << "\n";
   out_.flush();
 }
 
@@ -125,7 +153,7 @@ void TerminalFlashScreen::DrawProgress() {
 void TerminalFlashScreen::End(const FlashEnding& ending) {
   if (running_) out_ << "\n";
   running_ = false;
-  out_ << Tr(VerdictTitle(ending.verdict)) << "\n";
+  out_ << Styled(Tr(VerdictTitle(ending.verdict)), VerdictStyle(ending.verdict)) << "\n";
   std::size_t start = 0;
   for (std::size_t end; (end = ending.text.find('\n', start)) != std::string::npos; start = end + 1)
     out_ << "  " << Printable(ending.text.substr(start, end - start)) << "\n";

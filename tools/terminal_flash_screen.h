@@ -24,10 +24,16 @@ std::string ProgressLine(FlashStage stage, int percent, std::size_t columns);
 std::string ProgressLine(FlashStage stage, int percent, std::size_t columns,
                          std::optional<std::chrono::seconds> left);
 
+// Whether the terminal takes bold and colour: a terminal named by TERM, not "dumb", without
+// NO_COLOR.
+bool TerminalShowsColour(int terminal);
+
 class TerminalFlashScreen : public FlashScreen {
  public:
   // terminal: the descriptor whose window size the progress line fits (standard output's).
-  TerminalFlashScreen(std::ostream& out, int terminal) : out_(out), terminal_(terminal) {}
+  // The warning and the verdict are bold and coloured where the terminal shows colour.
+  TerminalFlashScreen(std::ostream& out, int terminal)
+      : out_(out), terminal_(terminal), colour_(TerminalShowsColour(terminal)) {}
   ~TerminalFlashScreen() override { RestoreEcho(); }
   TerminalFlashScreen(const TerminalFlashScreen&) = delete;
   TerminalFlashScreen& operator=(const TerminalFlashScreen&) = delete;
@@ -42,12 +48,14 @@ class TerminalFlashScreen : public FlashScreen {
 
  private:
   void DrawProgress();
+  std::string Styled(const std::string& text, const char* style) const;
   // While the flash is shown, a Ctrl-C is not echoed as "^C" into the progress line.
   void QuietControlEcho();
   void RestoreEcho();
 
   std::ostream& out_;
   int terminal_;
+  bool colour_;
   int lastPercent_ = -1;
   FlashStage lastStage_ = FlashStage::kChecking;
   bool running_ = false;  // the progress line is on the screen
