@@ -10,7 +10,8 @@ namespace qvn {
 inline constexpr const char* kWindowTitle = TextKey("QVN Firmware Update");
 // The alert's default button title when the updater gives none.
 inline constexpr const char* kDefaultButtonTitle = TextKey("OK");
-// The buttons of the host's authentication prompt.
+// The buttons of the host's authentication prompt. An alert's alternate button with the title
+// Cancel is the one that Escape (the end of input at a terminal) presses; no other is.
 inline constexpr const char* kPromptAllowTitle = TextKey("Allow");
 inline constexpr const char* kPromptCancelTitle = TextKey("Cancel");
 

@@ -54,8 +54,11 @@ FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
   FlashPlan plan{
       HeadingOf(target, fromVersion, staged.version), {}, {}, staged.version.has_value()};
   const std::string failure =
-      FormatText(Tr("Error %@ at line %d."), {ErrorHex(report.record), report.record.line()});
-  const std::string unchanged = "\n" + Tr("The QVN firmware was not changed.");
+      FormatText(Tr("The flasher reported error %@."), {ErrorHex(report.record)});
+  // What happens next: the login item brings the updater back, which offers the update again.
+  const std::string unchanged =
+      "\n" + Tr("The QVN firmware was not changed.") + "\n" +
+      Tr("After the restart, the updater opens and offers the update again.");
   if (!staged.version) {
     plan.frames = FramesUpTo(kLoadFailureAt);
     plan.ending = {FlashVerdict::kError,
@@ -67,10 +70,9 @@ FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
                    FormatText(Tr("The QVN firmware %@ was written."), {*report.flashedVersion})};
   } else if (report.record.error() == kFlashAborted) {
     plan.frames = FramesUpTo(kAbortAt);
-    plan.ending = {FlashVerdict::kAborted,
-                   FormatText(Tr("The flash was aborted at line %d (%@)."),
-                              {report.record.line(), ErrorHex(report.record)}) +
-                       unchanged};
+    plan.ending = {
+        FlashVerdict::kAborted,
+        FormatText(Tr("The flash was interrupted (%@)."), {ErrorHex(report.record)}) + unchanged};
   } else {
     plan.frames = FramesUpTo(kErrorAt);
     plan.ending = {FlashVerdict::kError, failure + unchanged};

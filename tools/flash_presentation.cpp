@@ -12,6 +12,7 @@
 #include "platform/posix/gui_module.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
+#include "tools/flash_texts.h"
 #include "tools/flash_window_module.h"
 #include "tools/terminal_flash_screen.h"
 
@@ -69,12 +70,15 @@ class InterruptRefusal {
   bool installed_ = false;
 };
 
-// "The flash cannot be interrupted: about 4 seconds left."
+std::chrono::seconds SecondsLeft(std::chrono::steady_clock::duration left) {
+  return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(left));
+}
+
+// "The flash cannot be interrupted: about 4 seconds left.", in the person's language.
 std::string RefusalLine(std::chrono::steady_clock::duration left) {
-  const auto seconds =
-      std::max<std::chrono::seconds::rep>(1, std::chrono::ceil<std::chrono::seconds>(left).count());
-  return "The flash cannot be interrupted: about " + std::to_string(seconds) +
-         (seconds == 1 ? " second" : " seconds") + " left.";
+  const auto seconds = SecondsLeft(left).count();
+  if (seconds == 1) return Tr("The flash cannot be interrupted: about 1 second left.");
+  return FormatText(Tr("The flash cannot be interrupted: about %d seconds left."), {seconds});
 }
 
 // An interrupt is answered within this time, even in the middle of a longer wait.
@@ -88,13 +92,16 @@ class ChosenFlashScreen : public FlashScreen {
       : window_(window), terminal_(terminal), duration_(duration) {}
 
   void Begin(const FlashHeading& heading) override {
-    ends_ = std::chrono::steady_clock::now() + duration_ + OutcomeHold(duration_);
+    flashEnds_ = std::chrono::steady_clock::now() + duration_;
+    ends_ = flashEnds_ + OutcomeHold(duration_);
     refusal_.emplace();
     if (!chosen_) Choose();
     if (chosen_) chosen_->Begin(heading);
   }
   void Progress(FlashStage stage, int percent) override {
-    if (chosen_) chosen_->Progress(stage, percent);
+    if (!chosen_) return;
+    if (duration_.count() > 0) chosen_->TimeLeft(SecondsLeft(flashEnds_ - Now()));
+    chosen_->Progress(stage, percent);
   }
   void End(const FlashEnding& ending) override {
     if (chosen_) chosen_->End(ending);
@@ -105,8 +112,9 @@ class ChosenFlashScreen : public FlashScreen {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       WaitOnce(std::clamp(left, std::chrono::milliseconds(0), kInterruptCheck));
-      if (refusal_ && refusal_->Taken())
-        Notice(RefusalLine(ends_ - std::chrono::steady_clock::now()));
+      // An interrupt, or an attempt to close the window, is answered with how long is left.
+      const bool closeAsked = chosen_ && chosen_->TakeCloseRequest();
+      if (refusal_ && (refusal_->Taken() || closeAsked)) Notice(RefusalLine(ends_ - Now()));
     } while (std::chrono::steady_clock::now() < until);
   }
   void Dismiss() override {
@@ -121,6 +129,8 @@ class ChosenFlashScreen : public FlashScreen {
   }
 
  private:
+  static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
+
   // Once: the run's later boots keep the screen the first one opened.
   void Choose() {
     if (window_) {
@@ -150,8 +160,9 @@ class ChosenFlashScreen : public FlashScreen {
   bool terminal_;
   std::chrono::milliseconds duration_;
   std::unique_ptr<FlashScreen> chosen_;
-  std::optional<InterruptRefusal> refusal_;  // from the flash's beginning to its dismissal
-  std::chrono::steady_clock::time_point ends_;
+  std::optional<InterruptRefusal> refusal_;          // from the flash's beginning to its dismissal
+  std::chrono::steady_clock::time_point flashEnds_;  // the last frame's end
+  std::chrono::steady_clock::time_point ends_;       // the outcome's end as well
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "tools/flash_screen.h"
 
+#include <algorithm>
 #include <iostream>
 #include <thread>
+
+#include "tools/flash_texts.h"
 
 namespace qvn::tools {
 
@@ -24,11 +27,20 @@ const char* VerdictTitle(FlashVerdict verdict) {
     case FlashVerdict::kWritten:
       return TextKey("Update complete");
     case FlashVerdict::kAborted:
-      return TextKey("Update aborted");
+      return TextKey("Update interrupted");
     case FlashVerdict::kError:
       return TextKey("Update failed");
   }
   return "";
+}
+
+std::string StepText(FlashStage stage) {
+  constexpr int kStages = static_cast<int>(FlashStage::kRestarting) + 1;
+  return FormatText(Tr("Step %d of %d"), {static_cast<int>(stage) + 1, kStages});
+}
+
+std::string TimeLeftText(std::chrono::seconds left) {
+  return FormatText(Tr("about %d s left"), {std::max<std::chrono::seconds::rep>(1, left.count())});
 }
 
 std::chrono::milliseconds OutcomeHold(std::chrono::milliseconds flash) {

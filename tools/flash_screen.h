@@ -23,7 +23,7 @@ struct FlashHeading {
 
 enum class FlashVerdict { kWritten, kAborted, kError };
 
-// "Update complete", "Update aborted", "Update failed": the key of the screens' lookup.
+// "Update complete", "Update interrupted", "Update failed": the key of the screens' lookup.
 const char* VerdictTitle(FlashVerdict verdict);
 
 struct FlashEnding {
@@ -55,6 +55,15 @@ class FlashScreen {
   // One line for the person while the flash runs (on standard error unless the screen has a
   // place for it).
   virtual void Notice(const std::string& line);
+  // The time the flash still takes, given before each Progress of a flash that takes time.
+  virtual void TimeLeft(std::chrono::seconds /*left*/) {}
+  // Whether the person tried to close the screen (a window's close box) since last asked.
+  virtual bool TakeCloseRequest() { return false; }
 };
+
+// "Step 2 of 4": where the stage stands among the flash's stages, in the person's language.
+std::string StepText(FlashStage stage);
+// "about 6 s left", in the person's language.
+std::string TimeLeftText(std::chrono::seconds left);
 
 }  // namespace qvn::tools

@@ -19,6 +19,7 @@
 #include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
 #include "tools/machine_programs.h"
+#include "tools/machine_state.h"
 #include "tools/report_place.h"
 
 namespace qvn::tools {
@@ -108,6 +109,15 @@ Result<std::vector<Launch>> LoginItemLaunches(const MachineDir& machine) {
   return launches;
 }
 
+// A restart that failed leaves the update staged without a boot to flash it: the next step is
+// the person's, as the updater's restart hint says outside `run`.
+void SayWhatIsStaged(const MachineDir& machine) {
+  const auto state = ReadMachineState(machine);
+  if (state && state->bootTarget)
+    Step("the update is staged for the next boot: boot the machine with \"qvn-machine reboot " +
+         machine.dir().string() + "\" to flash it");
+}
+
 }  // namespace
 
 namespace {
@@ -134,6 +144,7 @@ Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentat
       if ((request = std::move(*ran))) break;
     }
     if (!request) {
+      SayWhatIsStaged(run.machine);
       Step("the journey ends");
       return kExitOk;
     }

@@ -94,8 +94,15 @@ AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) 
   if (texts.otherButton)
     other_ = box_.addButton(ButtonTitle(*texts.otherButton), QMessageBox::ActionRole);
   for (QAbstractButton* button : box_.buttons()) FitButtonToTitle(*button);
-  box_.setDefaultButton(static_cast<QPushButton*>(default_));
-  box_.setEscapeButton(alternate_ ? alternate_ : (other_ ? nullptr : default_));
+  auto* pressedByReturn =
+      static_cast<QPushButton*>(texts.alternateIsDefault && alternate_ ? alternate_ : default_);
+  box_.setDefaultButton(pressedByReturn);
+  pressedByReturn->setFocus();
+  // Escape and the close box never act: they cancel where the alternate button cancels, and
+  // otherwise answer as the default button does (an "Open URL" is never opened by Escape).
+  const bool alternateCancels =
+      alternate_ != nullptr && texts.alternateButton == Tr(kPromptCancelTitle).toStdString();
+  box_.setEscapeButton(alternateCancels ? alternate_ : default_);
 }
 
 QAbstractButton* AlertPanel::button(std::int32_t result) const {

@@ -18,6 +18,9 @@ struct AlertTexts {
   std::optional<std::string> defaultButton;  // absent: the toolkit's "OK"
   std::optional<std::string> alternateButton;
   std::optional<std::string> otherButton;
+  // The alternate button is the default one, pressed by Return and focused when the box opens:
+  // for a question where a stray Return must not say yes.
+  bool alternateIsDefault = false;
 };
 
 class AlertPanel {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <string_view>
 
 namespace qvn::qt {
 namespace {
@@ -13,6 +14,9 @@ constexpr std::array kPlatformNotes = {
     u"This plugin does not support propagateSizeHints()",
     u"This plugin does not support raise()",
 };
+// Qt's note that it picks a runtime folder of its own when the session has none: the updater keeps
+// nothing there, so the choice is nobody's concern (printed once for each folder Qt looks up).
+constexpr std::u16string_view kNoRuntimeFolderNote = u"QStandardPaths: XDG_RUNTIME_DIR not set";
 
 QtMessageHandler passOn = nullptr;
 
@@ -27,7 +31,7 @@ bool IsPlatformNote(QtMsgType type, const QString& message) {
   if (type != QtWarningMsg) return false;
   for (const char16_t* note : kPlatformNotes)
     if (message == QStringView(note)) return true;
-  return false;
+  return message.startsWith(QStringView(kNoRuntimeFolderNote));
 }
 
 void FilterPlatformNotes() {

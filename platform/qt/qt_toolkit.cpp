@@ -154,8 +154,13 @@ std::int32_t QtToolkit::RunAlertPanel(const std::string& message, const std::str
 }
 
 bool QtToolkit::PromptForRight(const std::string& message, const std::string& informative) {
-  const AlertTexts texts{message, informative, Tr(kPromptAllowTitle).toStdString(),
-                         Tr(kPromptCancelTitle).toStdString(), std::nullopt};
+  // Cancel is the default: a stray Return never grants administrator rights.
+  const AlertTexts texts{message,
+                         informative,
+                         Tr(kPromptAllowTitle).toStdString(),
+                         Tr(kPromptCancelTitle).toStdString(),
+                         std::nullopt,
+                         true};
   AlertPanel panel(AlertParent(), texts);
   std::optional<std::int32_t> answer;
   if (options_.alertsAutomated)

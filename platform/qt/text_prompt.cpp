@@ -47,8 +47,9 @@ std::optional<posix::PromptAnswer> QtToolkit::AnswerTextPrompt(
   if (!interface_ || !interface_->window.isVisible()) return std::nullopt;
   const Input input = StandardInputKind();
   if (input == Input::kFile) return std::nullopt;  // read at once: nothing to keep live
+  if (input == Input::kNone) return AskAnswer(prompt, catcher);  // the alert asks: nothing typed
   std::cout << prompt << std::flush;
-  return input == Input::kStream ? ReadAnswerLive(maxLength, catcher) : AskAnswer(prompt, catcher);
+  return ReadAnswerLive(maxLength, catcher);
 }
 
 // The window stays live while the answer is read; its buttons are off, and a Quit (the menu, the

@@ -34,6 +34,7 @@
 #include "platform/sim/privileged_launch.h"
 #include "platform/toolkit_factory.h"
 #include "support/message_line.h"
+#include "support/text_format.h"
 #include "support/transcript_names.h"
 
 namespace qvn::sim {
@@ -234,9 +235,15 @@ std::int32_t SimHost::AuthCreate(AuthorizationRef& auth) {
 std::int32_t SimHost::AskForRight() {
   std::string name = "qvn-updater";
   if (const auto info = BundleInfo(BundleTable::kLocalized); info && info->name) name = *info->name;
-  const bool allowed = prompter_ != nullptr &&
-                       prompter_->PromptForRight(name + " wants to make changes.",
-                                                 "Allow it to act with administrator rights?");
+  // The prompt says what the right is for: the updater runs these two tools with it.
+  const std::string message = FormatText(
+      LocalizedString(TextKey("%@ wants to set the machine's boot target (bootmark) and restart "
+                              "it (shutdown).")),
+      {name});
+  const bool allowed =
+      prompter_ != nullptr &&
+      prompter_->PromptForRight(
+          message, LocalizedString(TextKey("Allow it to act with administrator rights?")));
   const std::int32_t status = allowed ? kAuthSuccess : kAuthCanceled;
   transcript_.Auth(transcript::auth_call::kPrompt, status);
   return status;

@@ -59,7 +59,9 @@ Layout LayOut(const MenuScreen& screen) {
   layout.tail += screen.prompt;
   const std::size_t whole = 1 + LineCount(layout.head) + (layout.body.empty() ? 0 : 1) +
                             layout.body.size() + 1 + LineCount(layout.tail) + 1;
-  if (screen.height == 0 || whole <= screen.height) return layout;
+  // One line more than the rows is drawn whole as well: only the blank line above the title
+  // scrolls off, where pages would hide a line behind the hint (a note under a window that fits).
+  if (screen.height == 0 || whole <= screen.height + 1) return layout;
   for (const auto& [above, below] : {std::pair{false, true}, {true, true}, {true, false}})
     layout.hintLines = std::max(layout.hintLines, LineCount(HintLines(above, below, screen.width)));
   const std::size_t fixed =

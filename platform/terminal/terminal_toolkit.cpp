@@ -170,18 +170,20 @@ std::int32_t TerminalToolkit::RunAlertPanel(const std::string& message,
       if (results[i] == answer) automated = i;
   }
   // At the end of the input the alert is dismissed as the Escape key dismisses it in a window:
-  // with the alternate button when there is one.
-  const std::size_t onInputEnd = alternateButton ? 1 : 0;
+  // with the alternate button when it cancels, otherwise as the default button answers.
+  const std::size_t onInputEnd =
+      alternateButton && *alternateButton == Tr(kPromptCancelTitle) ? 1 : 0;
   return results[RunChoices(message, informative, titles, automated, onInputEnd, "alert")];
 }
 
 bool TerminalToolkit::PromptForRight(const std::string& message, const std::string& informative) {
+  // Cancel comes first, so that Return alone and the end of input never grant the right.
   std::optional<std::size_t> automated;
-  if (alertsAutomated_) automated = context_.automation.AnswerPrompt() ? 0 : 1;
+  if (alertsAutomated_) automated = context_.automation.AnswerPrompt() ? 1 : 0;
   return RunChoices(message, informative,
-                    {{Tr(kPromptAllowTitle), kPromptAllowTitle},
-                     {Tr(kPromptCancelTitle), kPromptCancelTitle}},
-                    automated, 1, "prompt") == 0;
+                    {{Tr(kPromptCancelTitle), kPromptCancelTitle},
+                     {Tr(kPromptAllowTitle), kPromptAllowTitle}},
+                    automated, 0, "prompt") == 1;
 }
 
 // A terminal cannot open the address for the person; it shows it to be opened elsewhere.

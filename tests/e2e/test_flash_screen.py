@@ -16,19 +16,20 @@ from harness import BUILD_DIR, MACHINE_TOOL, TIMEOUT, JourneyTest
 
 WINDOW_MODULE = os.path.join(BUILD_DIR, "bin", "libqvn-flash-window-qt.so")
 WARNING = "Do not power off the machine until the flasher has finished."
+NEXT_STEP = "After the restart, the updater opens and offers the update again."
 STAGES = ["Checking the payload", "Writing the firmware", "Verifying", "Restarting"]
 # machine.json's flasher plan, the stages the screen reaches, its ending, the plain line.
 OUTCOMES = {
     "success": ({"result": "success"}, STAGES, ["Update complete",
                 "The QVN firmware 1.23f20 was written."],
                 "[machine] boot: the flasher wrote QVN firmware 1.23f20\n"),
-    "aborted": ({"result": "aborted", "line": 7}, STAGES[:2], ["Update aborted",
-                "The flash was aborted at line 7 (0x8000000000000015).",
-                "The QVN firmware was not changed."],
+    "aborted": ({"result": "aborted", "line": 7}, STAGES[:2], ["Update interrupted",
+                "The flash was interrupted (0x8000000000000015).",
+                "The QVN firmware was not changed.", NEXT_STEP],
                 "[machine] boot: the flash was aborted; record line 7, error 0x8000000000000015\n"),
     "error": ({"result": "error", "error": "0x800000000000000E", "line": 300}, STAGES[:2],
-              ["Update failed", "Error 0x800000000000000e at line 300.",
-               "The QVN firmware was not changed."],
+              ["Update failed", "The flasher reported error 0x800000000000000e.",
+               "The QVN firmware was not changed.", NEXT_STEP],
               "[machine] boot: the flash failed; record line 300, error 0x800000000000000e\n"),
 }
 
@@ -174,7 +175,7 @@ class FlashScreenTest(JourneyTest):
         seen = {}
 
         def note_times(terminal, output):
-            for text in ("Update aborted", "[machine] boot:"):
+            for text in ("Update interrupted", "[machine] boot:"):
                 if text in output:
                     seen.setdefault(text, time.monotonic())
 
@@ -182,7 +183,7 @@ class FlashScreenTest(JourneyTest):
             [MACHINE_TOOL, "reboot", machine.path, "--flash-seconds", "1"],
             self.boot_env(machine), 80, note_times)
         self.assertEqual(status, 0, output)
-        self.assertGreaterEqual(seen["[machine] boot:"] - seen["Update aborted"], 2.4)
+        self.assertGreaterEqual(seen["[machine] boot:"] - seen["Update interrupted"], 2.4)
 
     def test_without_a_terminal_only_the_plain_lines_are_written(self):
         for name, (plan, _, _, line) in OUTCOMES.items():

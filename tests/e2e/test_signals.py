@@ -172,7 +172,9 @@ class WindowPromptTest(PromptSignalTest):
                 self.assertEqual(by_alert.returncode, 0, by_alert.stderr)
                 self.assertEqual(without_pids(by_alert.transcript.events),
                                  without_pids(by_typing.transcript.events))
-                self.assertEqual(by_alert.stdout, by_typing.stdout)
+                # The alert asks: the typed prompt is not printed, the rest is as typed.
+                self.assertIn(RESTART_PROMPT, by_typing.stdout)
+                self.assertEqual(by_alert.stdout, by_typing.stdout.replace(RESTART_PROMPT, "", 1))
                 self.assertEqual(asked.boot_target() is None, answer == "0")
 
     def test_a_signal_while_the_window_waits_for_the_answer_withdraws_the_staging(self):

@@ -214,6 +214,19 @@ class UpdateStartTest(StagingTest):
         expected = [f"args[{i}] = '{a}'" for i, a in enumerate(bootmark_args(BUNDLE))]
         self.assertEqual([line for line in logs if line.startswith("args[")], expected)
 
+    def test_a_failing_restart_inside_run_names_the_next_step(self):
+        machine = self.new_machine()
+        machine.set("system_event_status", -1)
+        result = machine.run(actions="startUpdate")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        staged = ('[machine] the update is staged for the next boot: boot the machine with '
+                  f'"qvn-machine reboot {machine.path}" to flash it\n'
+                  '[machine] the journey ends\n')
+        self.assertTrue(result.stdout.endswith(staged), result.stdout)
+        # A journey that leaves nothing staged ends as before.
+        done = self.new_machine(name="done").run(answers="1", actions="cancel")
+        self.assertNotIn("staged", done.stdout)
+
     def test_a_failing_restart_request_shows_dialog_7_and_leaves_the_staging(self):
         for status in (-1, -609, 12):
             with self.subTest(status=status):

@@ -1,10 +1,13 @@
 #include "tools/qt/flash_window.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "platform/qt/screen_fit.h"
 #include "support/application_id.h"
@@ -16,7 +19,8 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 380;
 constexpr int kContentWidth = 480;
-constexpr int kBottomHeight = 90;
+constexpr int kBottomHeight = 120;  // the verdict and up to four lines of outcome
+constexpr std::chrono::seconds kNoticeShown{4};
 
 const char kStyle[] = R"(
   QMainWindow#flashWindow { background: #16181d; }
@@ -98,6 +102,10 @@ FlashWindow::FlashWindow() {
   verdict_->hide();
   ending_->hide();
   layout->addWidget(bottom);
+  noticeEnds_ = new QTimer(this);
+  noticeEnds_->setSingleShot(true);
+  connect(noticeEnds_, &QTimer::timeout, this,
+          [this] { warning_->setText(QString::fromStdString(Tr(kFlashWarning))); });
 
   auto* body = new QWidget;
   auto* outer = new QVBoxLayout(body);
@@ -122,9 +130,12 @@ void FlashWindow::ShowHeading(const FlashHeading& heading) {
   ending_->hide();
 }
 
-void FlashWindow::ShowProgress(FlashStage stage, int percent) {
+void FlashWindow::ShowProgress(FlashStage stage, int percent,
+                               std::optional<std::chrono::seconds> left) {
   const QString title = QString::fromStdString(Tr(StageTitle(stage)));
-  stage_->setText(QString("%1   %2%").arg(title).arg(percent));
+  QString step = QString::fromStdString(StepText(stage));
+  if (left) step += QStringLiteral(", ") + QString::fromStdString(TimeLeftText(*left));
+  stage_->setText(QString("%1   %2%\n%3").arg(title).arg(percent).arg(step));
   // A screen reader reads the bar as the stage it shows and its value.
   bar_->setAccessibleName(title);
   bar_->setValue(percent);
@@ -140,12 +151,26 @@ void FlashWindow::ShowEnding(const FlashEnding& ending) {
   ending_->setText(QString::fromStdString(ending.text));
   ending_->show();
   bar_->setStyleSheet("QProgressBar::chunk { background: " + colour + "; }");
+  // A screen reader reads the outcome out as it appears.
+  verdict_->setAccessibleName(verdict_->text());
+  verdict_->setAccessibleDescription(ending_->text());
+  QAccessibleEvent announced(verdict_, QAccessible::Alert);
+  QAccessible::updateAccessibility(&announced);
 }
 
+void FlashWindow::ShowNotice(const QString& line) {
+  if (!running_) return;
+  warning_->setText(line);
+  noticeEnds_->start(kNoticeShown);
+}
+
+bool FlashWindow::TakeCloseRequest() { return std::exchange(closeRefused_, false); }
+
 void FlashWindow::closeEvent(QCloseEvent* event) {
-  if (running_)
-    event->ignore();  // a flash is not interrupted from its screen
-  else
+  if (running_) {
+    event->ignore();  // a flash is not interrupted from its screen; the flasher says so
+    closeRefused_ = true;
+  } else
     event->accept();
 }
 

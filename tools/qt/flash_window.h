@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
+#include <optional>
 
 #include "tools/flash_screen.h"
 
 class QLabel;
+class QTimer;
 class QProgressBar;
 
 namespace qvn::tools {
@@ -16,8 +19,15 @@ class FlashWindow : public QMainWindow {
   FlashWindow();
 
   void ShowHeading(const FlashHeading& heading);
-  void ShowProgress(FlashStage stage, int percent);
+  // left: the time the flash still takes, when it takes time.
+  void ShowProgress(FlashStage stage, int percent,
+                    std::optional<std::chrono::seconds> left = std::nullopt);
+  // The outcome, announced to a screen reader as an alert.
   void ShowEnding(const FlashEnding& ending);
+  // A line for the person in place of the warning, for a few seconds.
+  void ShowNotice(const QString& line);
+  // Whether a close was refused since last asked.
+  bool TakeCloseRequest();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -30,7 +40,9 @@ class FlashWindow : public QMainWindow {
   QLabel* warning_;
   QLabel* verdict_;
   QLabel* ending_;
+  QTimer* noticeEnds_;
   bool running_ = false;
+  bool closeRefused_ = false;
 };
 
 }  // namespace qvn::tools

@@ -44,8 +44,9 @@ class WindowFlashScreen : public FlashScreen {
     window_.raise();
     QCoreApplication::processEvents();
   }
+  void TimeLeft(std::chrono::seconds left) override { left_ = left; }
   void Progress(FlashStage stage, int percent) override {
-    window_.ShowProgress(stage, percent);
+    window_.ShowProgress(stage, percent, left_);
     if (stage == FlashStage::kWriting && percent >= kShotAtPercent && !shotDuringFlash_) {
       shotDuringFlash_ = true;
       Shoot("flash");
@@ -64,6 +65,12 @@ class WindowFlashScreen : public FlashScreen {
     QTimer::singleShot(time, &loop, &QEventLoop::quit);
     loop.exec();
   }
+  // In the window for a moment, and on standard error as without one.
+  void Notice(const std::string& line) override {
+    window_.ShowNotice(QString::fromStdString(line));
+    FlashScreen::Notice(line);
+  }
+  bool TakeCloseRequest() override { return window_.TakeCloseRequest(); }
   void Dismiss() override {
     window_.hide();
     QCoreApplication::processEvents();
@@ -82,6 +89,7 @@ class WindowFlashScreen : public FlashScreen {
   qt::Screenshots screenshots_;
   FlashWindow window_;
   bool shotDuringFlash_ = false;
+  std::optional<std::chrono::seconds> left_;
 };
 
 }  // namespace

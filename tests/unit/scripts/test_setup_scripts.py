@@ -39,10 +39,20 @@ class SetupScriptsTest(unittest.TestCase):
         return installed, calls
 
     def test_running_installs_no_test_only_package(self):
-        installed, calls = self.run_script("setup", "build")
+        installed, calls = self.run_script("setup", "build-not-made")
         self.assertIn("qt6-base-dev", installed)
         self.assertEqual(installed & TEST_ONLY, set())
-        self.assertIn("cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo", calls)
+        self.assertIn("cmake -S . -B build-not-made -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                      calls)
+
+    def test_a_configured_build_is_configured_again_only_when_options_are_given(self):
+        with tempfile.TemporaryDirectory() as build:
+            open(os.path.join(build, "CMakeCache.txt"), "w", encoding="utf-8").close()
+            _, again = self.run_script("setup", build)
+            _, asked = self.run_script("setup", build, "-DQVN_BUILD_TESTS=ON")
+        self.assertEqual([call for call in again if call.startswith("cmake -S")], [])
+        self.assertIn(f"cmake --build {build}", again)
+        self.assertEqual(len([call for call in asked if call.startswith("cmake -S")]), 1)
 
     def test_the_tests_install_every_test_only_package_and_build_the_tests(self):
         installed, calls = self.run_script("run-tests")

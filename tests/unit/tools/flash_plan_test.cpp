@@ -62,11 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "The QVN firmware 1.23f20 was written."},
         PlanCase{"Aborted", Outcome(machine::FlasherResult::kAborted, 12), "# Version: 1.23f20\n",
                  FlashVerdict::kAborted, FlashStage::kWriting, 40, "1.23f20",
-                 "The flash was aborted at line 12 (0x8000000000000015).\n"
-                 "The QVN firmware was not changed."},
+                 "The flash was interrupted (0x8000000000000015).\n"
+                 "The QVN firmware was not changed.\n"
+                 "After the restart, the updater opens and offers the update again."},
         PlanCase{"Error", Outcome(machine::FlasherResult::kError, 300, 0x800000000000000eull),
                  "# Version: 1.23f20\n", FlashVerdict::kError, FlashStage::kWriting, 55, "1.23f20",
-                 "Error 0x800000000000000e at line 300.\nThe QVN firmware was not changed."},
+                 "The flasher reported error 0x800000000000000e.\n"
+                 "The QVN firmware was not changed.\n"
+                 "After the restart, the updater opens and offers the update again."},
         PlanCase{"DamagedHeader", Outcome(machine::FlasherResult::kSuccess), "no header\n",
                  FlashVerdict::kError, FlashStage::kChecking, 5, "unknown", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -82,7 +85,7 @@ TEST(FlashPlan, AnUnusableTargetSaysWhyTheFlasherCouldNotStart) {
       unreadable.ending.text.rfind("The flasher could not start: the boot target is damaged.\n", 0),
       0u)
       << unreadable.ending.text;
-  EXPECT_NE(unreadable.ending.text.find("Error 0x8000000000000001 at line 411."),
+  EXPECT_NE(unreadable.ending.text.find("The flasher reported error 0x8000000000000001."),
             std::string::npos);
 }
 

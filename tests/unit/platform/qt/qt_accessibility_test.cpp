@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,41 @@ TEST(QtAccessibilityTest, TheFlashWindowIsAWindowWithANamedProgressBar) {
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
   window.ShowEnding({tools::FlashVerdict::kWritten, "Written."});
   window.close();
+}
+
+// The window tells the step and the time left; a close while the flash runs is refused in words
+// (the flasher's notice, shown for a moment); the outcome is announced with its words.
+TEST(QtAccessibilityTest, TheFlashWindowTellsTimeRefusesACloseInWordsAndAnnouncesItsOutcome) {
+  tools::FlashWindow window;
+  window.ShowHeading({"QVN firmware r41.qvn", "1.23f17", "1.23f20"});
+  window.ShowProgress(tools::FlashStage::kWriting, 40, std::chrono::seconds(6));
+  window.show();
+  const auto shown = [&window] {
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+      if (label->isVisible()) texts << label->text();
+    return texts.join('\n');
+  };
+  EXPECT_TRUE(shown().contains("Step 2 of 4, about 6 s left")) << shown().toStdString();
+
+  EXPECT_FALSE(window.TakeCloseRequest());
+  window.close();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.TakeCloseRequest());
+  EXPECT_FALSE(window.TakeCloseRequest());  // taken once
+  window.ShowNotice("The flash cannot be interrupted: about 6 seconds left.");
+  EXPECT_TRUE(shown().contains("about 6 seconds left")) << shown().toStdString();
+
+  // The alert event itself reaches only a platform with accessibility (not the offscreen one);
+  // what it carries is the verdict, named with its outcome.
+  window.ShowEnding({tools::FlashVerdict::kError, "Not written."});
+  QLabel* verdict = window.findChild<QLabel*>("verdict");
+  ASSERT_NE(verdict, nullptr);
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(verdict);
+  EXPECT_EQ(spoken->text(QAccessible::Name), "Update failed");
+  EXPECT_EQ(spoken->text(QAccessible::Description), "Not written.");
+  window.close();
+  EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace

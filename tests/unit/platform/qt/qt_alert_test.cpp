@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <fstream>
 
@@ -159,6 +160,46 @@ TEST(QtAlertDeathTest, AnAnswerForAButtonNotShownStopsTheProgram) {
         rig.toolkit->RunAlertPanel("Message", "", "OK", "Cancel", std::nullopt);
       },
       ::testing::ExitedWithCode(kExitUnusableAutomation), "other button");
+}
+
+// Escape and the close box cancel where the alternate button is Cancel; otherwise they answer as
+// the default button does, so that Escape never opens an address.
+TEST(QtAlertTest, EscapeAndTheCloseBoxNeverAct) {
+  const struct {
+    Title alternate;
+    std::int32_t result;
+  } cases[] = {
+      {"Cancel", kAlertAlternate}, {"Open URL", kAlertDefault}, {std::nullopt, kAlertDefault}};
+  for (const auto& c : cases) {
+    for (const bool closeBox : {false, true}) {
+      SCOPED_TRACE(c.alternate.value_or("none") + (closeBox ? ", close box" : ", Escape"));
+      ToolkitRig rig;
+      WhenMessageBoxShown([closeBox](QMessageBox& box) -> QAbstractButton* {
+        if (closeBox)
+          box.close();
+        else
+          QTest::keyClick(&box, Qt::Key_Escape);
+        return nullptr;
+      });
+      EXPECT_EQ(rig.recorded->RunAlertPanel("Message", "", std::nullopt, c.alternate, std::nullopt),
+                c.result);
+    }
+  }
+}
+
+// A stray Return never grants administrator rights: Cancel is the default and has the focus.
+TEST(QtAlertTest, ThePromptForRightDefaultsToCancel) {
+  ToolkitRig rig;
+  QString defaultShown, focused;
+  WhenMessageBoxShown([&](QMessageBox& box) -> QAbstractButton* {
+    defaultShown = box.defaultButton()->text();
+    if (QWidget* focus = box.focusWidget()) focused = focus->property("text").toString();
+    QTest::keyClick(&box, Qt::Key_Return);
+    return nullptr;
+  });
+  EXPECT_FALSE(rig.recorded->PromptForRight("Type your password", ""));
+  EXPECT_EQ(defaultShown, "Cancel");
+  EXPECT_EQ(focused, "Cancel");
 }
 
 TEST(QtAlertTest, PromptForRightAnswersAllowOrCancel) {

@@ -141,6 +141,12 @@ class QtBundleTest(harness.JourneyTest):
         self.assertEqual(result.returncode, 0, result)
         self.assertNotIn("This plugin does not support", result.stderr)
         self.assertIn("QStandardPaths: wrong permissions on runtime directory", result.stderr)
+        # Without a runtime folder Qt picks one of its own and says so: dropped as well.
+        env = self.qt_env()
+        del env["XDG_RUNTIME_DIR"]
+        unset = self.own_machine().run_updater(actions="cancel", answers="1", env=env)
+        self.assertEqual(unset.returncode, 0, unset)
+        self.assertNotIn("XDG_RUNTIME_DIR", unset.stderr)
 
     def test_a_launch_loads_print_support_only_when_the_person_prints(self):
         for actions, loaded in (("", False), ("print", True)):
@@ -188,6 +194,22 @@ class QtBundleTest(harness.JourneyTest):
         result = machine.run_updater(answers="-1", actions="quit", env=self.qt_env())
         self.assertEqual(result.returncode, 3, result)
         self.assertIn("other button", result.stderr)
+
+    def test_the_restart_question_in_an_alert_prints_no_typed_prompt(self):
+        # No stream to read (stdin is /dev/null): the alert asks, so standard output has no
+        # "Type 'y'" prompt, and what it has ends with a line feed.
+        for answer, quitting in (("1", False), ("0", True)):
+            with self.subTest(answer=answer):
+                machine = self.own_machine()
+                machine.set("system_event_status", -600)
+                result = machine.run_updater(answers=answer, actions="startUpdate", stdin=None,
+                                             env=self.qt_env())
+                self.assertEqual(result.returncode, 0, result)
+                self.assertNotIn("Type 'y'", result.stdout)
+                self.assertNotIn("(y):", result.stdout)
+                self.assertTrue(result.stdout.endswith("\n"), result.stdout)
+                self.assertEqual("Quiting, your firmware will not be updated" in result.stdout,
+                                 quitting)
 
     def test_a_display_that_has_gone_falls_back_or_stops_with_status_3(self):
         machine = self.new_machine()

@@ -46,6 +46,20 @@ TEST(MenuScreenTest, WhenEverythingFitsTheWindowIsDrawnWholeAboveTheMenu) {
   }
 }
 
+// A note ("Not understood.") under a window that just fits costs the blank line above the title,
+// never an instruction line hidden behind the paging hint.
+TEST(MenuScreenTest, ANoteUnderAWindowThatJustFitsHidesNoLine) {
+  std::size_t first = 0;
+  const std::size_t rows = Rows(DrawMenuScreen(Screen(100, 0), first)).size();
+  const MenuScreen noted = Screen(100, rows, "Not understood.");
+  EXPECT_FALSE(Paged(noted));
+  const std::vector<std::string> drawn = Rows(DrawMenuScreen(noted, first));
+  ASSERT_EQ(drawn.size(), rows + 1);
+  EXPECT_EQ(drawn[0], "");  // what scrolls off
+  EXPECT_EQ(drawn[1].rfind("== QVN Firmware Update 1.0 ", 0), 0u);
+  EXPECT_TRUE(Paged(Screen(100, rows - 1, "Not understood.")));
+}
+
 TEST(MenuScreenTest, OnASmallTerminalTheHeadStaysWhilePagesRevealEveryLine) {
   for (const auto& [width, height, note] :
        {std::tuple{60UL, 15UL, ""}, {40UL, 14UL, "Not understood."}, {100UL, 20UL, ""}}) {

@@ -118,8 +118,9 @@ TEST(TerminalAlertTest, TheTypedNumberOrLetterPicksTheButton) {
       {"other input asks again", "x\n4\n 2 \n", "Cancel", std::nullopt, kAlertAlternate},
       {"a letter picks its button", "c\n", "Cancel", "More", kAlertAlternate},
       {"in either case", "M\n", "Cancel", "More", kAlertOther},
-      {"the end of input takes the alternate", "", "Cancel", "More", kAlertAlternate},
+      {"the end of input takes a Cancel", "", "Cancel", "More", kAlertAlternate},
       {"or the default without one", "", std::nullopt, "More", kAlertDefault},
+      {"and never an alternate that acts", "", "Open URL", std::nullopt, kAlertDefault},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,11 +168,13 @@ TEST(TerminalAlertTest, AutomationAnswersWithoutReadingTheTerminal) {
   EXPECT_THROW(wrong.toolkit->RunAlertPanel("Message", "", "OK", "Cancel", std::nullopt), Ended);
 }
 
-TEST(TerminalPromptTest, TheHostsPromptOffersAllowAndCancel) {
-  for (const auto& [typed, allowed] : {std::pair{"1\n", true}, {"2\n", false}, {"", false}}) {
+// Cancel first: Return alone and the end of input never grant the right.
+TEST(TerminalPromptTest, TheHostsPromptOffersCancelThenAllow) {
+  for (const auto& [typed, allowed] :
+       {std::pair{"2\n", true}, {"a\n", true}, {"1\n", false}, {"\n", false}, {"", false}}) {
     TerminalRig rig(typed);
     EXPECT_EQ(rig.recorded->PromptForRight("Type your password.", ""), allowed) << typed;
-    EXPECT_NE(rig.Screen().find("[1 a] Allow   [2 c] Cancel"), std::string::npos);
+    EXPECT_NE(rig.Screen().find("[1 c] Cancel   [2 a] Allow"), std::string::npos);
     EXPECT_TRUE(rig.Events().empty());
   }
 }

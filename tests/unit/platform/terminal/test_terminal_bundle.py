@@ -96,7 +96,9 @@ class TerminalBundleTest(harness.JourneyTest):
         terminal.type("c")  # stay
         terminal.expect("[4 q] Quit")
         terminal.type("1")  # Restart
-        terminal.expect("[1 a] Allow   [2 c] Cancel")  # the host's prompt for the administrator right
+        # The host's prompt for the administrator right names what it is for; Cancel comes first.
+        terminal.expect("wants to set the machine's boot target (bootmark)")
+        terminal.expect("[1 c] Cancel   [2 a] Allow")
         terminal.type("a")
 
         stdout, stderr = process.communicate(timeout=60)
