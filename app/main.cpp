@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: the simulated host first (an unusable machine stops everything before it
 // starts), then the automation answers and the toolkit, with the transcript recorded around it;
 // the toolkit's application main then runs the one controller and never comes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/toolkit_choice.h"
 
 #include <unistd.h>

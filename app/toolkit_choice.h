@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the GUI toolkit by QVN_TOOLKIT (qt, terminal, scripted), or by what the session offers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory and time of `qvn-machine history` on flash histories far beyond the 100 lines an
 // append leaves: one of 100000 entries (about 19 MB) and one whose first line runs 200 MB without a
 // line end. The reader goes through the whole file once, keeping its last 100 lines, so its peak

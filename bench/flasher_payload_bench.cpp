@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory and time of one boot of the simulated flasher (`qvn-machine reboot`) with a 200 MB
 // payload staged: a sound one, and one whose version header has no line end before the 200 MB. The
 // machine's firmware holds no keys, so the write path is measured alone (signature_check_bench

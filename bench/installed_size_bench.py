@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The size of what `cmake --install --strip` puts in place (target: under 10 MB): the whole prefix
 and its largest files. It fails only when the install does not work.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a new machine costs: the time and peak memory of `qvn-machine init` and the size of the
 // machine folder it makes (targets: at most 20 ms, 16 MB and 2 MB). Each iteration makes one
 // machine in a folder of its own; the counters give the medians and the largest folder. Most of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a launch must do: read the machine's configuration and the bundle's information
 // table, and end. The start-up benchmark measures the updater against it.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a Qt launch must do: start Qt Widgets, show one window, and end once it has painted.
 // The start-up benchmark measures the updater's Qt launch against it.
 #include <QApplication>

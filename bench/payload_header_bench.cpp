@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory of a scripted launch to the waiting window whose payload is 200 MB, against the same
 // launch with the shipped payload of a few kilobytes. The header check reads only the start of
 // the payload, so the two should take the same memory (target: at most 1.1 times). Each iteration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Qt Widgets window of the updater's kind, with nothing of the updater behind it: a menu bar,
 // two labels, a long text view and two buttons; it ends once it has painted. The start-up
 // benchmark measures the updater's Qt launch against it.

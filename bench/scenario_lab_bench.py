@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The scenario lab's wall time against running the same scenarios one after another: the lab on
 every core, the lab held to two cores, and the serial run (one scenario at a time). Reports the
 ratios; the target is that the lab on two cores is no slower than the serial run. It fails only when

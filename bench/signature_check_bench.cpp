@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of the signature check that the updater runs before it stages and the flasher before it
 // writes: the shipped payload checked against the build's key, against reading its header alone
 // (what staging and the flasher's check did without keys), and a 200 MB payload, which the check

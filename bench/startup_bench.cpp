@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up cost of the updater against the least a program of its kind must do:
 // - a scripted launch to the waiting window and out, against a program that reads the same
 //   machine.json and bundle-info.json and ends (target: at most 1.5 times its time and memory);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/timed_run.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of a program as a child process, timed from start to end, with its peak memory.
 #pragma once
 

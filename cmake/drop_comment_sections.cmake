@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack once the package's files are in place: every ELF file loses its .comment section
 # (the compilers' version notes), which a distribution's packages do not carry. Its debug
 # information is split off after this, into the -dbgsym package.

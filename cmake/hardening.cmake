@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening that Debian's own builds get from dpkg-buildflags: checked string and memory
 # functions, stack protection, and full RELRO with immediate binding. Fortification needs the
 # optimiser, so a Debug build goes without it; the sanitizer builds go without all of it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A core layer's include root: a folder in the build tree that holds links to only the folders and
 # files of the source tree the layer may include, so an include of anything else does not build.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The release notes in NEWS, read once for the places that list releases: the AppStream
 # metainfo's <releases> and the Debian changelog. NEWS holds one entry per release, newest
 # first: a heading "QVN Firmware Updater VERSION (YYYY-MM-DD)", then items "  * text" whose

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The package for Debian, made from the build with `cpack -G DEB` (or the `package` target):
 # qvn-updater_VERSION_ARCH.deb with the installed prefix /usr, and its debug information in
 # qvn-updater-dbgsym_VERSION_ARCH.ddeb. The metainfo and the documents that a distribution

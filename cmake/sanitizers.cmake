@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The sanitizer builds. QVN_SANITIZE: every program and test with AddressSanitizer (leaks
 # included) and UndefinedBehaviorSanitizer, stopping at the first error. QVN_FUZZ: the same, plus
 # libFuzzer's coverage, for the fuzz targets (fuzz/).

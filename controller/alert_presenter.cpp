@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one presenter of every alert. Texts and button titles arrive looked up and filled; the
 // presenter hands them to the toolkit unchanged and returns the button pressed.
 #include "controller/common_updater_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbered dialogs of the shared controller. A code without an entry of its own, and every code
 // outside 0 to 45, shows the generic error dialog with the code and fGeneralError as internal error
 // numbers. dialog::kNoAlert shows nothing.

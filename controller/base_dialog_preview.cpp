@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview of the shared controller's dialogs, each shown once in a fixed order.
 #include "controller/common_updater_controller.h"
 

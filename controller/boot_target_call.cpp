@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calls of the boot-configuration tool: the one that stages what the firmware starts at the
 // next boot, and the one that clears it again. The staging arguments are the subclass's; this frame
 // runs the tool with administrator rights, waits for it, and ends the application when staging

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line options, read once during the launch.
 #include <algorithm>
 #include <cctype>

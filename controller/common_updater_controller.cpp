@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controller/common_updater_controller.h"
 
 namespace qvn {

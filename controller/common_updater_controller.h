@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CommonUpdaterController: the shared updater controller. It holds the application's state, runs
 // the launch sequence with its overridable hooks, answers the termination protocol, and provides
 // the requirement checks, the privileged tool runner, the update start and the restart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog codes by what they tell the user. showDialog takes any code: one the catalogue has no
 // entry for shows the generic error dialog with the code as its first internal error number, so
 // most failures below are told apart only by that number. The QVN controller shows dialogs of its

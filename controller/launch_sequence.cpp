@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch sequence of the shared controller and the default hooks it calls.
 #include <optional>
 #include <string>

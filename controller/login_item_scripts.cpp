@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controller/login_item_scripts.h"
 
 #include "support/text_format.h"

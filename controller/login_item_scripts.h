@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three scripts the login-item manager understands: the existence test, the deletion and the
 // registration of a login item. The inserted name or path is outside input; it is escaped so that
 // it stays inside its quoted string whatever characters it holds.

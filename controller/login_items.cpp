@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relaunch login items: removed at every launch, registered at the update start.
 #include <optional>
 #include <string>

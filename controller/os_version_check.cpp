@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OS version check against the updater's minimum, and the shared requirement chain of the
 // launch: OS version, machine model, board.
 #include <algorithm>

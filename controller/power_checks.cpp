@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power checks: whether the AC adapter is connected, and whether the battery holds a given
 // charge.
 #include <cstdint>

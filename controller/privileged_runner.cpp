@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Administrator rights for the run, the privileged tool runner, and the decoding of how a waited
 // tool ended.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hardware-registry property lookup, and the machine and board checks built on it.
 #include <algorithm>
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The restart at the end of the update start: the system event, and the text-prompt fallback that
 // runs the shutdown tool when the system process cannot be reached.
 #include <cstddef>

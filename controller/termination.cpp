@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The termination protocol: whether a terminate request is granted, and what the controller gives
 // up before the process ends.
 #include "controller/common_updater_controller.h"

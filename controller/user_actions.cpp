@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The actions the user takes from the window: the update start, cancel, print, about, and the
 // opening of support articles from the dialogs.
 #include "controller/common_updater_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automation variables: QVN_ALERT_ANSWERS and QVN_ACTIONS are either read whole or refused
 // with one line naming the variable, and the actions read back from their own names.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language list of the environment (LANGUAGE, or the locale's name): whatever it holds, only
 // entries that are language tags with a regular catalogue are kept, and each of them names a plain
 // folder of the bundle's locale folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line options: any arguments (one per line of the input) are read without harm;
 // "-y" in any letter case, and nothing else, turns the user prompts off.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signature file beside a firmware payload, as the updater's host and the flasher read it.
 #include "fuzz/fuzz_target.h"
 #include "machine/firmware_signature.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DIR/flash-history.jsonl: any bytes give one entry or one damaged line per line of the last
 // kMaxHistoryEntries, whatever pieces the file is read in; an entry reads back from its own line as
 // the same entry; the file an append writes reads back as the lines it kept and the new entry, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: the entry libFuzzer calls once per input, the input as text, and
 // the check that stops the run on a broken promise. Under libFuzzer an abort is a finding; in the
 // replay program it fails the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last-flash record: any bytes under "QvnFlasherResult" are reported or ignored, and a record
 // the simulated flasher writes reads back, through machine.json's hex form, as the same fields.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The login-item manager's script parser and the controller's script builders. A script the
 // manager understands is exactly the one the builder makes for its argument, and the script built
 // for any name or path parses back to that name or path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvn-machine's command line: any arguments (one per line of the input) are read without harm; a
 // command is only ever run on a machine folder that is no option, help names a command there is,
 // and a refusal is a usage error.

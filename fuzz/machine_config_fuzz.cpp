@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // machine.json: any text is either a machine or one error line naming the file.
 #include <string>
 

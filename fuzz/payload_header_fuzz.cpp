@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The payload's header, as the updater checks it before the update and as the simulated flasher
 // reads the version it installs.
 #include <string>

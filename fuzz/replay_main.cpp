@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz target as a plain program: feeds it every file of the folders named on the command
 // line (its corpus and the inputs that once broke it), so that CTest replays them with any
 // compiler. A folder that does not exist holds nothing; no input at all is an error.

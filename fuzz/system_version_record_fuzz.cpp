@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system-version record: any text reads as KEY=VALUE pairs, and the OS version check decides on
 // whatever the record holds.
 #include <string>

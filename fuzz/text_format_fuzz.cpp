@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formatter with formats from outside: a translated text may hold any placeholders in any
 // order; a value of the wrong kind or a missing value leaves the placeholder as it stands. The
 // first byte picks the values' kinds and count, the rest is the format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version grammar, as the payload header and the controller's registry version reach it, and
 // the note qvn-machine init gives for a value it does not read.
 #include <string>

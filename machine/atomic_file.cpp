@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/atomic_file.h"
 
 #include <dirent.h>

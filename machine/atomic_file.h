@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file so that a reader, or a crash, never sees it half written. A path beneath the
 // machine folder is resolved beneath it without following links (beneath.h); the file's own name is
 // replaced or removed, never what a link of that name points to.

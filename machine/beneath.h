@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths beneath a held folder (the machine folder), resolved without following links: nothing is
 // opened, written, renamed or removed through a link that lies inside the folder, so nothing
 // outside it is ever touched through one. The folder's own path, as the person names it, may hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/bundle_resources.h"
 
 #include <libintl.h>

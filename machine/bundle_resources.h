@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the application bundle holds for the host: its information table
 // (Contents/bundle-info.json), its resources (Contents/Resources/<base>.<type>) and its string
 // tables (gettext catalogues under Contents/Resources/locale).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which of the languages that the environment asks for may name one of the bundle's string
 // tables. The choice is made before gettext sees the list, so that gettext never opens a catalogue
 // outside the bundle (a tag is a plain folder name) and never one that is not a regular file (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/child_launch.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a program as a real child process, for the host's privileged launch and for the machine
 // tools alike: posix_spawn, no shell, exactly the given arguments and environment, the standard
 // streams shared, every signal at its default disposition and none blocked (unless the launch keeps

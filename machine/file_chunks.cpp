@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/file_chunks.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a file from start to end through one small buffer, for files too large to hold.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/file_text.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a whole file of the machine or the bundle. Files are opened without blocking (a FIFO
 // with no writer does not hold the program) and read only when they are regular files; a path
 // beneath the machine folder is resolved beneath it without following links (beneath.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signed firmware payloads. A payload's signature lies beside it (r41.qvn.sig) as two lines: the
 // signer's public key and the Ed25519ph signature over the whole payload, each in hex:
 //

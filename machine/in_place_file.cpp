@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/in_place_file.h"
 
 #include <sys/stat.h>

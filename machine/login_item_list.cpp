@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/login_item_list.h"
 
 #include "machine/lossless_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DIR/login-items.json, the login-item manager's list: [{"name": ..., "path": ...}], in order. An
 // item may hold keys of its own, which are kept. A name or path that is not UTF-8 is kept exactly
 // as well (see lossless_text.h: "name_hex", "path_hex").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/lossless_text.h"
 
 #include "support/hex_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts of the machine's state files that hold bytes from outside, paths above all: on Linux a path
 // is any bytes, JSON texts are UTF-8. A text that is valid UTF-8 is stored as it is under its key;
 // one that is not is stored readable under its key (bad bytes replaced by U+FFFD) and exactly, in

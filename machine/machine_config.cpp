@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/machine_config.h"
 
 #include <charconv>

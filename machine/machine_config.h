@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hardware and host state of a simulated machine, as DIR/machine.json holds it. Loading is
 // strict: every key is optional and has a default, but a file that is not JSON, an unknown key or a
 // value of the wrong kind is refused with one line "FILE: KEY.PATH: what is wrong".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/machine_directory.h"
 
 namespace qvn::machine {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine directory's names, in one place for the simulated host and the machine's tools: its
 // files, the fixed system paths under its root, the registry names the tools read and write and the
 // payload variable the flasher looks for.

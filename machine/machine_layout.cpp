@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/machine_layout.h"
 
 #include <fcntl.h>

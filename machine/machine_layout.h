@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed names of a machine folder, and the refusal of a machine in which one of them is a link:
 // such a machine is not used at all. These are its folders (a file made in a linked folder would
 // lie outside the machine) and the files its programs only read or run: machine.json, the

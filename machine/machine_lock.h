@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One program changes a machine at a time: an flock on the machine folder's lock file. The machine
 // commands hold it for their whole work (show shares it), the updater while it runs; a program
 // that finds it held is refused at once with the holder's name, or waits when asked to.

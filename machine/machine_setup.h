@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating a new simulated machine: its machine.json, its file system with the system-version
 // record and the machine's tools, and an empty login-item list.
 #pragma once

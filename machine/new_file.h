@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files created anew, never opened through what already lies at their name: a file or a link
 // there is replaced, and what a link points to is never touched.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/open_file_holders.h"
 
 #include <signal.h>

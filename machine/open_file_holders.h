@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processes that have a file open: the holders of a lock that was handed down to a child, when
 // the one that took it has gone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/own_executable.h"
 
 #include <system_error>

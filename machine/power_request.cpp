@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/power_request.h"
 
 #include "machine/machine_directory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DIR/power.json: a restart or shut-down that the machine carries out once the updater has ended,
 // {"requested": "restart"|"shutdown", "by": "event"|"shutdown"}.
 #pragma once

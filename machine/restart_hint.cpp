@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/restart_hint.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside `qvn-machine run` nothing boots the machine after the updater asks it to restart, so
 // the host says on standard error how to go on. `qvn-machine run` sets kMachineRunVariable for
 // the programs it starts; then the hint is not given.

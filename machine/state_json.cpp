@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/state_json.h"
 
 #include "machine/atomic_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON documents of the machine directory, read and written within bounds: a document nested
 // deeper than kMaxJsonDepth is refused on reading (the readers and writers of nested values recurse
 // once per level), and nothing is written that could not be read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/system_version_record.h"
 
 #include <sstream>

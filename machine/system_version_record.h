@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's system-version record, DIR/root/etc/halcyra-release: KEY=VALUE lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/write_all.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own authentication prompt. When the machine leaves the administrator right to the
 // person at it, the host asks through the toolkit; the prompt is the host's, not an alert of the
 // updater (the host records it, the toolkit does not). Buttons: Allow and Cancel, the default.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/authorization_book.h"
 
 namespace qvn {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The authorizations a host has handed out and whether each holds the administrator right, with
 // the statuses the host plans for its authorization calls (used one per call, the last one
 // repeated). Both hosts, the simulated machine and the in-memory test host, keep their

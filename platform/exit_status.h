@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit statuses every program of the simulated machine shares: the updater and the machine's
 // tools alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GUI toolkit facilities the updater uses: the application object and its event loop, one
 // window with its controller, modal alerts, a text view, labels, printing, the about panel and URL
 // opening.

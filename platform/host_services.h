@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host operating-system services the updater relies on, and nothing more.
 //
 // This header and gui_toolkit.h are the only things outside the core that the core may include.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating a GUI toolkit for the program's entry. Each toolkit is built apart from the core and
 // from the others: the scripted and terminal toolkits are static libraries, the Qt toolkit is a
 // shared module (kQtToolkitModuleName, beside the executable) that the entry loads only when Qt is

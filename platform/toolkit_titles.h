@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The titles every toolkit gives on its own, as English keys of the string table: each toolkit
 // shows them looked up (its Tr), the scripted toolkit and the recorder as they stand.
 #pragma once

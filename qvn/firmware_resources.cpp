@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The firmware payload for the machine's board, the EFI flasher, and the instructions text of the
 // window.
 #include <optional>

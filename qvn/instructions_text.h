@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions format of the window's text view: the product line's name, the power
 // paragraph and the application's name twice fill its four %@.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flasher's result record in firmware NVRAM, reported once per launch: success, missing
 // resources (line 411), an interrupted flash (EFI_ABORTED), or any other error.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The QVN controller's dialog preview: its own dialogs and the generic dialog of the codes it uses,
 // then the shared preview, the up-to-date message and the will-not-update dialog again; then the
 // window is prepared and shown as at a normal launch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The QVN controller's own dialogs: the last flash ended in an error, the QVN may need a reset, the
 // updater will not update over the current version; and the up-to-date message. Every other code
 // goes on to the shared catalogue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qvn/qvn_updater_controller.h"
 
 namespace qvn {

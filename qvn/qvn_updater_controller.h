@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QVNUpdaterController: the controller that fits the shared updater to the QVN of the two
 // Corvallent boards. It picks the firmware payload and the flasher by board, reads the controller's
 // current versions and the last flash result, validates the payload's header, decides whether to

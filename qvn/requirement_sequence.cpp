@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch's requirement sequence: the last-flash report, the shared chain (OS version, model,
 // board), the current controller versions, and the firmware file with its version header.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boot-target tool's arguments: the flasher as the firmware application to start at the next
 // boot, the payload, and the flasher's own options. A payload the machine's firmware would refuse
 // for its signature is not staged, so that nobody restarts for a flash that cannot happen.

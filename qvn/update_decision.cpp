@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether this machine gets the update: a controller without a real version always does, after
 // the reset advice; otherwise the board's table of version texts decides.
 #include <algorithm>

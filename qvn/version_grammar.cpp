@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version text grammar: blanks, a one- or two-digit major, a separator, a one- or two-digit
 // minor, a stage character and a release of one or more digits; the rest is ignored. Digits are
 // packed one per nibble, so "1.23f20" reads as 0x01, 0x23, 0x0F and 0x0020.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller's current firmware versions, read from the QVN driver's registry service: the
 // main controller's version for the window and the decision, and the first secondary controller's
 // version for the second pair of labels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds one test image of the bundle's resources from its description file.
 //
 // Usage: qvn-make-test-image DESCRIPTION OUTPUT

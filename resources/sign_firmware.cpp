@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signs a firmware payload, or makes a new signing key pair.
 //
 // Usage: qvn-sign-firmware SECRET_KEY_FILE PAYLOAD SIGNATURE_OUT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The environment variables of an automated run, by name: what the toolkits, the updater's entry,
 // the machine's tools and the journey recorder read or set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // White space in texts: the characters formatted input skips, and the blanks (spaces and tabs)
 // around a typed or listed item.
 #pragma once

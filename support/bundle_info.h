@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application bundle's information table.
 #pragma once
 

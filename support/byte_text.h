@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts carried in byte strings: registry model values and firmware file data hold a text that
 // ends at its first zero byte, or at the end of the bytes when they hold none.
 #pragma once

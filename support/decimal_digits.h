@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The value of a text made of decimal digits only: no sign, no blanks, nothing after the digits.
 #pragma once
 

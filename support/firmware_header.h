@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header line every firmware payload begins with, "# Version: 1.23f20" and a line feed, as the
 // updater checks it before an update and the flasher reads it at boot.
 #pragma once

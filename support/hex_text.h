@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hexadecimal texts, written in lower case: of byte strings, two digits a byte in stored order, and
 // of a 64-bit value as its sixteen digits, most significant first; and byte strings read back from
 // their digits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a wider integer holds a value a signed 32-bit field can take.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers planned one per call, the last one repeated once the others are used up: the statuses a
 // machine gives its callers, the flasher's outcome at each boot.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/message_line.h"
 
 #include "support/hex_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages on standard error are one line of bounded length, whatever outside text they quote (an
 // automation variable, a key of machine.json, a path): control bytes are shown as escapes and an
 // overlong text loses its middle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 16-byte last-flash record that the flasher leaves in firmware NVRAM, as the property
 // kFlasherResultProperty of the service kNvramService. Every field is stored least significant
 // byte first:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A typed value of the machine's registry, as the host hands it out and the machine file stores it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an operation that can fail answers: its value, or one line saying why it failed and the
 // kind of failure, which is all a caller needs to choose what to do (a program its exit status).
 // Something that may simply not be there is a value (Result<std::optional<T>>), never a failure.

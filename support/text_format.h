@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one formatter for the placeholders of user texts and log lines: %@ and %s take a text,
 // %d an integer in decimal, %x an integer as unsigned 32-bit hexadecimal, %02x the same with at
 // least two digits, %% a percent sign.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transcript's words: the name of every event ("ev") and of every field, and the fixed texts
 // some fields hold. The transcript is written with them and the journey report reads it back with
 // them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DIR/boot-journal.json: the outcome of a boot's flasher run, written before any of it is stored,
 // so that a boot cut short is finished from it instead of running the flasher again.
 #pragma once

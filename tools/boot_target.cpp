@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/boot_target.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What bootmark stages for the next boot (DIR/boot-target.json) and how its command line reads.
 #pragma once
 

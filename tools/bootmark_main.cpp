@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bootmark, the machine's boot-configuration tool (tools/machine_tools.h).
 #include "tools/machine_tool_main.h"
 #include "tools/machine_tools.h"

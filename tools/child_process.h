@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a program of the machine as a real child process and waiting for its end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/crash_point.h"
 
 #include <csignal>

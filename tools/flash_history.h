@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DIR/flash-history.jsonl: one JSON line per boot on which the flasher ran, oldest first. The file
 // is replaced atomically at every append and holds at most kMaxHistoryEntries lines: the oldest
 // roll off, whatever the size of the file they are read from. A line that cannot be read is named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flasher's run as a screen shows it: the heading, the progress frames up to where the run
 // stopped, and the ending; and playing it on a screen over a given time.
 #pragma once

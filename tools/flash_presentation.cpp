@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/flash_presentation.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How this boot shows the flash: in a window when a display is there, as a progress bar when
 // standard output is a terminal, else not at all (the plain "[machine]" lines say what happened).
 #pragma once

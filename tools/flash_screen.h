@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the simulated flasher shows while it runs at boot, and the one interface of the ways of
 // showing it (a window, a progress bar on the terminal, or nothing beyond the plain lines).
 #pragma once

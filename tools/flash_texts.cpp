@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/flash_texts.h"
 
 #include "machine/bundle_resources.h"

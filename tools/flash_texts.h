@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flasher's screen speaks the person's language: its texts are looked up in the string tables
 // of the bundle whose flasher is staged (the flasher is one of that bundle's resources, and the
 // bundle's catalogues hold the flasher's texts beside the updater's). English is the key, as in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flasher's window is drawn with Qt in a module of its own (kFlashWindowModuleName, beside
 // qvn-machine), loaded only when a display is there: qvn-machine itself never links Qt.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/flasher_boots.h"
 
 namespace qvn::tools {

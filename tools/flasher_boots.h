@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DIR/flasher-boots.json, {"boots": N}: how many boots have run the flasher on a staged target, so
 // that a "flasher" plan of several entries moves on one entry per such boot.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/flasher_record.h"
 
 #include <algorithm>

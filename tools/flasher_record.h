@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record the simulated flasher leaves as "QvnFlasherResult" of VorlixEFINVRAM, its hex form in
 // machine.json ({"data": HEX}: the sixteen bytes in stored order), and how the machine's tools
 // describe it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvn-machine history DIR [--json]: the flash history, as a table for people (newest first) or as
 // one JSON document for programs (oldest first, as the file holds it).
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One pass over the lines of a flash history, fed in pieces of any size, with memory bounded by the
 // history's limits whatever the file's size: every line is read as it ends (so the highest boot
 // number is the file's own), and only the last kMaxHistoryEntries lines are kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/history_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flash history as a person reads it: the table of `qvn-machine history`, the line `show` gives
 // the last entry, and the outcome in words that the journey report uses too. Every outside text is
 // a message line (escaped and bounded).

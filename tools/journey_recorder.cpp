@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/journey_recorder.h"
 
 #include <signal.h>

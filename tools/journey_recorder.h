@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records a journey for its report while `qvn-machine run` drives it. The report is assembled in
 // a temporary folder beside OUT and renamed to OUT at the end, so OUT is whole or absent.
 #pragma once

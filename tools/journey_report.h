@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `qvn-machine run DIR --report OUT` records of a journey: each launch and boot in order, what
 // the person saw and read in it, and the machine's state around it.
 #pragma once

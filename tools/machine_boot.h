@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One boot of the simulated machine: the firmware runs the flasher when bootmark has staged a
 // target, stores its result, and clears the boot target and the power request. A boot killed at
 // any point is finished by the next one, and the flasher never runs twice for one staging

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command lines of qvn-machine's commands, from one table: the usage and help texts that main
 // and each command print, and the reading of a command line against the commands and their options.
 #pragma once

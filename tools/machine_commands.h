@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of qvn-machine. Each takes its command line as main read it and answers its exit
 // status, or the error that main reports. Their usage is in machine_command_line.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of a machine directory that the tools read and write (through machine/, where every
 // write replaces its file atomically).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/machine_hold.h"
 
 #include "machine/machine_directory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the machine commands hold their machine: run, reboot and init alone, show beside other
 // readers. A machine in use refuses the command at once (exit 2), unless --wait was given.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs of the machine that an application leaves running when it ends (the shutdown tool,
 // which nothing waits for, may write its request after the updater has gone), told apart from the
 // daemons a library starts (a session bus for the toolkit, say), which the journey never waits for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/machine_state.h"
 
 #include "machine/power_request.h"

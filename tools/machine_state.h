@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's state as `qvn-machine show` and the journey report present it: each part read on
 // its own, so a damaged state file is shown as damaged and the rest is still read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/machine_tool_main.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main function of the machine's own tools, the programs bootmark and shutdown that every
 // machine holds a copy of: each is a small program of its own that links only the machine
 // library and its tool's code.

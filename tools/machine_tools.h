@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's own tools, which the updater runs with administrator rights. Each finds its machine
 // through QVN_MACHINE and answers its exit status, or the error that main reports.
 #pragma once

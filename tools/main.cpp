@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvn-machine, the machine simulator. The machine's own tools are programs of their own
 // (bootmark_main.cpp, shutdown_main.cpp).
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/payload_header.h"
 
 #include <algorithm>

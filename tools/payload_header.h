@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version a firmware payload announces in its first line: "# Version: 1.23f20" and a line feed.
 #pragma once
 

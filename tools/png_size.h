@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel size a PNG file states in its header.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/qvn_version_note.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `qvn-machine init` says about a --qvn-version value that is no QVN version: the machine
 // takes it all the same, as scenarios need odd ones, and the note says what the updater will make
 // of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // index.html: the journey report for people. Every shown text goes through EscapeHtml; the page
 // needs no script and no network, and its pictures are files beside it.
 #include <algorithm>

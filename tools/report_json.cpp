@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // report.json: the journey report's facts for programs (docs/report.md).
 #include <nlohmann/json.hpp>
 

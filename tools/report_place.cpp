@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/report_place.h"
 
 #include <sys/stat.h>

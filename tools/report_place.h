@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where `qvn-machine run --report OUT` may put its report: never inside the machine folder or the
 // application bundle, where the report's folder would stand in place of one of their files (a
 // folder named booting.json, say) and outlive the journey as a machine no command can use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // shutdown, the machine's shutdown tool (tools/machine_tools.h).
 #include "tools/machine_tool_main.h"
 #include "tools/machine_tools.h"

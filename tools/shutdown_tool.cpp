@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/power_request.h"
 #include "platform/exit_status.h"
 #include "tools/machine_dir.h"

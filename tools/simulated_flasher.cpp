@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/simulated_flasher.h"
 
 #include <filesystem>

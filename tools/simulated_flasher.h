@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EFI flasher as the simulated firmware runs it at boot: it checks what bootmark staged, then
 // writes the QVN and leaves its result record, or leaves a failure record, as machine.json's
 // "flasher" plan says.

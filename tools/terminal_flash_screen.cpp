@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/terminal_flash_screen.h"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flasher on a terminal: the heading and the warning, then one progress line redrawn in
 // place, then the ending. Every shown text has its control characters written as '?', so no
 // outside text can send escape sequences to the terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/automation/about_panel_texts.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the standard about panel shows, the same in every toolkit: the application's name, the
 // bundle's version, and its copyright line and support site where it has them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Automated runs: the alert answers (QVN_ALERT_ANSWERS) and the user actions (QVN_ACTIONS), and the
 // pieces every toolkit shares to honour them: running the actions against the controller, the
 // terminate request, the idle end and the end of the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/automation/capture_numbers.h"
 
 #include <algorithm>

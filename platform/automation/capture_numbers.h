@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The review captures of every toolkit (QVN_SCREENSHOTS) share one count in their folder: the Qt
 // toolkit's "NNN-kind.png" and the terminal's "NNN-kind.txt" go on after the highest number already
 // there, so two toolkits or two runs never reuse a number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/automation/recorded_interface.h"
 
 #include "platform/automation/transcript.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface references the controller holds: each of a toolkit's drawing objects behind a
 // recorder that writes its transcript event, so that a toolkit only draws and every toolkit
 // records the same events. The recorder owns the names the transcript gives the labels.

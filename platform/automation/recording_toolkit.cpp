@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/automation/recording_toolkit.h"
 
 #include <utility>

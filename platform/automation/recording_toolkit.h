@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A toolkit with its transcript: wraps the toolkit that draws, records the alert and open-url
 // events, decides which texts make a URL, and hands the controller the recorded interface
 // (RecordedInterface) in place of the drawn one. The entry runs every toolkit behind it, so no

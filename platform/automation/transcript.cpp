@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/automation/transcript.h"
 
 #include <fcntl.h>

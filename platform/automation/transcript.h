@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transcript of a run: one JSON object per line for each event, in the order the events happen,
 // appended to the file named by QVN_TRANSCRIPT and written out at once, so that a process that ends
 // abruptly still leaves every event it reached. Without the variable nothing is recorded.

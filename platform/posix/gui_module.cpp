@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/gui_module.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A module that draws on a display: whether the session names one, and loading the module by its
 // full path, never by a search.
 #pragma once

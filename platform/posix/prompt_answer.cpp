@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/prompt_answer.h"
 
 #include <fcntl.h>
@@ -43,9 +44,10 @@ bool WordCollector::Take(char c) {
   return complete_;
 }
 
-EndingSignalCatcher::EndingSignalCatcher() {
+EndingSignalCatcher::EndingSignalCatcher() : caught_(&gCaught) {
   gCaught = 0;
   if (::pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) gWake[0] = gWake[1] = -1;
+  wake_ = gWake[0];
   struct sigaction catching {};
   catching.sa_handler = CatchEndingSignal;
   // Each handler runs to its end before the next: signals that wait together are caught in the
@@ -70,9 +72,9 @@ EndingSignalCatcher::~EndingSignalCatcher() {
   }
 }
 
-int EndingSignalCatcher::wakeFd() const { return gWake[0]; }
+int EndingSignalCatcher::wakeFd() const { return wake_; }
 
-int EndingSignalCatcher::Caught() const { return gCaught; }
+int EndingSignalCatcher::Caught() const { return caught_->load(); }
 
 void EndingSignalCatcher::Hold() {
   if (holding_) return;

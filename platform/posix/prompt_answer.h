@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The word a person types at the restart's text prompt, and the signals that end the wait for it:
 // an interrupt (Ctrl-C), a hangup or a termination request while the prompt waits is a refusal.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <string>
@@ -47,6 +49,10 @@ class EndingSignalCatcher {
   int Release();
 
  private:
+  // The handler's state as the constructor found it: a module that links its own copy of this
+  // code (the Qt toolkit) reads the catcher that the program made, not a copy of its own.
+  const std::atomic<int>* caught_;
+  int wake_ = -1;
   struct sigaction earlier_[3]{};
   bool installed_[3]{};
   bool holding_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard about panel: the application's icon, name and version, its copyright line and its
 // support site, shown beside the window without blocking it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/alert_panel.h"
 
 #include <QFontMetrics>

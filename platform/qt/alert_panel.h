@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One modal alert as a message box: the message, the informative text below it and up to three
 // buttons. Texts are shown as plain text, character for character, each web address in them
 // starting a line.

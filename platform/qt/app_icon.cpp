@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/app_icon.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's icon, as the bundle names it in its information table ("icon", a file in the
 // bundle's resources). Windows, alerts, the administrator prompt and the about panel show it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/button_width.h"
 
 #include <QAbstractButton>

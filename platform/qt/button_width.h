@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Push buttons as wide as their title plus the host platform's padding on each side, so that a
 // longer translated title is never squeezed against the button's edges.
 #pragma once

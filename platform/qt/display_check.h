@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether Qt can expect to open this session's display. Qt ends the process when its platform
 // cannot be opened, so the module looks first and lets the entry choose another toolkit: a
 // DISPLAY left over in a terminal session whose X server has gone is the usual case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/paint_wait.h"
 
 #include <QEvent>

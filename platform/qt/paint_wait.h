@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a step once a widget is on screen and has painted: the way automation lets an alert appear
 // before it presses a button.
 #pragma once

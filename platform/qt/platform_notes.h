@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's platform plugins say on standard error what they cannot do for a window (the offscreen
 // platform has no window manager to take size hints or to raise a window). Those notes are no
 // news to the person running the updater or the flasher: a message handler drops them, and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heading of every printed page: the application's name and what the window shows about the
 // update (the current and new versions, the secondary pair when shown), the machine's model and
 // the date, in the person's language.

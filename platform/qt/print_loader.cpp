@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/print_loader.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds and loads the print module, the first time the person prints.
 #pragma once
 

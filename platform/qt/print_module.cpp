@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print module's one entry point: the print dialog (or the PDF file of an automated run),
 // then the document printed with its heading.
 #include "platform/qt/print_module.h"

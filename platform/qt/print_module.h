@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing is a module of its own (kPrintModuleName, beside the Qt toolkit's module) that the
 // toolkit loads the first time the person prints, so that a launch that never prints never loads
 // Qt Print Support.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaded main interface of the Qt toolkit: the window and its controls, behind the toolkit
 // interfaces the controller holds (recorded around them by the automation's RecordedInterface).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's one entry point, looked up by the program's entry after it loads the module.
 #include "platform/qt/display_check.h"
 #include "platform/qt/qt_toolkit.h"

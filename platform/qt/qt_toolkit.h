@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt 6 Widgets toolkit: the real window and real modal alerts. Automated runs drive the same
 // widgets: alerts are shown and then their button is pressed, the user actions click the window's
 // buttons and trigger its menu items.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts (the print dialog, the text view's context menu) in the language the updater's
 // string tables answer in, from Qt's translations (qtbase_LANG.qm in Qt's translations folder).
 #pragma once

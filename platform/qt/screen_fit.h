@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Top-level windows kept inside the available area of their screen at any size and scale: a
 // window's minimum size and size are capped to what fits there with the window manager's frame
 // around it, and its frame is moved inside the area. What no longer fits scrolls or wraps.

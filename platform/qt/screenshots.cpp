@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/screenshots.h"
 
 #include <QBuffer>

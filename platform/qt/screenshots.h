@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QVN_SCREENSHOTS=DIR: a PNG of every alert and of the window each time it is shown, numbered in
 // the order they were taken ("001-alert.png", "002-window.png", ...). Numbering goes on after the
 // highest number already in the folder (the terminal's ".txt" captures count too), so the runs of

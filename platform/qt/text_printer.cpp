@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/text_printer.h"
 
 #include <QAbstractTextDocumentLayout>

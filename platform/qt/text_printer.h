@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints a text document as the text view shows it: laid out at the view's width, then placed on
 // the pages by the horizontal pagination mode. Fit scales the content to the page width; auto
 // keeps its size and continues content wider than the page on further pages to the right. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The restart's text prompt with the window shown. On a terminal or a pipe the answer is read while
 // the window stays live (it repaints, its menus open); with no stream to read (started from a
 // launcher: standard input is /dev/null or closed) the same question is asked in a modal alert.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Web addresses kept whole when a label wraps its text: each address starts a line of its own, so
 // that a label as wide as the address never breaks it at a slash or a hyphen. Only the blanks
 // before an address change, into a line break; no character is added to the text, and a screen

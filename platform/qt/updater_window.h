@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The updater's main window: version labels, the instructions text, the Restart and Quit buttons,
 // and the File and Help menus. The window only lays out and exposes its controls; QtInterface
 // wires them to the controller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scripted/scripted_interface.h"
 
 #include "platform/toolkit_titles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface objects of the scripted toolkit: nothing is drawn. The window keeps its title for
 // the controller to read; the application's terminate request is the automation's.
 #pragma once

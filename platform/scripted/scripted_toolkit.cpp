@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted toolkit: the automation toolkit. Alerts and the host's prompt are answered from
 // QVN_ALERT_ANSWERS, the user actions come from QVN_ACTIONS, and once they are done the run ends
 // idle. Nothing is shown: the transcript, recorded around it, is all there is to see.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/console_line.h"
 
 #include "support/message_line.h"

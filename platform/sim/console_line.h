@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console log file holds one line per event. A logged text may end with a line feed, or carry
 // line feeds and other control bytes (a damaged payload header, say): the line keeps them visible
 // as escapes instead of breaking into several lines. The transcript keeps the text exactly.

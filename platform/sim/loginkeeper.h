@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated login-item manager. It understands exactly three scripts: whether a login item of
 // a name exists, the deletion of the login item of a name, and the registration of an application
 // bundle at the end of the list. Its list is DIR/login-items.json: [{"name": ..., "path": ...}].

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the simulated machine and the application bundle are.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/privileged_launch.h"
 
 #include <fcntl.h>

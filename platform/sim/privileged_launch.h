@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting one of the machine's tools as a real child process (child_launch.h): no shell, exactly
 // the given arguments, and a clean environment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated Halcyra host: HostServices over a machine directory (docs/machine-directory.md).
 // The hardware and host state come from DIR/machine.json, read once; fixed system paths resolve
 // under DIR/root; tools run as real child processes; every call with an effect is recorded in the

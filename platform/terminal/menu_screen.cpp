@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/menu_screen.h"
 
 #include <algorithm>

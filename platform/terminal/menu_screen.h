@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window with the menu under it, fitted to the terminal's rows. When everything fits, the
 // window is drawn whole above the menu. Otherwise the head (title and versions) stays at the top,
 // the menu at the bottom, and the instructions between them show one page at a time, with a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal the text toolkit talks to: the controlling terminal (/dev/tty), opened apart from
 // standard input and output, so that what the program reads from standard input stays its own.
 #pragma once

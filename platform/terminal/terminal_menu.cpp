@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal toolkit's window and menu: what the person reads between the alerts.
 #include "platform/automation/automation.h"
 #include "platform/terminal/terminal_toolkit.h"

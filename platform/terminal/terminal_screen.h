@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal toolkit draws: the window as a block of text, alerts, and numbered choices.
 // Every text passes through Printable, so a text can never send the terminal a control sequence.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text toolkit: the window drawn as text on the controlling terminal, alerts as a message with
 // numbered buttons, the window's controls as a short numbered menu. Choices are read from the
 // terminal, never from standard input, which stays the program's own (the restart's text prompt

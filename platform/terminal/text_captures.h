@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QVN_SCREENSHOTS=DIR in the terminal: the screen's text of every alert and of the window each time
 // it is drawn, numbered as the Qt toolkit numbers its pictures ("001-window.txt", "002-alert.txt",
 // ...), going on after the highest number already in the folder. Each file is written whole under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain-text layout for the terminal: word wrapping by display columns (a double-width character,
 // as in Japanese, takes two) and framed blocks.
 #pragma once

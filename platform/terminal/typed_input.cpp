@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/typed_input.h"
 
 #include "support/blank_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a line typed at the terminal means: a choice, by its number or letter key, or a page key.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared pieces of the acceptance checks: the updater's own texts and a few machine edits.
 
 Built on harness.py; every check still runs the real binaries on a fresh machine directory.

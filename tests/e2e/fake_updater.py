@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A stand-in for the updater in qvn-machine's own tests. Launch number n (counted over the machine's
 life in DIR/launches.log) does what entry n of the JSON list FAKE_LAUNCHES says, the last repeated:
   "login_item": true     registers its bundle as the only login item

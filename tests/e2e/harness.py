@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Journeys of the real binaries on a fresh simulated machine, read back from the transcript.
 
 A test makes a machine with `qvn-machine init` in a temporary folder, edits its machine.json, runs the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Acceptance of what the launch decides from the machine's firmware: the decision table, the
 last-flash report, the payload file's header and the controller version inventory."""
 import os

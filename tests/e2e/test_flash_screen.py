@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The flasher's screen at boot: the progress bar on a terminal (through a pseudo-terminal), the
 window on the offscreen platform (its screenshots), and the plain lines without a terminal; and
 qvn-machine's messages that say what to do."""

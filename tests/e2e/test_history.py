@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The machine's flash history across whole journeys: `qvn-machine history` (table and --json),
 the line `show` gives it, the history file itself and the journey report's copy."""
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Input from outside that must not break the programs: deeply nested JSON, paths that are not
 UTF-8, FIFOs in place of files, and values that would break a message's line."""
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A boot killed at each of its steps (QVN_TEST_CRASH_AT, honoured by qvn-machine for tests only):
 the next boot finishes it, the flasher runs once for the staging and its result is kept."""
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """`qvn-machine init` cut off at each of its steps (QVN_TEST_CRASH_AT) and at random moments: the
 folder holds either no machine.json or the whole machine, and the next init makes the whole machine
 and leaves no temporary file. The random seed is printed; QVN_KILL_SEED=N replays a run."""

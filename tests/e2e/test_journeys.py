@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Whole journeys of the updater on the simulated machine: stage, restart, flash, relaunch, report."""
 import os
 import signal

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Journeys killed at random moments, each followed by one more run that must complete the update.
 
 Each trial kills one thing of the journey `qvn-machine run` with QVN_ACTIONS=startUpdate: the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Acceptance of the launch: the window of an eligible machine, the environment clean-up, the
 bundle's name, and the refusal of unusable machines and automation answers."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The machine folder as a trust boundary: nothing outside it is written, truncated or removed
 through a link inside it, new files honour the umask, a bundle that holds the machine is refused,
 and string tables are only taken from plain language folders of the bundle, never from a FIFO."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """qvn-machine itself: its commands, the machine's tools, and the run loop with a stand-in updater."""
 import json
 import os

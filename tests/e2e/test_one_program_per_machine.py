@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """One program changes one machine at a time: the machine commands and the updater hold the machine
 folder's lock; a second program is refused at once with the holder's name (exit 2) or waits with
 --wait. Real concurrent processes, many trials with a printed seed."""

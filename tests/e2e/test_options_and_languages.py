@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Acceptance of the command-line options, the dialog preview and the shipped translations."""
 import gettext
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The journey report of `qvn-machine run --report OUT`: read back by parsing, and drawn by a real
 browser engine (headless Chromium) when one is installed."""
 import fcntl

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Acceptance of the launch-time requirements (OS version, machine model) and of the power check
 that the update button runs first."""
 import os

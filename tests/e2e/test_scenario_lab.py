@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """scripts/scenario-lab: every scenario of the table gets a card whose links resolve and whose
 thumbnail is a drawn picture, the page is drawn by a real browser engine (headless Chromium) when
 one is installed, a scenario that cannot run gets a red card, and the doc's commands are the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Signals while the restart's text prompt waits: an interrupt, a hangup or a termination request is a
 refusal (the staging is withdrawn, then the updater ends as the signal ends it; further signals wait
 until both steps of the withdrawal are done); once the restart has been accepted a signal changes
@@ -187,8 +188,12 @@ class WindowPromptTest(PromptSignalTest):
         self.addCleanup(process.kill)
         read_until(process.stdout, PROMPT_END)
         process.send_signal(signal.SIGTERM)
+        # The window hears the signal itself: the input stays open until the updater has ended.
+        process.wait(timeout=TIMEOUT)
+        errors = process.stderr.read().decode()
         t = self.finish(process, transcript)
-        self.assertEqual(process.returncode, -signal.SIGTERM)
+        self.assertEqual(process.returncode, -signal.SIGTERM, errors)
+        self.assertNotIn("QSocketNotifier", errors)
         self.assertEqual([e["args"] for e in execs_of(t, BOOTMARK)],
                          [bootmark_args(BUNDLE), ["-clear"]])
         self.assertIsNone(machine.boot_target())

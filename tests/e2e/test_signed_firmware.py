@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Signed firmware: the updater checks the payload's signature before it stages, and the flasher
 checks it again before it writes a byte. Every tampered payload of the table is refused at both
 places; a machine whose firmware holds no keys flashes as it always did."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Acceptance of the update button and the other user actions: power, administrator rights, the
 boot-target tool, the login item, the restart and its text fallback."""
 import json

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh fake machine and interface with one controller on it, for one test or one table row.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory host for unit tests of the core. Every call is recorded in order in the shared
 // journal; the machine's state is plain data that a test sets up before it runs the controller.
 // Handles are counted so that a test can check that every entry, service and snapshot was released.

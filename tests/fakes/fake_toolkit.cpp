@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/fakes/fake_toolkit.h"
 
 #include "platform/automation/recorded_interface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory GUI toolkit for unit tests of the core, driven by the automation layer as the real
 // toolkits are: alerts are answered by its answers (then 1), an answer naming a button the alert
 // does not show fails the run (status 3, one line on standard error), and the terminate request

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ordered record of everything the fake host and fake toolkit were asked to do, one line each
 // ("log: ...", "alert: ...", "release: 3", ...), so that a test can check the order of effects.
 #pragma once

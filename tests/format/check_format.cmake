@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a C++ source below ROOT differs from what clang-format makes of it (.clang-format).
 #
 #   cmake -DROOT=<source tree> -DCLANG_FORMAT=<clang-format> -P check_format.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looks texts up in a compiled catalogue through the C library, as the updater does.
 //
 // Usage: qvn-catalogue-lookup LOCALE_DIR DOMAIN

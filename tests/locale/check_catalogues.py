@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the gettext catalogues against the texts the code uses.
 
   check_catalogues.py sources --pot TEMPLATE PO...

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The catalogue checker reports each kind of fault, and only the faults there are."""
 
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of signed and tampered payloads that both checks (the updater's before staging, the
 // flasher's before writing) are tried on: each case a payload and its signature file in a folder,
 // the keys the machine trusts, and the words of why it is refused (none: it is trusted).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // New empty folders in the system's temporary folder, for the tests and the benchmarks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole files read and written by the tests, with the folders they need made on the way.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/qt/flash_window.h"
 
 #include <QAccessible>

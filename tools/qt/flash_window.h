@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flasher's screen as a window: dark, its content centred, the window centred on the screen
 // and never larger than it. It cannot be closed while the flash runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's one entry point: the flasher's screen as a window of its own application.
 #include "tools/flash_window_module.h"
 

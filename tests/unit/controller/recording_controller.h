@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shared controller whose dialogs are recorded instead of shown. Each showDialog call notes its
 // code and the detail code fGeneralError holds at that moment, also in the journal ("dialog: 0
 // 47"), so that a test sees what the user would read and in which order among the host's calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A controller whose requirement checks, privileged steps and restart are stand-ins that answer as
 // a test sets them and record each call in the journal ("call: Name"). Everything else is the
 // shared controller's own code.

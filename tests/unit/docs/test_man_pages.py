@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The manual pages qvn-machine(1) and qvn-updater-launch(1): groff and man render them without a
 warning, and each names every command and option that its program's help lists."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The installed application: a valid desktop entry and AppStream metainfo named by the
 application id, whose launcher runs the journey on the default machine, the icon at every size of
 the icon theme, every program and module stripped, and qvn-machine on PATH."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file of the core (support/, controller/, qvn/ below ROOT) includes anything but the
 # standard library, the two platform interface headers or the core's own headers, or when it includes
 # against the layers' one direction: qvn/ may include controller/ and support/, controller/ only

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file outside the core includes against its folder's rules (the core has
 # check_core_includes.cmake):
 #   tools/       never platform/sim/, qvn/ or controller/

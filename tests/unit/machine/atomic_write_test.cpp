@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A write replaces the file by renaming a new one over it, so a write that fails midway leaves
 // the old contents whole and no temporary behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/catalogue_languages.h"
 
 #include <gtest/gtest.h>

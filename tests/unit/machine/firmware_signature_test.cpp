@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/firmware_signature.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh machine directory in a temporary folder, made as a new machine is made (the tools are
 // stand-in scripts in FOLDER/machine-tools) and removed again with the folder at the end of a test.
 #pragma once

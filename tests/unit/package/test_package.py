@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Debian package as a distribution would take it: lintian finds no error and no warning or
 note that docs/packaging.md does not explain, the package holds what Debian wants of it, and
 the installed launcher runs the journey on a fresh machine with both the scripted toolkit and

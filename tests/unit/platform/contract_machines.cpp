@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/unit/platform/contract_machines.h"
 
 #include <gtest/gtest.h>

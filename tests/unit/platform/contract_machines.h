@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two machines set up the same way, one behind the in-memory fake host and one behind the simulated
 // host on a temporary machine directory, so that one test can hold both hosts to the same contract.
 // A test states the machine first and then asks for Host(); the simulated machine reads its files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The behaviour that the in-memory fake host and the simulated host both claim, held to one set of
 // cases: unit tests of the core may trust the fake only where it answers as the machine does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Corvallent1,1 machine with everything in place for a QVN launch, and a controller on it; plus
 // readers for what the controller did: the dialog codes it sent, its console lines without the
 // dialog lines, and the alerts.

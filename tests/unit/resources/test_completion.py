@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The bash completion of qvn-machine, called as bash calls it (COMP_WORDS, COMP_CWORD) in a folder
 with two machine folders and a file: what it puts in COMPREPLY."""
 import os

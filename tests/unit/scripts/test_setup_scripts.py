@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The setup scripts on a machine where nothing is installed yet: dpkg-query, apt-get, cmake and
 ctest are stand-ins on PATH that record what they are asked, so nothing is installed or built."""
 import os

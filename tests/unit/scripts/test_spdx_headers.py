@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """scripts/spdx-headers: every tracked source, script and build file of this checkout carries the
 licence line, and the script writes it in each file's comment syntax, once."""
 import os

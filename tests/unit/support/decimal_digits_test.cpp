@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/decimal_digits.h"
 
 #include <gtest/gtest.h>

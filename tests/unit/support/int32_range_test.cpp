@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/int32_range.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/last_repeats.h"
 
 #include <gtest/gtest.h>

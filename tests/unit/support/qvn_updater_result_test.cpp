@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/qvn_updater_result.h"
 
 #include <gtest/gtest.h>

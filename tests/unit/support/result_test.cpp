@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/result.h"
 
 #include <gtest/gtest.h>

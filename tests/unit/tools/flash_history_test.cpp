@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/flash_history.h"
 
 #include <gtest/gtest.h>

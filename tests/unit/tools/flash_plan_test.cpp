@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/flash_plan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flasher's progress line on a terminal: the full bar where there is room, a narrower bar and
 // then a shortened stage name where there is not, never as wide as the terminal.
 #include "tools/terminal_flash_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/automation/automation.h"
 
 #include <gtest/gtest.h>

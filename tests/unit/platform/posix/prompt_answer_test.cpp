@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/prompt_answer.h"
 
 #include <gtest/gtest.h>

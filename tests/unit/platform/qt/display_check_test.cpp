@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display check that lets the entry fall back from Qt: reachable displays, and the ones left
 // over from a session whose display has gone.
 #include "platform/qt/display_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds in the Qt toolkit's windows: the window, each alert, the about panel
 // and the flasher's window are walked through their accessibility interfaces. Every control that
 // takes focus has a name, no text holds invisible characters (addresses are read as written), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alerts of the Qt toolkit: the buttons each shape shows, the result of each, plain-text display,
 // and the automated answers with their screenshots.
 #include <gtest/gtest.h>

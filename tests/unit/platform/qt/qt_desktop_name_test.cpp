@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The updater's windows and the flasher's window give the desktop the application id, the name
 // of the installed desktop entry, so that it shows them with the entry's name and icon.
 #include <gtest/gtest.h>

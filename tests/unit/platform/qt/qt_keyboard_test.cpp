@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt toolkit from the keyboard: Tab walks the window's controls, each named and drawn
 // differently when focused; Restart and Quit have mnemonics of their own in every shipped
 // language; Ctrl+Q quits whatever the platform's own Quit key; Escape closes the about panel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts follow the updater's language: qtbase's catalogue is loaded for the language of
 // the updater's catalogue in use, and the print dialog speaks it.
 #include <gtest/gtest.h>

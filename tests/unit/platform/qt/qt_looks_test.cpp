@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the Qt toolkit looks around the system's texts: the application's icon in the alerts, the
 // prompt and the about panel; addresses kept whole when a text wraps; buttons as wide as their
 // titles; the about panel's texts clear of its edges.

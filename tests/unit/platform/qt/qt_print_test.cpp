@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing the instructions: how the content is placed on the pages in each pagination mode,
 // and printing to a PDF file without a dialog.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every top-level window of the Qt toolkit stays inside its screen's available area, frame and
 // all, whatever the screen's size and scale: the updater's window with its buttons, an alert with
 // a long address, the about panel and the flasher's window. CTest runs these tests on the default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the Qt toolkit tests inside one application object on the offscreen platform (with the
 // options it is given, such as a screen of another size), with the updater's catalogues bound.
 #include <gtest/gtest.h>

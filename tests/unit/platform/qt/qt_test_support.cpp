@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/unit/platform/qt/qt_test_support.h"
 
 #include <QAbstractButton>

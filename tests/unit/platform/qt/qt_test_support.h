@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the Qt toolkit tests: a transcript in a temporary folder read back as JSON
 // events, a toolkit on the fake host, and a person's hand for the modal alerts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaded interface of the Qt toolkit: the window as it first appears, its controls wired to
 // the controller, the transcript of what the controller does to it, and closing it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """scripts/dialog-gallery: every dialog of the preview, the window and the about panel, in every
 shipped language, side by side with the English text."""
 import glob

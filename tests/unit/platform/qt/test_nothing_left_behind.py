@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A whole run of the Qt toolkit's tests, death tests and all, leaves nothing in the temporary
 folder: every rig's folder is removed, also by the children that end the process."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real updater with the Qt toolkit on the offscreen platform.
 
 Each journey runs twice on fresh machines, once with the scripted toolkit and once with Qt, and the

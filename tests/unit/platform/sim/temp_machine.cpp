@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/unit/platform/sim/temp_machine.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh machine directory and bundle in a temporary folder, removed again at the end of a test,
 // with a SimHost on them that records into a transcript file of its own.
 #pragma once

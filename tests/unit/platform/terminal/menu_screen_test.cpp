@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and the menu fitted to the terminal's rows: whole when it fits, else a fixed head,
 // a page of instructions and the menu, filling the rows exactly.
 #include "platform/terminal/menu_screen.h"

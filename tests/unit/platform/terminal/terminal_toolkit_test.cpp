@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal toolkit over pipes in place of the terminal: what it draws, the choices it reads,
 // the end of the input, automation, and the menu's actions.
 #include "platform/terminal/terminal_toolkit.h"

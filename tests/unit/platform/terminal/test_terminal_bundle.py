@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real updater with the terminal toolkit, driven through a pseudo-terminal.
 
 The pseudo-terminal is the process's controlling terminal, where the menu and the alerts are read;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/text_captures.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text layout of the terminal toolkit: wrapping by display columns, and control characters kept
 // from the terminal.
 #include "platform/terminal/text_layout.h"
