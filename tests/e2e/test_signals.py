@@ -139,7 +139,10 @@ class SecondSignalTest(AcceptanceTest):
                 else:
                     process.send_signal(second)
                 t = self.finish(process, transcript)
-                self.assertEqual(process.returncode, -first, f"seed {seed}")
+                # It ends by the first signal. Two that wait together are taken lowest number
+                # first, so a hangup (1) that came with the interrupt (2) may be the one it ends by.
+                ending = [-first] + ([-signal.SIGHUP] if second == "job" else [])
+                self.assertIn(process.returncode, ending, f"seed {seed}")
                 self.assertEqual([e["args"] for e in execs_of(t, BOOTMARK)],
                                  [bootmark_args(BUNDLE), ["-clear"]], f"seed {seed}")
                 assertWithdrawn(self, machine)
