@@ -103,6 +103,9 @@ void QtToolkit::RunActionsFrom(std::size_t index) {
     case UserAction::kQuit:
       window.quitAction()->trigger();
       break;
+    case UserAction::kWithdrawUpdate:
+      window.withdrawAction()->trigger();
+      break;
   }
   const auto next = [this, index] { RunActionsFrom(index + 1); };
   // The about panel does not block; the next action waits until it is on screen.
@@ -110,6 +113,10 @@ void QtToolkit::RunActionsFrom(std::size_t index) {
     WhenPainted(*aboutPanel_, next);
   else
     QTimer::singleShot(0, application_.get(), next);
+}
+
+void QtToolkit::SetStagedUpdateStatus(const std::string& status, bool canWithdraw) {
+  interface_->window.showStagedStatus(QString::fromStdString(status), canWithdraw);
 }
 
 void QtToolkit::RequestTerminate() {
