@@ -13,7 +13,7 @@ constexpr const char* kRemoteUseHint =
     "Run the executable in the Contents/Halcyra folder with '-h' option to learn about running "
     "remotely.";
 constexpr const char* kStagedStatus =
-    "An update is staged: it will be written at the next restart.";
+    TextKey("An update is staged: it will be written at the next restart.");
 
 // The version entry of the plain information table, read anew on every call.
 std::optional<std::string> PlainVersion(HostServices& host) {

@@ -6,11 +6,11 @@ namespace qvn {
 namespace {
 
 constexpr const char* kRightsRefused =
-    "The update stays staged: administrator rights are needed to withdraw it.";
+    TextKey("The update stays staged: administrator rights are needed to withdraw it.");
 constexpr const char* kNotWithdrawn =
-    "The staged update could not be withdrawn: it will run at the next restart.";
+    TextKey("The staged update could not be withdrawn: it will run at the next restart.");
 constexpr const char* kWithdrawn =
-    "The staged update was withdrawn: nothing will be written at the next restart.";
+    TextKey("The staged update was withdrawn: nothing will be written at the next restart.");
 
 }  // namespace
 
