@@ -13,7 +13,8 @@ void TerminalToolkit::RunMenu() {
                                   {Tr("About"), "About"},
                                   {Tr("Quit"), "Quit"}};
     // Offered only while a staged update can be withdrawn; the other choices keep their numbers.
-    if (canWithdraw_) titles.insert(titles.end() - 1, {Tr("Withdraw Update"), "Withdraw Update"});
+    if (canWithdraw_)
+      titles.insert(titles.end() - 1, Choice(Tr("Withdraw Update"), "Withdraw Update"));
     const std::optional<std::size_t> choice = MenuChoice(titles);
     if (!choice) {
       // The person has left the terminal: as if the window were closed.
