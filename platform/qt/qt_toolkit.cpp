@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,8 +116,13 @@ void QtToolkit::RunActionsFrom(std::size_t index) {
     QTimer::singleShot(0, application_.get(), next);
 }
 
+// A change of the status while the window is shown is a new picture of the window.
 void QtToolkit::SetStagedUpdateStatus(const std::string& status, bool canWithdraw) {
-  interface_->window.showStagedStatus(QString::fromStdString(status), canWithdraw);
+  UpdaterWindow& window = interface_->window;
+  window.showStagedStatus(QString::fromStdString(status), canWithdraw);
+  if (!window.isVisible() || !screenshots_.Enabled()) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  screenshots_.Take(window, "window");
 }
 
 void QtToolkit::RequestTerminate() {
