@@ -16,9 +16,9 @@ NOT_WITHDRAWN = "The staged update could not be withdrawn: it will run at the ne
 
 class WithdrawTest(harness.JourneyTest):
 
-    def staged_machine(self):
+    def staged_machine(self, name="machine"):
         """A machine whose restart event failed after the staging: the update waits for a boot."""
-        machine = self.new_machine()
+        machine = self.new_machine(name=name)
         machine.set("system_event_status", 12)
         first = machine.run_updater(actions="startUpdate")
         self.assertIsNotNone(machine.boot_target(), first)
@@ -75,6 +75,25 @@ class WithdrawTest(harness.JourneyTest):
         self.assertTrue(result.transcript.has_log("Status 0x3 returned from CallAEWP bootmark -clear"),
                         result.transcript.logs())
         self.assertStillStaged(machine, result)
+
+    def test_a_boot_target_that_is_no_regular_file_is_not_a_staging(self):
+        """A link or a FIFO in the boot target's place is not what bootmark writes: the launch goes
+        on as when nothing is staged, and the login item goes."""
+        for kind in ("link", "fifo"):
+            with self.subTest(kind=kind):
+                machine = self.staged_machine(name=kind)
+                target = machine.file("boot-target.json")
+                if kind == "link":
+                    os.rename(target, target + ".elsewhere")
+                    os.symlink(target + ".elsewhere", target)
+                else:
+                    os.remove(target)
+                    os.mkfifo(target)
+                result = machine.run_updater(actions="withdrawUpdate")
+                self.assertEqual(result.returncode, 0, result)
+                self.assertEqual(self.statuses(result), [])
+                self.assertEqual(self.clearings(result), [])
+                self.assertEqual(machine.login_items(), [])
 
     def test_nothing_staged_offers_nothing(self):
         """A fresh machine, and the relaunch after the restart that flashed (its login item alone)."""
