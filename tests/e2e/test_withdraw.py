@@ -1,5 +1,6 @@
 """A staged update found by the updater at launch, before the machine restarted: the window says so
 and offers to withdraw it, and withdrawing it leaves nothing for the next boot."""
+import json
 import os
 import shutil
 import stat
@@ -51,6 +52,16 @@ class WithdrawTest(harness.JourneyTest):
         self.assertEqual(rebooted.returncode, 0, rebooted.stderr)
         self.assertEqual(machine.qvn_version(), "1.23f17")
         self.assertIsNone(machine.flash_record())
+
+    def test_the_report_names_the_withdrawal(self):
+        machine = self.staged_machine()
+        report = os.path.join(self.workdir, "report")
+        result = machine.run(args=["--report", report], actions="withdrawUpdate")
+        self.assertEqual(result.returncode, 0, result)
+        with open(os.path.join(report, "report.json"), encoding="utf-8") as f:
+            summary = json.load(f)["summary"]
+        self.assertEqual(summary, "stopped at 1.23f17 after 1 launch and 0 boots: "
+                                  "the person withdrew the staged update; nothing is staged")
 
     def test_refused_rights_leave_the_staging(self):
         machine = self.staged_machine()
