@@ -74,6 +74,7 @@ class CommonUpdaterController : public ApplicationDelegate {
   virtual bool IsRunningRemotely();
   virtual bool IsShutDownNeeded();
   void showAboutBox(Sender sender) override;
+  void withdrawUpdate(Sender sender) override;
   virtual void DoHardShutDown();
   virtual void DoVEShutDown();
   virtual bool WaitForCompletion(std::int32_t& Status);
@@ -99,6 +100,9 @@ class CommonUpdaterController : public ApplicationDelegate {
   // item. Answers whether the boot target is cleared.
   bool WithdrawStaging();
   bool ClearBootTarget();
+
+  // Whether this updater's update was found staged at launch and has not been withdrawn since.
+  bool updateStaged_ = false;
 
   HostServices& host_;
   GuiToolkit& toolkit_;

@@ -13,6 +13,8 @@ constexpr const char* kUnknownVersion = "unknown";
 constexpr const char* kRemoteUseHint =
     "Run the executable in the Contents/Halcyra folder with '-h' option to learn about running "
     "remotely.";
+constexpr const char* kStagedStatus =
+    TextKey("An update is staged: it will be written at the next restart.");
 
 // The version entry of the plain information table, read anew on every call.
 std::optional<std::string> PlainVersion(HostServices& host) {
@@ -36,7 +38,10 @@ void CommonUpdaterController::applicationDidFinishLaunching(const Notification&)
   if (const std::optional<std::string> version = PlainVersion(host_))
     window_->SetTitle(window_->Title() + " " + *version);
 
-  RemoveLoginItems();
+  // Asked before the login items go: the staging's login item is one of them. A staged update
+  // keeps its login item until it is withdrawn, so that the restart that flashes it reports.
+  updateStaged_ = host_.OwnUpdateStaged();
+  if (!updateStaged_) RemoveLoginItems();
 
   if (const std::optional<std::string> tmpdir = host_.GetEnvironment("TMPDIR")) {
     Log("TMPDIR is set to '%@', unsetting it.", {*tmpdir});
@@ -60,6 +65,7 @@ void CommonUpdaterController::applicationDidFinishLaunching(const Notification&)
     startUpdate(this);
     return;
   }
+  if (updateStaged_) toolkit_.SetStagedUpdateStatus(Loc(kStagedStatus), true);
   window_->Center();
   window_->MakeKeyAndOrderFront(this);
 }

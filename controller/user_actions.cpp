@@ -12,7 +12,8 @@ void CommonUpdaterController::startUpdate(Sender) {
   }
   if (!GetRootAccess()) return;
   if (!callBootmark(nullptr)) RequestTerminate();
-  if (!fbRemoteOnly) AddLoginItem();
+  // A staging found at launch kept its login item; a second one would start the updater twice.
+  if (!fbRemoteOnly && !updateStaged_) AddLoginItem();
   // From here on a terminate request ends the process without the quit confirmation.
   fbStartedUpdate = true;
   DoVEShutDown();

@@ -102,6 +102,9 @@ class ApplicationDelegate {
   virtual void cancel(Sender sender) = 0;
   virtual void print(Sender sender) = 0;
   virtual void showAboutBox(Sender sender) = 0;
+  // The window's "Withdraw Update" entry, offered only while an update of this updater's is
+  // staged for the next restart.
+  virtual void withdrawUpdate(Sender) {}
 };
 
 using DelegateFactory = std::function<std::unique_ptr<ApplicationDelegate>(const InterfaceRefs&)>;
@@ -126,6 +129,11 @@ class GuiToolkit {
 
   // Opens the address with the user's default handler; answers false when it makes no valid URL.
   virtual bool OpenURL(const std::string& address) = 0;
+
+  // The window's status line about a staged update, and whether the window offers "Withdraw
+  // Update" (the delegate's withdrawUpdate). Never called while nothing is staged: the window then
+  // has neither.
+  virtual void SetStagedUpdateStatus(const std::string& status, bool canWithdraw) = 0;
 };
 
 }  // namespace qvn

@@ -148,6 +148,9 @@ class HostServices {
   // malformed, made by a key the machine's firmware does not trust, or does not match its bytes.
   // nullopt when it may be staged, and always on a machine whose firmware holds no keys.
   virtual std::optional<std::string> FirmwarePayloadProblem(const std::string& path) = 0;
+  // Whether this bundle's update is staged and the machine has not restarted since: the boot
+  // target is set and a login item starts this bundle. Only looks; records nothing.
+  virtual bool OwnUpdateStaged() = 0;
 
   // Process, environment and standard streams.
   virtual std::vector<std::string> Arguments() = 0;  // every argument, the program's path first

@@ -30,6 +30,8 @@ inline constexpr const char* kTerminate = "terminate";
 inline constexpr const char* kWillTerminate = "will-terminate";
 inline constexpr const char* kExit = "exit";
 inline constexpr const char* kIdle = "idle";
+// the window's status line about a staged update, with whether it offers the withdrawal
+inline constexpr const char* kStagedStatus = "staged-status";
 }  // namespace ev
 
 namespace field {
@@ -52,6 +54,7 @@ inline constexpr const char* kStatus = "status";
 inline constexpr const char* kCall = "call";
 inline constexpr const char* kPid = "pid";
 inline constexpr const char* kAnswer = "answer";
+inline constexpr const char* kWithdraw = "withdraw";
 }  // namespace field
 
 // The calls an auth event names.

@@ -109,20 +109,24 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
   if (name == ev::kAlert) return std::pair{AlertEntry(event), std::string("alert")};
   if (name == ev::kShow) return std::pair{Plain("window", "The window"), "window"};
   if (name == ev::kAbout) return std::pair{Plain("about", "The about panel"), "about"};
+  if (name == ev::kStagedStatus)
+    return std::pair{Plain("status", Text(event, field::kText)), std::string()};
   if (name == ev::kAuth && Text(event, field::kCall) == transcript::auth_call::kPrompt)
     return std::pair{Plain("prompt", "The administrator prompt"), "prompt"};
   return std::nullopt;
 }
 
 // What the person refused, as the events show it: the updater withdraws its staging
-// (`bootmark -clear`) only when the restart is declined; -60006 and -60005 are the administrator
+// (`bootmark -clear`) when the restart is declined, or from the window when it found the update
+// staged at launch (stagedShown: the launch said so); -60006 and -60005 are the administrator
 // prompt's cancel and denial.
-std::string RefusalOf(const nlohmann::json& event) {
+std::string RefusalOf(const nlohmann::json& event, bool stagedShown) {
   const auto args = event.find(field::kArgs);
   if (Text(event, field::kEv) == ev::kExec &&
       fs::path(Text(event, field::kPath)).filename() == "bootmark" && args != event.end() &&
       *args == nlohmann::json::array({"-clear"}))
-    return "the person declined the restart";
+    return stagedShown ? "the person withdrew the staged update"
+                       : "the person declined the restart";
   if (Text(event, field::kEv) != ev::kAuth ||
       Text(event, field::kCall) != transcript::auth_call::kObtain)
     return "";
@@ -292,8 +296,11 @@ Status JourneyRecorder::BeginBoot(const std::string& title) {
 void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> pictures) {
   std::map<std::string, std::deque<fs::path>> byKind;
   for (const auto& picture : pictures) byKind[PictureKind(picture)].push_back(picture);
+  bool stagedShown = false;
   for (const auto& event : ReadEvents(transcript_, transcriptOffset_)) {
-    if (const std::string refusal = RefusalOf(event); !refusal.empty()) step.refusal = refusal;
+    stagedShown = stagedShown || Text(event, field::kEv) == ev::kStagedStatus;
+    if (const std::string refusal = RefusalOf(event, stagedShown); !refusal.empty())
+      step.refusal = refusal;
     auto entry = EntryOf(event);
     if (!entry) continue;
     auto& queue = byKind[entry->second];

@@ -38,11 +38,13 @@ constexpr std::array<Named<std::int32_t>, 6> kAnswerNames{{{"1", kAlertDefault},
                                                            {"alternate", kAlertAlternate},
                                                            {"other", kAlertOther}}};
 
-constexpr std::array<Named<UserAction>, 5> kActionNames{{{"startUpdate", UserAction::kStartUpdate},
-                                                         {"cancel", UserAction::kCancel},
-                                                         {"print", UserAction::kPrint},
-                                                         {"about", UserAction::kAbout},
-                                                         {"quit", UserAction::kQuit}}};
+constexpr std::array<Named<UserAction>, 6> kActionNames{
+    {{"startUpdate", UserAction::kStartUpdate},
+     {"cancel", UserAction::kCancel},
+     {"print", UserAction::kPrint},
+     {"about", UserAction::kAbout},
+     {"quit", UserAction::kQuit},
+     {"withdrawUpdate", UserAction::kWithdrawUpdate}}};
 
 // The comma-separated items of text; the empty (or blank) text has none.
 std::vector<std::string_view> Items(std::string_view text) {
@@ -215,6 +217,8 @@ void Automation::RunAction(UserAction action, ApplicationDelegate& delegate,
       return delegate.showAboutBox(sender);
     case UserAction::kQuit:
       return application.Terminate(sender);
+    case UserAction::kWithdrawUpdate:
+      return delegate.withdrawUpdate(sender);
   }
 }
 

@@ -24,11 +24,12 @@ namespace qvn {
 
 class Transcript;
 
-enum class UserAction { kStartUpdate, kCancel, kPrint, kAbout, kQuit };
+enum class UserAction { kStartUpdate, kCancel, kPrint, kAbout, kQuit, kWithdrawUpdate };
 
 // "1", "0", "-1", "default", "alternate", "other", comma-separated; the empty text is no answers.
 Result<std::vector<std::int32_t>> ParseAlertAnswers(std::string_view text);
-// "startUpdate", "cancel", "print", "about", "quit", comma-separated; the empty text is no actions.
+// "startUpdate", "cancel", "print", "about", "quit", "withdrawUpdate", comma-separated; the empty
+// text is no actions.
 Result<std::vector<UserAction>> ParseUserActions(std::string_view text);
 std::string_view UserActionName(UserAction action);
 

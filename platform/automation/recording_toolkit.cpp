@@ -38,4 +38,9 @@ bool RecordingToolkit::OpenURL(const std::string& address) {
   return valid;
 }
 
+void RecordingToolkit::SetStagedUpdateStatus(const std::string& status, bool canWithdraw) {
+  transcript_.StagedStatus(status, canWithdraw);
+  drawing_.SetStagedUpdateStatus(status, canWithdraw);
+}
+
 }  // namespace qvn

@@ -33,6 +33,7 @@ class RecordingToolkit : public PlatformToolkit {
   void SetSharedPrintInfo(const PrintInfo& info) override { drawing_.SetSharedPrintInfo(info); }
   // The drawing toolkit is asked to open only an address that MakesUrl accepts.
   bool OpenURL(const std::string& address) override;
+  void SetStagedUpdateStatus(const std::string& status, bool canWithdraw) override;
   // The host's prompt is the host's to record.
   bool PromptForRight(const std::string& message, const std::string& informative) override {
     return drawing_.PromptForRight(message, informative);

@@ -127,6 +127,11 @@ void Transcript::OpenUrl(std::string_view url, bool valid) {
   WriteLine(Line({{field::kEv, ev::kOpenUrl}, {field::kUrl, Str(url)}, {field::kValid, valid}}));
 }
 
+void Transcript::StagedStatus(std::string_view text, bool withdraw) {
+  WriteLine(Line(
+      {{field::kEv, ev::kStagedStatus}, {field::kText, Str(text)}, {field::kWithdraw, withdraw}}));
+}
+
 void Transcript::Remove(std::string_view path) {
   WriteLine(Line({{field::kEv, ev::kRemove}, {field::kPath, Str(path)}}));
 }

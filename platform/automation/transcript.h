@@ -56,6 +56,7 @@ class Transcript {
   void WillTerminate();
   void Exit(int status);
   void Idle();
+  void StagedStatus(std::string_view text, bool withdraw);
 
  private:
   void WriteLine(const std::string& line);

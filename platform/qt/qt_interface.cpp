@@ -78,6 +78,9 @@ void QtInterface::Connect(ApplicationDelegate& delegate) {
   QAction* quitItem = window.quitAction();
   QObject::connect(quitItem, &QAction::triggered,
                    [this, quitItem] { application.Terminate(quitItem); });
+  QAction* withdraw = window.withdrawAction();
+  QObject::connect(withdraw, &QAction::triggered,
+                   [target, withdraw] { target->withdrawUpdate(withdraw); });
   window.setCloseRequestHandler([this] { application.Terminate(&window); });
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,6 +108,9 @@ void QtToolkit::RunActionsFrom(std::size_t index) {
     case UserAction::kQuit:
       window.quitAction()->trigger();
       break;
+    case UserAction::kWithdrawUpdate:
+      window.withdrawAction()->trigger();
+      break;
   }
   const auto next = [this, index] { RunActionsFrom(index + 1); };
   // The about panel does not block; the next action waits until it is on screen.
@@ -114,6 +118,15 @@ void QtToolkit::RunActionsFrom(std::size_t index) {
     WhenPainted(*aboutPanel_, next);
   else
     QTimer::singleShot(0, application_.get(), next);
+}
+
+// A change of the status while the window is shown is a new picture of the window.
+void QtToolkit::SetStagedUpdateStatus(const std::string& status, bool canWithdraw) {
+  UpdaterWindow& window = interface_->window;
+  window.showStagedStatus(QString::fromStdString(status), canWithdraw);
+  if (!window.isVisible() || !screenshots_.Enabled()) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  screenshots_.Take(window, "window");
 }
 
 void QtToolkit::RequestTerminate() {

@@ -50,6 +50,7 @@ class QtToolkit : public PlatformToolkit {
   PrintInfo SharedPrintInfo() override { return printInfo_; }
   void SetSharedPrintInfo(const PrintInfo& info) override { printInfo_ = info; }
   bool OpenURL(const std::string& address) override;
+  void SetStagedUpdateStatus(const std::string& status, bool canWithdraw) override;
   bool PromptForRight(const std::string& message, const std::string& informative) override;
   std::optional<posix::PromptAnswer> AnswerTextPrompt(
       const std::string& prompt, std::size_t maxLength,

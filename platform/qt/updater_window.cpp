@@ -63,6 +63,10 @@ UpdaterWindow::UpdaterWindow() {
   layout->setContentsMargins(18, 16, 18, 14);
   layout->setSpacing(12);
   layout->addWidget(makeVersionGrid());
+  stagedStatus_ = PlainLabel();
+  stagedStatus_->setWordWrap(true);
+  stagedStatus_->setHidden(true);
+  layout->addWidget(stagedStatus_);
   layout->addWidget(makeInstructions(), 1);
   layout->addWidget(makeButtons());
   setCentralWidget(central);
@@ -135,6 +139,8 @@ void UpdaterWindow::makeMenus() {
   QMenu* file = menuBar()->addMenu(Tr("&File"));
   printAction_ = file->addAction(Tr("&Print..."));
   printAction_->setShortcut(QKeySequence::Print);
+  withdrawAction_ = file->addAction(Tr("&Withdraw Update"));
+  withdrawAction_->setVisible(false);
   file->addSeparator();
   quitAction_ = file->addAction(Tr("&Quit"));
   // The platform's Quit key where it has one, and Ctrl+Q everywhere.
@@ -147,6 +153,12 @@ void UpdaterWindow::makeMenus() {
   QMenu* help = menuBar()->addMenu(Tr("&Help"));
   aboutAction_ = help->addAction(Tr("&About QVN Firmware Update"));
   aboutAction_->setMenuRole(QAction::AboutRole);
+}
+
+void UpdaterWindow::showStagedStatus(const QString& status, bool canWithdraw) {
+  stagedStatus_->setText(status);
+  stagedStatus_->setHidden(false);
+  withdrawAction_->setVisible(canWithdraw);
 }
 
 void UpdaterWindow::closeEvent(QCloseEvent* event) {

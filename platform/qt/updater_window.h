@@ -31,6 +31,12 @@ class UpdaterWindow : public QMainWindow {
   QAction* printAction() const { return printAction_; }
   QAction* aboutAction() const { return aboutAction_; }
   QAction* quitAction() const { return quitAction_; }
+  QAction* withdrawAction() const { return withdrawAction_; }
+  QLabel* stagedStatus() const { return stagedStatus_; }
+
+  // The status line about a staged update and the File menu's Withdraw Update entry; until the
+  // first call the window shows neither.
+  void showStagedStatus(const QString& status, bool canWithdraw);
 
   // Called instead of closing when the window manager (or close()) asks the window to close; the
   // window stays open unless the handler ends the process.
@@ -58,6 +64,8 @@ class UpdaterWindow : public QMainWindow {
   QAction* printAction_ = nullptr;
   QAction* aboutAction_ = nullptr;
   QAction* quitAction_ = nullptr;
+  QAction* withdrawAction_ = nullptr;
+  QLabel* stagedStatus_ = nullptr;
   std::function<void()> onCloseRequest_;
 };
 

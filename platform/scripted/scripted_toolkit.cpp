@@ -36,6 +36,9 @@ class ScriptedToolkit : public PlatformToolkit {
   // Asked only for an address that makes a URL; there is nothing to open it with.
   bool OpenURL(const std::string&) override { return true; }
 
+  // Nothing is shown; the transcript records the status.
+  void SetStagedUpdateStatus(const std::string&, bool) override {}
+
   bool PromptForRight(const std::string&, const std::string&) override {
     return automation_.AnswerPrompt();
   }

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <system_error>
 
 #include "machine/atomic_file.h"
 #include "machine/beneath.h"
@@ -18,6 +20,7 @@
 #include "machine/file_text.h"
 #include "machine/firmware_signature.h"
 #include "machine/in_place_file.h"
+#include "machine/login_item_list.h"
 #include "machine/machine_layout.h"
 #include "machine/machine_lock.h"
 #include "machine/machine_setup.h"
@@ -369,6 +372,20 @@ std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::strin
 std::optional<std::string> SimHost::FirmwarePayloadProblem(const std::string& path) {
   if (!config_.firmwareKeys) return std::nullopt;
   return machine::FirmwareSignatureProblem(Resolve(path), *config_.firmwareKeys);
+}
+
+// The boot clears the boot target, so a login item alone is the relaunch after the restart. A
+// boot target that is a link or no regular file is not the staging bootmark writes.
+bool SimHost::OwnUpdateStaged() {
+  std::error_code error;
+  const auto target =
+      std::filesystem::symlink_status(machineDir_ / machine::kBootTargetFileName, error);
+  if (error || !std::filesystem::is_regular_file(target)) return false;
+  const auto items = machine::ReadLoginItems(machineDir_ / machine::kLoginItemsFileName);
+  if (!items) return false;
+  const std::string bundle = bundlePath_.string();
+  return std::any_of(items->begin(), items->end(),
+                     [&bundle](const machine::LoginItem& item) { return item.path == bundle; });
 }
 
 // Process, environment and standard streams.

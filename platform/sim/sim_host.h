@@ -84,6 +84,7 @@ class SimHost : public HostServices {
   std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
                                                          std::size_t maxLength) override;
   std::optional<std::string> FirmwarePayloadProblem(const std::string& path) override;
+  bool OwnUpdateStaged() override;
   std::string FileSystemRepresentation(const std::string& path) override { return path; }
 
   std::vector<std::string> Arguments() override { return arguments_; }

@@ -8,32 +8,38 @@
 
 namespace qvn::terminal {
 void TerminalToolkit::RunMenu() {
-  const std::vector<Choice> titles = {{Tr("Restart"), "Restart"},
-                                      {Tr("Print"), "Print"},
-                                      {Tr("About"), "About"},
-                                      {Tr("Quit"), "Quit"}};
   for (;;) {
+    std::vector<Choice> titles = {{Tr("Restart"), "Restart"},
+                                  {Tr("Print"), "Print"},
+                                  {Tr("About"), "About"},
+                                  {Tr("Quit"), "Quit"}};
+    // Offered only while a staged update can be withdrawn; the other choices keep their numbers.
+    if (canWithdraw_)
+      titles.insert(titles.end() - 1, Choice(Tr("Withdraw Update"), "Withdraw Update"));
     const std::optional<std::size_t> choice = MenuChoice(titles);
     if (!choice) {
       // The person has left the terminal: as if the window were closed.
       RequestTerminate();
       context_.automation.GoIdle();
     }
-    switch (*choice) {
-      case 0:
-        delegate_->startUpdate(&updateButton);
-        break;
-      case 1:
-        delegate_->print(&window);
-        break;
-      case 2:
-        delegate_->showAboutBox(&window);
-        break;
-      default:
-        delegate_->cancel(&window);
-        break;
-    }
+    const std::string& chosen = titles[*choice].english;
+    if (chosen == "Restart")
+      delegate_->startUpdate(&updateButton);
+    else if (chosen == "Print")
+      delegate_->print(&window);
+    else if (chosen == "About")
+      delegate_->showAboutBox(&window);
+    else if (chosen == "Withdraw Update")
+      delegate_->withdrawUpdate(&window);
+    else
+      delegate_->cancel(&window);
   }
+}
+
+void TerminalToolkit::SetStagedUpdateStatus(const std::string& status, bool canWithdraw) {
+  stagedStatus_ = status;
+  canWithdraw_ = canWithdraw;
+  windowChanged_ = true;
 }
 
 MenuScreen TerminalToolkit::Menu(const std::vector<Choice>& titles, const std::string& note) const {
@@ -42,7 +48,8 @@ MenuScreen TerminalToolkit::Menu(const std::vector<Choice>& titles, const std::s
                     {{Tr("Current QVN version:"), currentVersion.text, currentVersion.hidden},
                      {Tr("New QVN version:"), newVersion.text, newVersion.hidden},
                      {slaveVersionCaption.hidden ? std::string() : slaveVersionCaption.text,
-                      slaveVersion.text, slaveVersion.hidden && slaveVersionCaption.hidden}},
+                      slaveVersion.text, slaveVersion.hidden && slaveVersionCaption.hidden},
+                     {std::string(), stagedStatus_.value_or(std::string()), !stagedStatus_}},
                     instructions.text},
       titles,
       note,

@@ -87,6 +87,8 @@ class TerminalToolkit : public PlatformToolkit {
   void SetSharedPrintInfo(const PrintInfo& info) override { printInfo_ = info; }
   bool OpenURL(const std::string& address) override;
   bool PromptForRight(const std::string& message, const std::string& informative) override;
+  // The status line goes under the versions; Withdraw Update joins the menu before Quit.
+  void SetStagedUpdateStatus(const std::string& status, bool canWithdraw) override;
 
   // The interface, as loading it connects it.
   InterfaceRefs Refs();
@@ -134,6 +136,8 @@ class TerminalToolkit : public PlatformToolkit {
   bool windowChanged_ = false;  // since the window was last drawn
   std::size_t firstLine_ = 0;   // the instructions' first line shown when they are paged
   bool menuShown_ = false;
+  std::optional<std::string> stagedStatus_;  // none: nothing staged, no line
+  bool canWithdraw_ = false;
 };
 
 }  // namespace qvn::terminal

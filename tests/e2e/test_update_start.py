@@ -387,7 +387,9 @@ class LoginItemTest(AcceptanceTest):
         self.assertEqual([e["args"] for e in execs_of(first.transcript, BOOTMARK)],
                          [bootmark_args(bundle)])
         self.assertEqual(machine.login_items(), [{"name": odd_name, "path": bundle}])
-        # The next launch finds that item by the bundle's name less ".bnd" and deletes it.
+        # The launch after the restart finds that item by the bundle's name less ".bnd" and deletes
+        # it (before the restart the item belongs to the staged update and stays).
+        self.assertEqual(machine.reboot().returncode, 0)
         second = machine.run_updater(bundle=bundle)
         deletions = [e["text"] for e in second.transcript.of("script")
                      if "delete login item" in e["text"]]

@@ -271,6 +271,11 @@ std::optional<std::vector<std::uint8_t>> FakeHost::ReadFileStart(const std::stri
                                    contents.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
+bool FakeHost::OwnUpdateStaged() {
+  return bootTargetSet && std::find(loginItems.begin(), loginItems.end(),
+                                    sim::LoginItemName(bundlePath)) != loginItems.end();
+}
+
 std::optional<std::string> FakeHost::FirmwarePayloadProblem(const std::string& path) {
   const auto found = payloadProblems.find(path);
   if (found == payloadProblems.end()) return std::nullopt;

@@ -58,6 +58,8 @@ class FakeHost : public HostServices {
   // understands the same three scripts as the simulated machine's.
   std::vector<std::string> loginItems;
   bool loginkeeperRunning = true;
+  // Whether the boot target is set: with this bundle's login item, the update is staged.
+  bool bootTargetSet = false;
   std::map<std::string, ScriptResult> scriptResults;  // fixed answers by exact script text
   std::optional<BundleInfoTable> plainInfo =
       BundleInfoTable{"QVN Firmware Update", "QVN Firmware Update", "1.0"};
@@ -125,6 +127,7 @@ class FakeHost : public HostServices {
   std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
                                                          std::size_t maxLength) override;
   std::optional<std::string> FirmwarePayloadProblem(const std::string& path) override;
+  bool OwnUpdateStaged() override;
   std::string FileSystemRepresentation(const std::string& path) override { return path; }
 
   std::vector<std::string> Arguments() override { return arguments; }

@@ -135,4 +135,10 @@ bool FakeToolkit::OpenURL(const std::string& address) {
   return MakesUrl(address);
 }
 
+void FakeToolkit::SetStagedUpdateStatus(const std::string& status, bool canWithdraw) {
+  stagedStatus = status;
+  withdrawOffered = canWithdraw;
+  journal_.Add("staged-status: " + status + (canWithdraw ? " [withdraw]" : ""));
+}
+
 }  // namespace qvn::testing

@@ -124,6 +124,11 @@ class FakeToolkit : public GuiToolkit {
   PrintInfo SharedPrintInfo() override { return printInfo; }
   void SetSharedPrintInfo(const PrintInfo& info) override { printInfo = info; }
   bool OpenURL(const std::string& address) override;
+  void SetStagedUpdateStatus(const std::string& status, bool canWithdraw) override;
+
+  // The window's staged-update status line (nullopt: none shown) and its Withdraw Update entry.
+  std::optional<std::string> stagedStatus;
+  bool withdrawOffered = false;
 
  private:
   Journal& journal_;

@@ -24,6 +24,7 @@ class StubController : public CommonUpdaterController {
   std::optional<std::string> firmwareFile;  // what loadFirmwareFile sets
   bool pluggedIn = true;
   bool rootAccess = true;
+  bool hostRootAccess = false;  // GetRootAccess asks the host, as the shared controller does
   bool bootmarkSucceeds = true;
   bool shutDownNeeded = false;
   bool stubPreview = false;  // showAllDialogs only records the call (and loads the firmware file)
@@ -52,7 +53,10 @@ class StubController : public CommonUpdaterController {
     if (firmwareFile) fFirmwareFileName = firmwareFile;
   }
   bool VerifyPluggedIn() override { return Answer("VerifyPluggedIn", pluggedIn); }
-  bool GetRootAccess() override { return Answer("GetRootAccess", rootAccess); }
+  bool GetRootAccess() override {
+    if (hostRootAccess) return CommonUpdaterController::GetRootAccess();
+    return Answer("GetRootAccess", rootAccess);
+  }
   bool callBootmark(const ArgumentVector* Args) override {
     Record(Args == nullptr ? "callBootmark without arguments" : "callBootmark with arguments");
     return bootmarkSucceeds;

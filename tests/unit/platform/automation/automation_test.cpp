@@ -49,7 +49,7 @@ TEST(UserActions, Parsing) {
   };
   EXPECT_EQ(refusal("startupdate"),
             "QVN_ACTIONS: \"startupdate\" is not a user action (startUpdate, cancel, "
-            "print, about, quit)");
+            "print, about, quit, withdrawUpdate)");
   EXPECT_TRUE(refusal("quit,,quit").starts_with("QVN_ACTIONS: "));
   // The refusal stays one line whatever the item holds.
   EXPECT_TRUE(refusal("quit\n,about").starts_with("QVN_ACTIONS: \"quit\\n\" is not"));

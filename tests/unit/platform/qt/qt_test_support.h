@@ -47,6 +47,7 @@ class RecordingDelegate : public ApplicationDelegate {
   void cancel(Sender) override { calls.push_back("cancel"); }
   void print(Sender) override { calls.push_back("print"); }
   void showAboutBox(Sender) override { calls.push_back("showAboutBox"); }
+  void withdrawUpdate(Sender) override { calls.push_back("withdrawUpdate"); }
 
   std::vector<std::string> calls;
   unsigned terminateAnswer = kTerminateCancel;

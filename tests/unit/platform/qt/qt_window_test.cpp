@@ -88,6 +88,31 @@ TEST(QtWindowTest, ControlsAndMenuItemsSendTheirActions) {
                                       "shouldTerminate", "cancel", "startUpdate"}));
 }
 
+// Nothing staged: no status line and no Withdraw Update, as the window always was.
+TEST(QtWindowTest, WithdrawUpdateAppearsOnlyWithAStagedUpdate) {
+  ToolkitRig rig;
+  RecordingDelegate& delegate = rig.LoadInterface();
+  UpdaterWindow& window = rig.toolkit->interface().window;
+  EXPECT_TRUE(window.stagedStatus()->isHidden());
+  EXPECT_FALSE(window.withdrawAction()->isVisible());
+  EXPECT_EQ(window.withdrawAction()->text(), "&Withdraw Update");
+
+  rig.recorded->SetStagedUpdateStatus("An update is staged.", true);
+  EXPECT_FALSE(window.stagedStatus()->isHidden());
+  EXPECT_EQ(window.stagedStatus()->text(), "An update is staged.");
+  EXPECT_TRUE(window.withdrawAction()->isVisible());
+  window.withdrawAction()->trigger();
+  EXPECT_EQ(delegate.calls, (std::vector<std::string>{"withdrawUpdate"}));
+
+  rig.recorded->SetStagedUpdateStatus("Withdrawn.", false);
+  EXPECT_EQ(window.stagedStatus()->text(), "Withdrawn.");
+  EXPECT_FALSE(window.withdrawAction()->isVisible());
+  EXPECT_EQ(rig.Events(),
+            (std::vector<nlohmann::json>{
+                {{"ev", "staged-status"}, {"text", "An update is staged."}, {"withdraw", true}},
+                {{"ev", "staged-status"}, {"text", "Withdrawn."}, {"withdraw", false}}}));
+}
+
 TEST(QtWindowTest, ARefusedCloseLeavesTheWindowOpen) {
   ToolkitRig rig;
   RecordingDelegate& delegate = rig.LoadInterface();

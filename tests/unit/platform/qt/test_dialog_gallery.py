@@ -10,6 +10,7 @@ import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..", ".."))
 PREVIEW_ALERTS = 25
+STAGED_STATES = 4  # staged, withdrawn, withdrawal refused, clearing failed
 
 
 class Gallery(html.parser.HTMLParser):
@@ -50,7 +51,8 @@ class DialogGalleryTest(unittest.TestCase):
             gallery = Gallery()
             with open(os.path.join(out, "index.html"), encoding="utf-8") as index:
                 gallery.feed(index.read())
-            self.assertEqual(len(gallery.sections), PREVIEW_ALERTS + 2)  # the window, the about panel
+            # the window, the about panel, then the window's states of a staged update
+            self.assertEqual(len(gallery.sections), PREVIEW_ALERTS + 2 + STAGED_STATES)
             for number, section in enumerate(gallery.sections, start=1):
                 with self.subTest(dialog=number):
                     self.assertEqual(set(section["images"]), languages)
@@ -60,6 +62,16 @@ class DialogGalleryTest(unittest.TestCase):
                             self.assertEqual(image.read(8), b"\x89PNG\r\n\x1a\n")
             texts = [s["english"] for s in gallery.sections]
             self.assertIn("Are you sure you want to quit?", "\n".join(texts))
+            self.assertEqual(texts[-STAGED_STATES:], [
+                "The window's status: " + status for status in (
+                    "An update is staged: it will be written at the next restart.\n\n"
+                    "File menu: Withdraw Update",
+                    "The staged update was withdrawn: nothing will be written at the next "
+                    "restart.\n\nNo Withdraw Update",
+                    "The update stays staged: administrator rights are needed to withdraw it.\n\n"
+                    "File menu: Withdraw Update",
+                    "The staged update could not be withdrawn: it will run at the next restart."
+                    "\n\nFile menu: Withdraw Update")])
 
 
 if __name__ == "__main__":

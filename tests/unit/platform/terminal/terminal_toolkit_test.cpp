@@ -39,6 +39,7 @@ class RecordingDelegate : public ApplicationDelegate {
   void cancel(Sender) override { calls.push_back("cancel"); }
   void print(Sender) override { calls.push_back("print"); }
   void showAboutBox(Sender) override { calls.push_back("showAboutBox"); }
+  void withdrawUpdate(Sender) override { calls.push_back("withdrawUpdate"); }
   std::vector<std::string>& calls;
 };
 
@@ -192,6 +193,28 @@ TEST(TerminalMenuTest, TheMenuSendsTheActionsAndTheEndOfInputAsksToTerminate) {
   EXPECT_EQ(events.back()["ev"], "idle");
   EXPECT_NE(rig.Screen().find("[1 r] Restart   [2 p] Print   [3 a] About   [4 q] Quit"),
             std::string::npos);
+}
+
+// The entry joins the menu before Quit only while a staged update can be withdrawn; the status line
+// goes under the versions.
+TEST(TerminalMenuTest, WithdrawUpdateIsOfferedOnlyWithAStagedUpdate) {
+  TerminalRig rig("w\n5\n");
+  rig.recorded->SetStagedUpdateStatus("An update is staged.", true);
+  EXPECT_EQ(rig.RunMain(), 0);
+  EXPECT_EQ(rig.calls,
+            (std::vector<std::string>{"launched", "withdrawUpdate", "cancel", "shouldTerminate"}));
+  EXPECT_NE(rig.Screen().find(
+                "[1 r] Restart   [2 p] Print   [3 a] About   [4 w] Withdraw Update   [5 q] Quit"),
+            std::string::npos)
+      << rig.Screen();
+  EXPECT_EQ(rig.Events().front(),
+            (nlohmann::json{
+                {"ev", "staged-status"}, {"text", "An update is staged."}, {"withdraw", true}}));
+  rig.toolkit->DrawWindow();
+  const std::string window = rig.Screen();
+  const std::size_t versions = window.rfind("New QVN version:");
+  ASSERT_NE(versions, std::string::npos) << window;
+  EXPECT_NE(window.find(" An update is staged.\n", versions), std::string::npos) << window;
 }
 
 TEST(TerminalMenuTest, AutomatedActionsRunInOrderThenTheRunGoesIdle) {
