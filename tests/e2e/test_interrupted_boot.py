@@ -121,15 +121,17 @@ class DurableWriteTest(JourneyTest):
                     call = pending.pop(pid, "") + resumed.group(1)
                 yield pid, call
 
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ,
+                     "the leak checker cannot work under a tracer, and the machine's tools start "
+                     "with a clean environment that cannot turn it off")
     def test_every_temporary_is_flushed_before_it_replaces_its_file(self):
         machine = self.new_machine()
         trace = os.path.join(self.workdir, "trace")
         command = ["strace", "-f", "-qq", "-o", trace, "-e",
                    "trace=openat,fsync,fdatasync,renameat,renameat2", MACHINE_TOOL, "run",
                    machine.path]
-        result = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT,
-                                env=machine.env(os.path.join(self.workdir, "t.jsonl"),
-                                                actions="startUpdate"))
+        env = machine.env(os.path.join(self.workdir, "t.jsonl"), actions="startUpdate")
+        result = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT, env=env)
         self.assertEqual(result.returncode, 0, result.stderr)
         opened, flushed, replaced = {}, set(), []
         for pid, call in self.calls(trace):

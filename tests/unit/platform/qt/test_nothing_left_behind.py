@@ -17,6 +17,10 @@ class NothingLeftBehindTest(unittest.TestCase):
             env = {**os.environ, "TMPDIR": tmp, "QT_QPA_PLATFORM": "offscreen",
                    "LC_ALL": "C.UTF-8", "XDG_RUNTIME_DIR": os.path.join(tmp, "runtime")}
             os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
+            # All tests in one process: Qt's pool threads outlive the windows, and the leak
+            # checker's tracer cannot walk them at the end; each test's own run checks for leaks.
+            if "ASAN_OPTIONS" in env:
+                env["ASAN_OPTIONS"] += ":detect_leaks=0"
             result = subprocess.run([TESTS], env=env, capture_output=True, text=True,
                                     timeout=300)
             self.assertEqual(result.returncode, 0, result.stdout[-3000:])
