@@ -42,8 +42,9 @@ int RunUpdater(int argc, char** argv) {
 
 }  // namespace
 
-// The host reports its failures as statuses; an exception that still reaches this point comes
-// from the machine's state (a JSON document, a path) and ends the program with one line.
+// The host answers its failures in the Results and codes its calls return; an exception that still
+// reaches this point comes from the machine's state (a JSON document, a path) and ends the program
+// with one line.
 int main(int argc, char** argv) {
   try {
     return RunUpdater(argc, argv);

@@ -2,10 +2,8 @@
 #include "tools/flash_history.h"
 
 #include <fcntl.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -193,15 +191,6 @@ Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& en
     return Fail("the flash history entry of boot " + std::to_string(entry.boot) +
                 " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
   return machine::WriteFileAtomically(machine.history(), file.scan.WithLine(line));
-}
-
-std::string UtcNow() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
 }
 
 }  // namespace qvn::tools

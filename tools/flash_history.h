@@ -79,7 +79,4 @@ std::uint64_t NextHistoryBoot(const FlashHistory& history);
 // reader takes and the entry; it fails, and the file stays, when it cannot be read or written.
 Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry);
 
-// "2024-05-01T10:00:00Z": the time now, in UTC.
-std::string UtcNow();
-
 }  // namespace qvn::tools

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "machine/atomic_file.h"
+#include "machine/utc_time.h"
 #include "support/message_line.h"
 #include "tools/boot_journal.h"
 #include "tools/crash_point.h"
@@ -59,7 +60,7 @@ FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<
                                  const FlashPlan& plan, const FlashReport& report) {
   FlashHistoryEntry entry;
   entry.boot = NextHistoryBoot(ReadFlashHistory(machine));
-  entry.time = UtcNow();
+  entry.time = machine::UtcNowText(machine::UtcPrecision::kSeconds);
   if (target) entry.firmware = Bounded(std::filesystem::path(target->payload).filename().string());
   entry.fromVersion = Bounded(plan.heading.fromVersion);
   if (plan.started) entry.toVersion = Bounded(plan.heading.toVersion);

@@ -119,10 +119,6 @@ void SayWhatIsStaged(const MachineDir& machine) {
          machine.dir().string() + "\" to flash it");
 }
 
-}  // namespace
-
-namespace {
-
 // How the journey's boots show the flash; the updater runs under `run` from here on.
 Result<FlashPresentation> StartJourney(const RunRequest& run) {
   FlashPresentation presentation = ChooseFlashPresentation(run.flashSeconds);
@@ -130,8 +126,6 @@ Result<FlashPresentation> StartJourney(const RunRequest& run) {
   if (auto adopted = AdoptOrphans(); !adopted) return std::move(adopted).error();
   return presentation;
 }
-
-}  // namespace
 
 // The journey: launches, and a boot after each that asks for one, until nothing is requested.
 Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentation,
@@ -164,8 +158,6 @@ Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentat
     launches = std::move(*next);
   }
 }
-
-namespace {
 
 // A boot cut short is finished before anything runs, as the machine would at its next power-on;
 // the report shows it as the journey's first boot.

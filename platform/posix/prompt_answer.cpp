@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "support/blank_text.h"
+
 namespace qvn::posix {
 namespace {
 
@@ -19,8 +21,6 @@ constexpr std::array<int, 3> kEndingSignals{SIGINT, SIGHUP, SIGTERM};
 std::atomic<int> gCaught{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 int gWake[2] = {-1, -1};
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 extern "C" void CatchEndingSignal(int signal) {
   const int savedErrno = errno;

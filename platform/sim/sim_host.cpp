@@ -6,11 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <system_error>
 
@@ -28,6 +25,7 @@
 #include "machine/restart_hint.h"
 #include "machine/system_version_record.h"
 #include "machine/unique_fd.h"
+#include "machine/utc_time.h"
 #include "machine/write_all.h"
 #include "platform/auth_prompter.h"
 #include "platform/automation/automation.h"
@@ -46,21 +44,6 @@ namespace {
 
 // A battery handle that never collides with a counted handle.
 constexpr PowerSource kActiveBattery = 0x80000001u;
-
-// "2024-05-01T10:00:00.123Z"
-std::string Iso8601Now() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[40];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  char full[48];
-  std::snprintf(full, sizeof full, "%s.%03dZ", text, static_cast<int>(millis));
-  return full;
-}
 
 // Appends one line to a regular file that is opened without blocking; fails when it cannot be
 // opened or is no regular file of one link.
@@ -434,9 +417,10 @@ void SimHost::EndAsInterrupted() {
 }
 
 void SimHost::ConsoleLog(const std::string& text) {
-  const auto appended = AppendLine(machineDir_ / machine::kConsoleLogFileName,
-                                   Iso8601Now() + " qvn-updater[" + std::to_string(::getpid()) +
-                                       "]: " + ConsoleLine(text) + "\n");
+  const auto appended =
+      AppendLine(machineDir_ / machine::kConsoleLogFileName,
+                 machine::UtcNowText(machine::UtcPrecision::kMilliseconds) + " qvn-updater[" +
+                     std::to_string(::getpid()) + "]: " + ConsoleLine(text) + "\n");
   if (!appended) SayOnce(consoleRefused_, appended.error().message);
   transcript_.Log(text);
 }

@@ -6,6 +6,7 @@
 #include "platform/automation/about_panel_texts.h"
 #include "platform/automation/transcript.h"
 #include "tests/fakes/fake_host.h"
+#include "tests/fakes/recording_delegate.h"
 #include "tests/unit/platform/sim/temp_machine.h"
 
 namespace qvn {
@@ -97,22 +98,6 @@ struct Ended {
   int status;
 };
 
-// A delegate that records what the toolkit asks of it.
-struct RecordingDelegate : ApplicationDelegate {
-  unsigned answer = kTerminateNow;
-  std::vector<std::string> calls;
-  void applicationDidFinishLaunching(const Notification&) override { calls.push_back("launch"); }
-  unsigned applicationShouldTerminate(Application&) override {
-    calls.push_back("should-terminate");
-    return answer;
-  }
-  void applicationWillTerminate(const Notification&) override { calls.push_back("will"); }
-  void startUpdate(Sender) override { calls.push_back("startUpdate"); }
-  void cancel(Sender) override { calls.push_back("cancel"); }
-  void print(Sender) override { calls.push_back("print"); }
-  void showAboutBox(Sender) override { calls.push_back("about"); }
-};
-
 struct NoApplication : Application {
   std::function<void()> onTerminate;
   void ActivateIgnoringOtherApps() override {}
@@ -164,14 +149,14 @@ TEST_F(AutomationTest, AnAnswerForAButtonNotShownStopsTheProgram) {
 
 TEST_F(AutomationTest, TerminateRequestFollowsTheDelegate) {
   Automation automation = Make({});
-  RecordingDelegate delegate;
+  testing::RecordingDelegate delegate;
   NoApplication app;
-  delegate.answer = kTerminateCancel;
+  delegate.terminateAnswer = kTerminateCancel;
   automation.RequestTerminate(delegate, app);  // refused: comes back
-  delegate.answer = kTerminateNow;
+  delegate.terminateAnswer = kTerminateNow;
   EXPECT_EQ(EndStatus([&] { automation.RequestTerminate(delegate, app); }), 0);
   EXPECT_EQ(delegate.calls,
-            (std::vector<std::string>{"should-terminate", "should-terminate", "will"}));
+            (std::vector<std::string>{"shouldTerminate", "shouldTerminate", "willTerminate"}));
   EXPECT_EQ(machine.Events(),
             (std::vector<std::string>{
                 R"({"ev":"terminate","answer":0})", R"({"ev":"terminate","answer":1})",
@@ -182,13 +167,13 @@ TEST_F(AutomationTest, RunsTheActionsInOrderThenGoesIdle) {
   using A = UserAction;
   Automation automation = Make(
       {}, std::vector<A>{A::kPrint, A::kStartUpdate, A::kAbout, A::kCancel, A::kQuit, A::kPrint});
-  RecordingDelegate delegate;
+  testing::RecordingDelegate delegate;
   NoApplication app;
-  delegate.answer = kTerminateCancel;
+  delegate.terminateAnswer = kTerminateCancel;
   app.onTerminate = [&] { automation.RequestTerminate(delegate, app); };
   automation.RunActions(delegate, app, nullptr);
-  EXPECT_EQ(delegate.calls, (std::vector<std::string>{"print", "startUpdate", "about", "cancel",
-                                                      "should-terminate", "print"}));
+  EXPECT_EQ(delegate.calls, (std::vector<std::string>{"print", "startUpdate", "showAboutBox",
+                                                      "cancel", "shouldTerminate", "print"}));
   EXPECT_EQ(EndStatus([&] { automation.GoIdle(); }), 0);
   EXPECT_EQ(machine.Events().back(), R"({"ev":"idle"})");
 }

@@ -44,6 +44,7 @@ RecordingDelegate& ToolkitRig::LoadInterface() {
   toolkit->LoadInterface(recorded->Recording([this](const InterfaceRefs& loaded) {
     refs = loaded;
     auto delegate = std::make_unique<RecordingDelegate>();
+    delegate->sayWillTerminate = true;
     delegate_ = delegate.get();
     return delegate;
   }));

@@ -18,6 +18,7 @@
 #include "platform/automation/transcript.h"
 #include "platform/qt/qt_toolkit.h"
 #include "tests/fakes/fake_host.h"
+#include "tests/fakes/recording_delegate.h"
 
 class QAbstractButton;
 class QDialog;
@@ -30,28 +31,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace qvn::qt::testing {
 
-// The controller stand-in: records what the window sends it and answers terminate requests.
-class RecordingDelegate : public ApplicationDelegate {
- public:
-  void applicationDidFinishLaunching(const Notification&) override { calls.push_back("launched"); }
-  unsigned applicationShouldTerminate(Application&) override {
-    calls.push_back("shouldTerminate");
-    return terminateAnswer;
-  }
-  // Also said on standard error, for the tests that see the process end.
-  void applicationWillTerminate(const Notification&) override {
-    calls.push_back("willTerminate");
-    std::fputs("willTerminate\n", stderr);
-  }
-  void startUpdate(Sender) override { calls.push_back("startUpdate"); }
-  void cancel(Sender) override { calls.push_back("cancel"); }
-  void print(Sender) override { calls.push_back("print"); }
-  void showAboutBox(Sender) override { calls.push_back("showAboutBox"); }
-  void withdrawUpdate(Sender) override { calls.push_back("withdrawUpdate"); }
-
-  std::vector<std::string> calls;
-  unsigned terminateAnswer = kTerminateCancel;
-};
+using ::qvn::testing::RecordingDelegate;
 
 // A toolkit with its transcript and automation in a fresh temporary folder, and the toolkit as
 // the entry runs it, with the transcript recorded around it.

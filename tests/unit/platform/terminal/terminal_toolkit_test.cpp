@@ -15,6 +15,7 @@
 #include "platform/automation/recording_toolkit.h"
 #include "platform/automation/transcript.h"
 #include "tests/fakes/fake_host.h"
+#include "tests/fakes/recording_delegate.h"
 #include "tests/support/temp_folder.h"
 
 namespace qvn::terminal {
@@ -22,25 +23,6 @@ namespace {
 
 struct Ended {
   int status;
-};
-
-// Writes what the toolkit sends it into calls, which outlive it: the toolkit drops its controller
-// when the process ends.
-class RecordingDelegate : public ApplicationDelegate {
- public:
-  explicit RecordingDelegate(std::vector<std::string>& calls) : calls(calls) {}
-  void applicationDidFinishLaunching(const Notification&) override { calls.push_back("launched"); }
-  unsigned applicationShouldTerminate(Application&) override {
-    calls.push_back("shouldTerminate");
-    return kTerminateCancel;
-  }
-  void applicationWillTerminate(const Notification&) override { calls.push_back("willTerminate"); }
-  void startUpdate(Sender) override { calls.push_back("startUpdate"); }
-  void cancel(Sender) override { calls.push_back("cancel"); }
-  void print(Sender) override { calls.push_back("print"); }
-  void showAboutBox(Sender) override { calls.push_back("showAboutBox"); }
-  void withdrawUpdate(Sender) override { calls.push_back("withdrawUpdate"); }
-  std::vector<std::string>& calls;
 };
 
 // A toolkit whose terminal is two pipes: the test types into one and reads the screen from the
@@ -81,7 +63,7 @@ class TerminalRig {
   int RunMain() {
     try {
       recorded->ApplicationMain(0, nullptr, [&](const InterfaceRefs&) {
-        return std::make_unique<RecordingDelegate>(calls);
+        return std::make_unique<::qvn::testing::RecordingDelegate>(calls);
       });
     } catch (const Ended& ended) {
       return ended.status;
