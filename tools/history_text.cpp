@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/terminal/text_layout.h"
 #include "support/message_line.h"
 #include "tools/flasher_record.h"
 
@@ -19,12 +20,8 @@ using Row = std::array<std::string, kColumns>;
 
 std::string Cell(const std::string& text) { return MessageLine(text, kMaxCellBytes); }
 
-// The width a terminal gives the text: one column per UTF-8 character.
-std::size_t Width(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  }));
-}
+// The columns a terminal gives the text: a wide character, as in Japanese, takes two.
+std::size_t Width(const std::string& text) { return terminal::Columns(text); }
 
 std::string Seconds(std::uint64_t milliseconds) {
   char text[32];
@@ -69,7 +66,7 @@ std::string OutcomeInWords(const FlashHistoryEntry& entry) {
     case FlashOutcome::kWritten:
       return "written";
     case FlashOutcome::kAborted:
-      return "aborted (" + fields + ")";
+      return "interrupted (" + fields + ")";
     case FlashOutcome::kError:
       return "failed (" + fields + ")";
     case FlashOutcome::kCouldNotStart:

@@ -37,6 +37,11 @@ std::string ValueText(const RegistryValue* value) {
   }
 }
 
+// An interrupted flash keeps the stored spelling in report.json, as machine.json and the history
+// file spell it; what a person reads says "interrupted", as the flash screen does.
+constexpr const char* kStoredWord = "aborted";
+constexpr const char* kPersonWord = "interrupted";
+
 std::optional<QVNUpdaterResult> Record(const RegistryValue* value) {
   if (value == nullptr || value->kind != kRegistryKindData) return std::nullopt;
   return RecordFromData(value->data);
@@ -49,12 +54,12 @@ std::string LastFlashText(const RegistryValue* value) {
   return DescribeRecord(*record) + ": " + MeaningText(*record);
 }
 
-std::string LastFlashOutcome(const RegistryValue* value) {
+std::string LastFlashOutcome(const RegistryValue* value, const char* interrupted) {
   if (value == nullptr) return "none";
   const auto record = Record(value);
   if (!record) return "unreadable";
   if (record->error() == 0) return "success";
-  if (record->error() == kFlashAborted) return "aborted";
+  if (record->error() == kFlashAborted) return interrupted;
   return "error line " + std::to_string(record->line());
 }
 
@@ -70,7 +75,8 @@ std::string OsText(const MachineDir& machine) {
 
 std::string Damaged(const Error& error) { return "damaged (" + MessageLine(error.message) + ")"; }
 
-std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan) {
+std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan,
+                            const char* interrupted) {
   std::string text;
   for (const auto& entry : plan) {
     if (!text.empty()) text += ", then ";
@@ -79,7 +85,7 @@ std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan) {
         text += "success";
         break;
       case machine::FlasherResult::kAborted:
-        text += "aborted";
+        text += interrupted;
         break;
       case machine::FlasherResult::kError:
         text += "error at line " + std::to_string(entry.line);
@@ -135,11 +141,13 @@ Result<MachineState> ReadMachineState(const MachineDir& machine) {
   state.qvnVersion =
       ValueText(Property(registry.services, machine::kQvnService, machine::kQvnVersionProperty));
   state.lastFlash = LastFlashText(record);
-  state.lastFlashOutcome = LastFlashOutcome(record);
+  state.lastFlashOutcome = LastFlashOutcome(record, kStoredWord);
+  state.lastFlashOutcomeInWords = LastFlashOutcome(record, kPersonWord);
   ReadLoginItemsInto(machine, state);
   ReadBootTargetInto(machine, state);
   state.powerRequest = PowerRequestText(machine);
-  state.flasherPlan = FlasherPlanText(loaded->config.flasher);
+  state.flasherPlan = FlasherPlanText(loaded->config.flasher, kStoredWord);
+  state.flasherPlanInWords = FlasherPlanText(loaded->config.flasher, kPersonWord);
   state.flasherBoots = FlasherBootsText(machine);
   return state;
 }

@@ -19,14 +19,17 @@ struct MachineState {
   std::string os;
   std::string qvnVersion;  // "none" when the QVN service has no version
   std::string lastFlash;   // the record's fields and meaning, or "none"
-  // The record decoded: "none", "success", "aborted", "error line N" or "unreadable".
+  // The record decoded: "none", "success", "aborted", "error line N" or "unreadable"; the InWords
+  // forms, for a person to read, say "interrupted" where these say "aborted".
   std::string lastFlashOutcome;
+  std::string lastFlashOutcomeInWords;
   std::vector<machine::LoginItem> loginItems;
   std::optional<std::string> loginItemsDamaged;  // why the list cannot be read
   std::optional<BootTarget> bootTarget;
   std::optional<std::string> bootTargetDamaged;  // set when the file is there but unusable
   std::string powerRequest;                      // "restart (by event)", "none", or damaged
   std::string flasherPlan;
+  std::string flasherPlanInWords;
   std::string flasherBoots;
 };
 

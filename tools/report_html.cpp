@@ -72,7 +72,7 @@ std::string BootTargetText(const MachineState& state) {
 
 std::string StateTable(const std::string& caption, const MachineState& state) {
   return "<table><caption>" + EscapeHtml(caption) + "</caption>\n" +
-         Row("QVN version", state.qvnVersion) + Row("Last flash", state.lastFlashOutcome) +
+         Row("QVN version", state.qvnVersion) + Row("Last flash", state.lastFlashOutcomeInWords) +
          Row("Record", state.lastFlash) + Row("Boot target", BootTargetText(state)) +
          Row("Login items", LoginItemsText(state)) + Row("Restart request", state.powerRequest) +
          "</table>\n";

@@ -56,8 +56,8 @@ Result<int> ShowCommand(const CommandArguments& read) {
   PrintLoginItems(state);
   PrintBootTarget(state);
   std::cout << "Power request: " << Shown(state.powerRequest) << "\n"
-            << "Flasher plan:  " << Shown(state.flasherPlan) << "; " << Shown(state.flasherBoots)
-            << "\n"
+            << "Flasher plan:  " << Shown(state.flasherPlanInWords) << "; "
+            << Shown(state.flasherBoots) << "\n"
             << "Flash history: " << Shown(LastEntryLine(ReadFlashHistory(machine))) << "\n";
   return kExitOk;
 }

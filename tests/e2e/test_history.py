@@ -58,7 +58,11 @@ class HistoryTest(JourneyTest):
                 with open(os.path.join(report, "report.json"), encoding="utf-8") as f:
                     self.assertEqual(json.load(f)["history"]["entries"], entries)
                 table = self.history(machine).splitlines()
-                show = machine.show().stdout.splitlines()[-1]
+                shown = machine.show().stdout.splitlines()
+                show = shown[-1]
+                if plan:  # what a person reads says "interrupted"; the files keep "aborted"
+                    self.assertEqual(shown[-2], "Flasher plan:  interrupted, then success; "
+                                     "2 flasher boot(s) so far")
                 if not flashes:
                     self.assertEqual(table[1:], ["No flashes yet."])
                     self.assertEqual(show, "Flash history: none")
@@ -66,8 +70,8 @@ class HistoryTest(JourneyTest):
                 rows = table[3:]
                 self.assertEqual([row.split()[0] for row in rows],
                                  [str(n) for n in range(len(flashes), 0, -1)])  # newest first
-                self.assertIn("aborted (line 0, error 0x8000000000000015)" if plan else "written",
-                              table[-1])
+                interrupted = "interrupted (line 0, error 0x8000000000000015)"
+                self.assertIn(interrupted if plan else "written", table[-1])
                 self.assertTrue(show.startswith(f"Flash history: last boot {len(flashes)}, "), show)
 
     def test_the_oldest_roll_off_and_a_damaged_line_is_named_and_skipped(self):

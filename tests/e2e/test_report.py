@@ -175,10 +175,15 @@ class ReportTest(JourneyTest):
             self.assertDrawnByBrowser(out, ["launch-1", "boot-1", "launch-2"])
 
     def test_an_aborted_flash_then_a_success(self):
-        _, report, _, _ = self.make_report(flasher=[{"result": "aborted"}, {"result": "success"}])
+        _, report, page, _ = self.make_report(flasher=[{"result": "aborted"},
+                                                       {"result": "success"}])
         self.assertEqual(self.kinds(report), [("launch", 1), ("boot", 1), ("launch", 2),
                                               ("boot", 2), ("launch", 3)])
         self.assertEqual(report["steps"][1]["after"]["last_flash_outcome"], "aborted")
+        # The page a person reads says "interrupted"; report.json keeps the stored spelling.
+        last_flash = [page.text[i + 1] for i, text in enumerate(page.text) if text == "Last flash"]
+        self.assertIn("interrupted", last_flash)
+        self.assertNotIn("aborted", last_flash)
         self.assertEqual(report["steps"][1]["after"]["qvn_version"], "1.23f17")
         self.assertEqual(report["summary"], "flashed 1.23f17 → 1.23f20 in 3 launches and 2 boots")
         # Each boot's flash shots number on after the launches before it.

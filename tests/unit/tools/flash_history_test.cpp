@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <limits>
+#include <sstream>
+#include <vector>
 
 #include "machine/machine_setup.h"
+#include "platform/terminal/text_layout.h"
 #include "tests/unit/tools/temp_dir.h"
 #include "tools/history_text.h"
 
@@ -74,6 +77,43 @@ TEST(FlashHistoryTest, ARefusedSignatureIsKeptWithItsEntry) {
   std::string wrong = HistoryLine(refused);
   wrong.replace(wrong.find("\"the signature"), 42, "7");
   EXPECT_EQ(ParseFlashHistory(wrong + "\n").damaged.size(), 1u) << wrong;
+}
+
+// The screen column at which each row's From and Outcome cells start, as a terminal shows them.
+std::vector<std::pair<std::size_t, std::size_t>> CellColumns(const std::string& table) {
+  std::vector<std::pair<std::size_t, std::size_t>> columns;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    const auto from = line.find("1.23f17");
+    const auto outcome =
+        line.find("written") != std::string::npos ? line.find("written") : line.find("interrupted");
+    if (from == std::string::npos || outcome == std::string::npos) continue;
+    columns.emplace_back(terminal::Columns(line.substr(0, from)),
+                         terminal::Columns(line.substr(0, outcome)));
+  }
+  return columns;
+}
+
+// A firmware named in Japanese takes two columns a character, and the cells after it still line
+// up; an interrupted flash reads "interrupted" while the file keeps "aborted".
+TEST(FlashHistoryTest, TheTableLinesUpWideCharactersAndSaysInterrupted) {
+  FlashHistory history;
+  history.entries = {Entry(1), Entry(2), Entry(3)};
+  history.entries[1].firmware = "ファームウェア.qvn";
+  history.entries[1].outcome = FlashOutcome::kAborted;
+  history.entries[1].record = "00000000000000001500000000000080";
+  history.entries[2].firmware = "r41-é.qvn";
+  const std::string table = HistoryTable(history);
+  const auto columns = CellColumns(table);
+  ASSERT_EQ(columns.size(), 3u) << table;
+  EXPECT_EQ(columns[0], columns[1]) << table;
+  EXPECT_EQ(columns[0], columns[2]) << table;
+  EXPECT_NE(table.find("interrupted (line 0, error 0x8000000000000015)"), std::string::npos)
+      << table;
+  EXPECT_EQ(table.find("aborted"), std::string::npos) << table;
+  EXPECT_NE(HistoryLine(history.entries[1]).find("\"outcome\":\"aborted\""), std::string::npos);
+  history.entries.pop_back();
+  EXPECT_NE(LastEntryLine(history).find("interrupted (line 0"), std::string::npos);
 }
 
 TEST(FlashHistoryTest, TheOldestLinesRollOffAtTheLimitAndAnEntryIsAppendedOnce) {
