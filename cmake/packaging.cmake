@@ -3,7 +3,6 @@
 # qvn-updater_VERSION_ARCH.deb with the installed prefix /usr, and its debug information in
 # qvn-updater-dbgsym_VERSION_ARCH.ddeb. The metainfo and the documents that a distribution
 # expects are installed by every `cmake --install`, the package's or not.
-include(GNUInstallDirs)
 include(cmake/news.cmake)
 
 set(QVN_PACKAGE_NAME qvn-updater)
