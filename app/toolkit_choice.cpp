@@ -9,9 +9,9 @@
 #include <string>
 #include <system_error>
 
-#include "machine/own_executable.h"
 #include "platform/automation/automation.h"
-#include "platform/posix/gui_module.h"
+#include "posix/gui_module.h"
+#include "posix/own_executable.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "bench/timed_run.h"
-#include "machine/file_text.h"
 #include "machine/firmware_signature.h"
 #include "machine/machine_setup.h"
+#include "posix/file_text.h"
 
 namespace qvn::bench {
 namespace {

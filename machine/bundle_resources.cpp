@@ -10,8 +10,8 @@
 #include <map>
 
 #include "machine/catalogue_languages.h"
-#include "machine/file_text.h"
 #include "machine/state_json.h"
+#include "posix/file_text.h"
 #include "support/text_domain.h"
 
 namespace qvn::machine {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "machine/file_chunks.h"
-#include "machine/file_text.h"
+#include "posix/file_chunks.h"
+#include "posix/file_text.h"
 #include "support/hex_text.h"
 
 namespace qvn::machine {

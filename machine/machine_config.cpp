@@ -5,8 +5,8 @@
 #include <limits>
 #include <set>
 
-#include "machine/file_text.h"
 #include "machine/state_json.h"
+#include "posix/file_text.h"
 #include "support/message_line.h"
 
 namespace qvn::machine {

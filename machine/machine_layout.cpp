@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "machine/beneath.h"
 #include "machine/machine_directory.h"
-#include "machine/unique_fd.h"
+#include "posix/beneath.h"
+#include "posix/unique_fd.h"
 
 namespace qvn::machine {
 std::vector<std::filesystem::path> MachineLayout() {

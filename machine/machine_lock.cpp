@@ -15,10 +15,10 @@
 #include <thread>
 #include <utility>
 
-#include "machine/file_text.h"
-#include "machine/in_place_file.h"
-#include "machine/open_file_holders.h"
-#include "machine/write_all.h"
+#include "posix/file_text.h"
+#include "posix/in_place_file.h"
+#include "posix/open_file_holders.h"
+#include "posix/write_all.h"
 #include "support/decimal_digits.h"
 
 namespace qvn::machine {

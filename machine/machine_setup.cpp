@@ -9,11 +9,11 @@
 #include <system_error>
 #include <utility>
 
-#include "machine/atomic_file.h"
-#include "machine/beneath.h"
 #include "machine/machine_config.h"
 #include "machine/machine_layout.h"
-#include "machine/unique_fd.h"
+#include "posix/atomic_file.h"
+#include "posix/beneath.h"
+#include "posix/unique_fd.h"
 
 namespace qvn::machine {
 namespace {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "machine/state_json.h"
 
-#include "machine/atomic_file.h"
-#include "machine/file_text.h"
+#include "posix/atomic_file.h"
+#include "posix/file_text.h"
 
 namespace qvn::machine {
 namespace {

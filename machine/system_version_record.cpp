@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "machine/file_text.h"
 #include "machine/machine_directory.h"
+#include "posix/file_text.h"
 
 namespace qvn::machine {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/prompt_answer.h"
+#include "posix/prompt_answer.h"
 
 namespace qvn {
 

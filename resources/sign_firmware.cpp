@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "machine/atomic_file.h"
-#include "machine/file_text.h"
 #include "machine/firmware_signature.h"
+#include "posix/atomic_file.h"
+#include "posix/file_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "machine/child_launch.h"
 #include "machine/machine_directory.h"
+#include "posix/child_launch.h"
 
 namespace qvn::tools {
 namespace {

@@ -7,10 +7,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "machine/atomic_file.h"
-#include "machine/beneath.h"
-#include "machine/file_chunks.h"
 #include "machine/state_json.h"
+#include "posix/atomic_file.h"
+#include "posix/beneath.h"
+#include "posix/file_chunks.h"
 #include "support/message_line.h"
 #include "tools/boot_journal.h"
 #include "tools/history_scan.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "machine/own_executable.h"
-#include "platform/posix/gui_module.h"
+#include "posix/gui_module.h"
+#include "posix/own_executable.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 #include "tools/flash_texts.h"

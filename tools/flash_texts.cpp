@@ -2,7 +2,7 @@
 #include "tools/flash_texts.h"
 
 #include "machine/bundle_resources.h"
-#include "machine/own_executable.h"
+#include "posix/own_executable.h"
 #include "tools/boot_target.h"
 
 namespace qvn::tools {

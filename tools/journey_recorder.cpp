@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "machine/file_text.h"
-#include "machine/new_file.h"
+#include "posix/file_text.h"
+#include "posix/new_file.h"
 #include "support/automation_variables.h"
 #include "support/decimal_digits.h"
 #include "support/transcript_names.h"
@@ -211,7 +211,7 @@ void RemoveAbandonedPartials(const fs::path& out) {
   }
 }
 
-// The report's files are made anew (machine/new_file.h): nothing already at their names is opened.
+// The report's files are made anew (posix/new_file.h): nothing already at their names is opened.
 Status WriteFile(const fs::path& path, const std::string& text) {
   if (const auto written = machine::WriteNewFile(path, text); !written)
     return Fail("cannot write " + written.error().message);

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <iostream>
 
-#include "machine/atomic_file.h"
-#include "machine/utc_time.h"
+#include "posix/atomic_file.h"
+#include "posix/utc_time.h"
 #include "support/message_line.h"
 #include "tools/boot_journal.h"
 #include "tools/crash_point.h"

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "machine/atomic_file.h"
-#include "machine/beneath.h"
 #include "machine/machine_layout.h"
+#include "posix/atomic_file.h"
+#include "posix/beneath.h"
 
 namespace qvn::tools {
 

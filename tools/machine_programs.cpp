@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "machine/beneath.h"
-#include "machine/file_text.h"
+#include "posix/beneath.h"
+#include "posix/file_text.h"
 #include "support/decimal_digits.h"
 
 namespace qvn::tools {

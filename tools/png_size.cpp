@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "machine/file_text.h"
+#include "posix/file_text.h"
 
 namespace qvn::tools {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "machine/beneath.h"
+#include "posix/beneath.h"
 
 namespace qvn::tools {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "machine/login_item_list.h"
 #include "machine/machine_setup.h"
-#include "machine/own_executable.h"
 #include "machine/power_request.h"
 #include "machine/restart_hint.h"
 #include "platform/exit_status.h"
-#include "platform/posix/prompt_answer.h"
+#include "posix/own_executable.h"
+#include "posix/prompt_answer.h"
 #include "support/message_line.h"
 #include "tools/child_process.h"
 #include "tools/flash_presentation.h"

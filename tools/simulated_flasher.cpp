@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "machine/file_chunks.h"
 #include "machine/firmware_signature.h"
 #include "machine/machine_directory.h"
+#include "posix/file_chunks.h"
 #include "support/firmware_header.h"
 #include "support/last_repeats.h"
 #include "tools/flasher_record.h"

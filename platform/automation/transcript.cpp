@@ -9,7 +9,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "machine/write_all.h"
+#include "posix/write_all.h"
 #include "support/automation_variables.h"
 #include "support/transcript_names.h"
 

@@ -3,7 +3,7 @@
 
 #include <dlfcn.h>
 
-#include "platform/posix/gui_module.h"
+#include "posix/gui_module.h"
 
 namespace qvn::qt {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "machine/new_file.h"
+#include "posix/new_file.h"
 #include "support/message_line.h"
 
 namespace qvn::qt {
 
-// The picture is made in memory and written as a new file (machine/new_file.h), so that a link
+// The picture is made in memory and written as a new file (posix/new_file.h), so that a link
 // already at its name is replaced rather than written through.
 std::optional<std::filesystem::path> Screenshots::Take(QWidget& widget, const std::string& kind) {
   if (!numbers_) return std::nullopt;

@@ -12,7 +12,7 @@
 
 #include "machine/machine_config.h"
 #include "machine/machine_setup.h"
-#include "machine/own_executable.h"
+#include "posix/own_executable.h"
 
 namespace qvn::sim {
 namespace {

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <iostream>
 
-#include "machine/beneath.h"
-#include "machine/child_launch.h"
 #include "machine/machine_directory.h"
-#include "machine/unique_fd.h"
+#include "posix/beneath.h"
+#include "posix/child_launch.h"
+#include "posix/unique_fd.h"
 #include "support/message_line.h"
 
 namespace qvn::sim {

@@ -17,8 +17,8 @@
 #include "platform/authorization_book.h"
 #include "platform/automation/transcript.h"
 #include "platform/host_services.h"
-#include "platform/posix/prompt_answer.h"
 #include "platform/sim/loginkeeper.h"
+#include "posix/prompt_answer.h"
 #include "support/result.h"
 
 namespace qvn {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "machine/write_all.h"
+#include "posix/write_all.h"
 
 namespace qvn::terminal {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "machine/new_file.h"
+#include "posix/new_file.h"
 #include "support/message_line.h"
 
 namespace qvn::terminal {

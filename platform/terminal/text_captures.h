@@ -2,7 +2,7 @@
 // QVN_SCREENSHOTS=DIR in the terminal: the screen's text of every alert and of the window each time
 // it is drawn, numbered as the Qt toolkit numbers its pictures ("001-window.txt", "002-alert.txt",
 // ...), going on after the highest number already in the folder. Each file is written whole under
-// a new temporary name and renamed (machine/new_file.h), so a reader never sees half a capture and
+// a new temporary name and renamed (posix/new_file.h), so a reader never sees half a capture and
 // a link already at its name is replaced, not written through.
 #pragma once
 

@@ -2,7 +2,8 @@
 # Fails when a file outside the core includes against its folder's rules (the core has
 # check_core_includes.cmake):
 #   tools/       never platform/sim/, qvn/ or controller/
-#   machine/     nothing of the project but support/ and itself, when the folder exists
+#   machine/     nothing of the project but posix/, support/ and itself, when the folder exists
+#   posix/       nothing of the project but support/ and itself
 #   platform/*.h the interface headers at platform/'s top level never platform/automation/
 #
 #   cmake -DROOT=<source tree> -P check_folder_includes.cmake
@@ -15,8 +16,8 @@ if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-set(project_folders app bench controller fuzz locale machine platform qvn resources support tests
-    tools)
+set(project_folders app bench controller fuzz locale machine platform posix qvn resources support
+    tests tools)
 
 # The files a rule covers: below folder, or (TOP_LEVEL) the headers directly in it.
 function(rule_files out folder top_level)
@@ -82,7 +83,8 @@ endfunction()
 
 check_rule(NAME "tools/ is built on machine/, never on the host or the core" FOLDER tools
            NEVER platform/sim/ qvn/ controller/)
-check_rule(NAME "machine/ includes only support/" FOLDER machine ONLY support/ machine/)
+check_rule(NAME "machine/ includes only posix/ and support/" FOLDER machine ONLY support/ posix/ machine/)
+check_rule(NAME "posix/ includes only support/" FOLDER posix ONLY support/ posix/)
 check_rule(NAME "an interface header never includes the automation" FOLDER platform TOP_LEVEL
            NEVER platform/automation/)
 

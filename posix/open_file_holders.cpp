@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/open_file_holders.h"
+#include "posix/open_file_holders.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/unique_fd.h"
+#include "posix/unique_fd.h"
 #include "support/result.h"
 
 namespace qvn::machine {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/child_launch.h"
+#include "posix/child_launch.h"
 
 #include <pthread.h>
 #include <signal.h>

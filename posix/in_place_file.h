@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A file that is written in place (appended to, truncated) rather than replaced must be the
 // machine's own: a regular file with one name. A hard link in the machine folder to a file outside
-// it would otherwise carry every write outside; a file that is replaced (atomic_file.h) replaces the
-// link itself and needs no such check.
+// it would otherwise carry every write outside; a file that is replaced (atomic_file.h) replaces
+// the link itself and needs no such check.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/atomic_file.h"
+#include "posix/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,11 +13,11 @@
 #include <map>
 #include <optional>
 
-#include "machine/beneath.h"
-#include "machine/file_text.h"
-#include "machine/new_file.h"
-#include "machine/unique_fd.h"
-#include "machine/write_all.h"
+#include "posix/beneath.h"
+#include "posix/file_text.h"
+#include "posix/new_file.h"
+#include "posix/unique_fd.h"
+#include "posix/write_all.h"
 
 namespace qvn::machine {
 namespace {

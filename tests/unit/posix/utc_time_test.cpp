@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/utc_time.h"
+#include "posix/utc_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/in_place_file.h"
+#include "posix/in_place_file.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/beneath.h"
+#include "posix/beneath.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

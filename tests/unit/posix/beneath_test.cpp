@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/beneath.h"
+#include "posix/beneath.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "machine/atomic_file.h"
-#include "machine/file_text.h"
+#include "posix/atomic_file.h"
+#include "posix/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/machine/temp_machine_dir.h"
 

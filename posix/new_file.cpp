@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/new_file.h"
+#include "posix/new_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/unique_fd.h"
-#include "machine/write_all.h"
+#include "posix/unique_fd.h"
+#include "posix/write_all.h"
 
 namespace qvn::machine {
 namespace {

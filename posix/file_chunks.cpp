@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/file_chunks.h"
+#include "posix/file_chunks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

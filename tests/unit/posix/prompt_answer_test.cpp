@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/prompt_answer.h"
+#include "posix/prompt_answer.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "machine/file_text.h"
+#include "posix/file_text.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 #include <limits>
 
-#include "machine/beneath.h"
-#include "machine/new_file.h"
-#include "machine/unique_fd.h"
+#include "posix/beneath.h"
+#include "posix/new_file.h"
+#include "posix/unique_fd.h"
 
 namespace qvn::machine {
 namespace {

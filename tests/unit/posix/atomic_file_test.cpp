@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/atomic_file.h"
+#include "posix/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/atomic_file.h"
+#include "posix/atomic_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/machine/temp_machine_dir.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/prompt_answer.h"
+#include "posix/prompt_answer.h"
 
 #include <fcntl.h>
 #include <poll.h>

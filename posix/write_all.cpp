@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/write_all.h"
+#include "posix/write_all.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "machine/own_executable.h"
+#include "posix/own_executable.h"
 
 #include <system_error>
 

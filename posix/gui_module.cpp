@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/gui_module.h"
+#include "posix/gui_module.h"
 
 #include <dlfcn.h>
 
