@@ -42,7 +42,7 @@ bool IsRecordHex(std::string_view text) {
                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine) {
+Result<std::optional<BootJournal>> ReadBootJournal(const machine::MachineDir& machine) {
   const auto document = machine::ReadStateJson(machine.bootJournal());
   if (!document) return document.error();
   if (!*document) return std::nullopt;
@@ -53,7 +53,7 @@ Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine) {
   return journal;
 }
 
-Status WriteBootJournal(const MachineDir& machine, const BootJournal& journal) {
+Status WriteBootJournal(const machine::MachineDir& machine, const BootJournal& journal) {
   nlohmann::ordered_json document = {{"record", journal.recordHex},
                                      {"description", journal.description}};
   if (journal.flashedVersion) document["qvn-version"] = *journal.flashedVersion;

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "machine/machine_dir.h"
 #include "support/result.h"
 #include "tools/flash_history.h"
-#include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
@@ -28,7 +28,7 @@ struct BootJournal {
 bool IsRecordHex(std::string_view text);
 
 // nullopt without the file; the line naming the file when it is not a boot journal.
-Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine);
-Status WriteBootJournal(const MachineDir& machine, const BootJournal& journal);
+Result<std::optional<BootJournal>> ReadBootJournal(const machine::MachineDir& machine);
+Status WriteBootJournal(const machine::MachineDir& machine, const BootJournal& journal);
 
 }  // namespace qvn::tools

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <filesystem>
 
+#include "machine/machine_dir.h"
 #include "platform/exit_status.h"
 #include "tools/boot_target.h"
-#include "tools/machine_dir.h"
 #include "tools/machine_tools.h"
 
 namespace qvn::tools {
@@ -42,14 +42,14 @@ Result<BootTarget> StagedTarget(const std::vector<std::string>& args) {
 }  // namespace
 
 Result<int> RunBootmark(const std::vector<std::string>& args) {
-  const auto machine = MachineFromEnvironment();
+  const auto machine = machine::MachineFromEnvironment();
   if (!machine) return machine.error();
-  if (const auto loaded = LoadMachine(*machine); !loaded) return loaded.error();
+  if (const auto loaded = machine::LoadMachine(*machine); !loaded) return loaded.error();
   const auto clear = IsClearForm(args);
   if (!clear) return clear.error();
   // One step, so a reader sees the target whole or not at all; a link there is removed itself.
   if (*clear) {
-    if (auto removed = RemoveStateFile(machine->bootTarget()); !removed)
+    if (auto removed = machine::RemoveStateFile(machine->bootTarget()); !removed)
       return std::move(removed).error();
     return kExitOk;
   }

@@ -57,7 +57,7 @@ struct HistoryFile {
   std::optional<std::string> unreadable;
 };
 
-HistoryFile ScanHistoryFile(const MachineDir& machine,
+HistoryFile ScanHistoryFile(const machine::MachineDir& machine,
                             std::optional<FlashHistoryEntry> wanted = std::nullopt) {
   HistoryFile file{HistoryScan(std::move(wanted)), std::nullopt};
   std::error_code error;
@@ -167,7 +167,7 @@ FlashHistory ParseFlashHistory(std::string_view text) {
   return history;
 }
 
-FlashHistory ReadFlashHistory(const MachineDir& machine) {
+FlashHistory ReadFlashHistory(const machine::MachineDir& machine) {
   const HistoryFile file = ScanHistoryFile(machine);
   FlashHistory history = file.scan.History();
   history.highestBoot = file.scan.HighestBoot();
@@ -181,7 +181,7 @@ std::uint64_t NextHistoryBoot(const FlashHistory& history) {
   return highest + 1;
 }
 
-Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
+Status AppendFlashHistory(const machine::MachineDir& machine, const FlashHistoryEntry& entry) {
   const HistoryFile file = ScanHistoryFile(machine, entry);
   if (file.unreadable)
     return Fail(machine.history().string() + ": " + *file.unreadable + "; it is left as it is");

@@ -3,7 +3,7 @@
 
 namespace qvn::tools {
 
-Result<std::size_t> ReadFlasherBoots(const MachineDir& machine) {
+Result<std::size_t> ReadFlasherBoots(const machine::MachineDir& machine) {
   const auto read = machine::ReadStateJson(machine.flasherBoots());
   if (!read) return read.error();
   if (!*read) return std::size_t{0};
@@ -14,7 +14,7 @@ Result<std::size_t> ReadFlasherBoots(const MachineDir& machine) {
   return boots->get<std::size_t>();
 }
 
-Status WriteFlasherBoots(const MachineDir& machine, std::size_t boots) {
+Status WriteFlasherBoots(const machine::MachineDir& machine, std::size_t boots) {
   return machine::WriteStateJson(machine.flasherBoots(), {{"boots", boots}});
 }
 

@@ -4,6 +4,7 @@
 
 #include "machine/firmware_signature.h"
 #include "machine/lossless_text.h"
+#include "machine/machine_dir.h"
 #include "machine/machine_setup.h"
 #include "platform/exit_status.h"
 #include "posix/own_executable.h"
@@ -11,7 +12,6 @@
 #include "tools/crash_point.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
-#include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
 #include "tools/qvn_version_note.h"
 
@@ -69,7 +69,7 @@ Result<machine::NewMachineSettings> SettingsOf(const CommandArguments& read) {
 }  // namespace
 
 Result<int> InitCommand(const CommandArguments& read) {
-  const MachineDir machine(read.dir);
+  const machine::MachineDir machine(read.dir);
   const auto settings = SettingsOf(read);
   if (!settings) return settings.error();
   const auto held = HoldNewMachine(machine.dir(), read.Has("--wait"));

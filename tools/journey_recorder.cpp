@@ -220,7 +220,7 @@ Status WriteFile(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
-JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
+JourneyRecorder::JourneyRecorder(fs::path out, machine::MachineDir machine)
     : out_(fs::absolute(std::move(out)).lexically_normal()), machine_(std::move(machine)) {
   if (out_.filename().empty()) out_ = out_.parent_path();
 }

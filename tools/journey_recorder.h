@@ -14,7 +14,7 @@ namespace qvn::tools {
 
 class JourneyRecorder {
  public:
-  JourneyRecorder(std::filesystem::path out, MachineDir machine);
+  JourneyRecorder(std::filesystem::path out, machine::MachineDir machine);
   ~JourneyRecorder();
 
   // Refused when OUT is there and not an empty folder. Points the updater's screenshots and
@@ -43,7 +43,7 @@ class JourneyRecorder {
   std::filesystem::path transcript_;
   std::uintmax_t transcriptOffset_ = 0;
   std::set<std::filesystem::path> seenPictures_;
-  MachineDir machine_;
+  machine::MachineDir machine_;
   JourneyReport report_;
   std::optional<std::string> fromVersion_;
   bool open_ = false;

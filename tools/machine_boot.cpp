@@ -17,7 +17,7 @@ namespace qvn::tools {
 namespace {
 
 // The claimed target, or nullopt when the file is there but cannot be read as one.
-std::optional<BootTarget> ReadClaimedTarget(const MachineDir& machine) {
+std::optional<BootTarget> ReadClaimedTarget(const machine::MachineDir& machine) {
   const auto document = machine::ReadStateJson(machine.booting());
   if (!document || !*document) return std::nullopt;
   return BootTargetFromJson(**document);
@@ -56,8 +56,9 @@ FlashOutcome OutcomeOf(const FlashPlan& plan, const FlashReport& report) {
 std::string Bounded(const std::string& text) { return MessageLine(text, kMaxHistoryTextBytes); }
 
 // The boot's history entry, numbered on from what the history holds.
-FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<BootTarget>& target,
-                                 const FlashPlan& plan, const FlashReport& report) {
+FlashHistoryEntry HistoryEntryOf(const machine::MachineDir& machine,
+                                 const std::optional<BootTarget>& target, const FlashPlan& plan,
+                                 const FlashReport& report) {
   FlashHistoryEntry entry;
   entry.boot = NextHistoryBoot(ReadFlashHistory(machine));
   entry.time = machine::UtcNowText(machine::UtcPrecision::kSeconds);
@@ -72,7 +73,7 @@ FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<
 
 // The history is the person's account of the flashes: a file that cannot be written is said on
 // standard error and does not stop the boot, whose result the machine must keep.
-void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
+void AppendToHistory(const machine::MachineDir& machine, const FlashHistoryEntry& entry) {
   if (const auto appended = AppendFlashHistory(machine, entry); !appended)
     std::cerr << "qvn-machine: "
               << MessageLine("the flash history is not kept: " + appended.error().message)
@@ -80,7 +81,8 @@ void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) 
 }
 
 // machine.json is the updater's input: what the firmware writes must keep it loadable.
-Status WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& document) {
+Status WriteMachineJson(const machine::MachineDir& machine,
+                        const nlohmann::ordered_json& document) {
   if (const auto parsed =
           machine::ParseMachineConfig(document.dump(), machine.machineJson().string());
       !parsed)
@@ -90,9 +92,9 @@ Status WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json&
 
 // Stores the journal's outcome and clears the boot. Every step sets a value rather than changing
 // one, so running them again after a kill gives the same state; the journal goes last.
-Result<std::string> CompleteBoot(const MachineDir& machine, const BootJournal& journal) {
+Result<std::string> CompleteBoot(const machine::MachineDir& machine, const BootJournal& journal) {
   CrashPointForTests("store-result");
-  auto loaded = LoadMachine(machine);
+  auto loaded = machine::LoadMachine(machine);
   if (!loaded) return loaded.error();
   StoreFlashResult(loaded->document, journal);
   if (auto written = WriteMachineJson(machine, loaded->document); !written)
@@ -110,15 +112,15 @@ Result<std::string> CompleteBoot(const MachineDir& machine, const BootJournal& j
       {"close-journal", machine.bootJournal()}};
   for (const auto& [crashPoint, file] : clearings) {
     CrashPointForTests(crashPoint);
-    if (auto removed = RemoveStateFile(file); !removed) return std::move(removed).error();
+    if (auto removed = machine::RemoveStateFile(file); !removed) return std::move(removed).error();
   }
   return journal.description;
 }
 
 // Runs the flasher on the target this boot has claimed and shows it on show's screen; its outcome
 // is in the journal before any of it is stored.
-Result<std::string> FlashClaimedTarget(const MachineDir& machine, const FlashShow& show) {
-  const auto loaded = LoadMachine(machine);
+Result<std::string> FlashClaimedTarget(const machine::MachineDir& machine, const FlashShow& show) {
+  const auto loaded = machine::LoadMachine(machine);
   if (!loaded) return loaded.error();
   const auto target = ReadClaimedTarget(machine);
   const auto counted = ReadFlasherBoots(machine);
@@ -147,19 +149,19 @@ Result<std::string> FlashClaimedTarget(const MachineDir& machine, const FlashSho
 
 }  // namespace
 
-bool BootWasCutShort(const MachineDir& machine) {
+bool BootWasCutShort(const machine::MachineDir& machine) {
   return std::filesystem::exists(machine.bootJournal()) ||
          std::filesystem::exists(machine.booting());
 }
 
 // A journal that cannot be read says nothing here: finishing the boot says what is wrong with it.
-std::optional<std::string> VersionBeforeCutShortBoot(const MachineDir& machine) {
+std::optional<std::string> VersionBeforeCutShortBoot(const machine::MachineDir& machine) {
   const auto journal = ReadBootJournal(machine);
   if (journal && *journal && (*journal)->history) return (*journal)->history->fromVersion;
   return std::nullopt;
 }
 
-Result<std::optional<std::string>> FinishInterruptedBoot(const MachineDir& machine) {
+Result<std::optional<std::string>> FinishInterruptedBoot(const machine::MachineDir& machine) {
   const auto journal = ReadBootJournal(machine);
   if (!journal) return journal.error();
   std::optional<Result<std::string>> finished;
@@ -172,8 +174,8 @@ Result<std::optional<std::string>> FinishInterruptedBoot(const MachineDir& machi
   return "an interrupted boot finished: " + **finished;
 }
 
-Result<std::string> BootMachine(const MachineDir& machine, const FlashShow& show) {
-  if (const auto loaded = LoadMachine(machine); !loaded) return loaded.error();
+Result<std::string> BootMachine(const machine::MachineDir& machine, const FlashShow& show) {
+  if (const auto loaded = machine::LoadMachine(machine); !loaded) return loaded.error();
   auto finished = FinishInterruptedBoot(machine);
   if (!finished) return std::move(finished).error();
   std::optional<std::string> description = std::move(*finished);
@@ -188,7 +190,8 @@ Result<std::string> BootMachine(const MachineDir& machine, const FlashShow& show
     if (!flashed) return flashed.error();
     description = (description ? *description + "; then " : "") + *flashed;
   }
-  if (auto removed = RemoveStateFile(machine.power()); !removed) return std::move(removed).error();
+  if (auto removed = machine::RemoveStateFile(machine.power()); !removed)
+    return std::move(removed).error();
   return description.value_or("nothing staged, the flasher did not run");
 }
 

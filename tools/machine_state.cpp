@@ -63,7 +63,7 @@ std::string LastFlashOutcome(const RegistryValue* value, const char* interrupted
   return "error line " + std::to_string(record->line());
 }
 
-std::string OsText(const MachineDir& machine) {
+std::string OsText(const machine::MachineDir& machine) {
   const auto record = machine::ReadSystemVersionRecord(machine.dir());
   if (!record) return "unknown (no system-version record)";
   const auto version = record->find("ProductVersion");
@@ -95,7 +95,7 @@ std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan,
   return text.empty() ? "success" : text;
 }
 
-void ReadLoginItemsInto(const MachineDir& machine, MachineState& state) {
+void ReadLoginItemsInto(const machine::MachineDir& machine, MachineState& state) {
   auto items = machine::ReadLoginItems(machine.loginItems());
   if (items)
     state.loginItems = std::move(*items);
@@ -103,7 +103,7 @@ void ReadLoginItemsInto(const MachineDir& machine, MachineState& state) {
     state.loginItemsDamaged = Damaged(items.error());
 }
 
-void ReadBootTargetInto(const MachineDir& machine, MachineState& state) {
+void ReadBootTargetInto(const machine::MachineDir& machine, MachineState& state) {
   const auto document = machine::ReadStateJson(machine.bootTarget());
   if (!document) {
     state.bootTargetDamaged = Damaged(document.error());
@@ -114,13 +114,13 @@ void ReadBootTargetInto(const MachineDir& machine, MachineState& state) {
   if (!state.bootTarget) state.bootTargetDamaged = "damaged";
 }
 
-std::string PowerRequestText(const MachineDir& machine) {
+std::string PowerRequestText(const machine::MachineDir& machine) {
   const auto request = machine::ReadPowerRequest(machine.dir());
   if (!request) return Damaged(request.error());
   return *request ? (*request)->requested + " (by " + (*request)->by + ")" : std::string("none");
 }
 
-std::string FlasherBootsText(const MachineDir& machine) {
+std::string FlasherBootsText(const machine::MachineDir& machine) {
   const auto boots = ReadFlasherBoots(machine);
   if (!boots) return "flasher boots " + Damaged(boots.error());
   return std::to_string(*boots) + " flasher boot(s) so far";
@@ -128,8 +128,8 @@ std::string FlasherBootsText(const MachineDir& machine) {
 
 }  // namespace
 
-Result<MachineState> ReadMachineState(const MachineDir& machine) {
-  const auto loaded = LoadMachine(machine);
+Result<MachineState> ReadMachineState(const machine::MachineDir& machine) {
+  const auto loaded = machine::LoadMachine(machine);
   if (!loaded) return loaded.error();
   const auto& registry = loaded->config.registry;
   const auto* record =

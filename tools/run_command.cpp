@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "machine/login_item_list.h"
+#include "machine/machine_dir.h"
 #include "machine/machine_setup.h"
 #include "machine/power_request.h"
 #include "machine/restart_hint.h"
@@ -17,7 +18,6 @@
 #include "tools/machine_boot.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
-#include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
 #include "tools/machine_programs.h"
 #include "tools/machine_state.h"
@@ -35,7 +35,7 @@ struct Launch {
 };
 
 struct RunRequest {
-  MachineDir machine;
+  machine::MachineDir machine;
   Launch first;
   std::optional<int> flashSeconds;
   std::optional<std::filesystem::path> report;
@@ -50,7 +50,7 @@ Result<std::filesystem::path> BundleToRun(const std::optional<std::string>& name
 }
 
 Result<RunRequest> ParseRun(const CommandArguments& read) {
-  const MachineDir machine(std::filesystem::absolute(read.dir));
+  const machine::MachineDir machine(std::filesystem::absolute(read.dir));
   const auto bundle = BundleToRun(read.Value("--bundle"));
   if (!bundle) return bundle.error();
   const auto flashSeconds = ParseFlashSeconds(read.Value("--flash-seconds"));
@@ -71,7 +71,7 @@ Result<RunRequest> ParseRun(const CommandArguments& read) {
 void Step(const std::string& text) { std::cout << "[machine] " << MessageLine(text) << std::endl; }
 
 // Runs one application of the machine; answers the power request it left, if any.
-Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& machine,
+Result<std::optional<machine::PowerRequest>> RunApplication(const machine::MachineDir& machine,
                                                             const Launch& launch,
                                                             JourneyRecorder* recorder) {
   const std::filesystem::path executable = launch.bundle / "Contents" / "Halcyra" / "qvn-updater";
@@ -100,7 +100,7 @@ Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& ma
   return request;
 }
 
-Result<std::vector<Launch>> LoginItemLaunches(const MachineDir& machine) {
+Result<std::vector<Launch>> LoginItemLaunches(const machine::MachineDir& machine) {
   const auto items = machine::ReadLoginItems(machine.loginItems());
   if (!items) return items.error();
   std::vector<Launch> launches;
@@ -112,7 +112,7 @@ Result<std::vector<Launch>> LoginItemLaunches(const MachineDir& machine) {
 
 // A restart that failed leaves the update staged without a boot to flash it: the next step is
 // the person's, as the updater's restart hint says outside `run`.
-void SayWhatIsStaged(const MachineDir& machine) {
+void SayWhatIsStaged(const machine::MachineDir& machine) {
   const auto state = ReadMachineState(machine);
   if (state && state->bootTarget)
     Step("the update is staged for the next boot: boot the machine with \"qvn-machine reboot " +
@@ -161,7 +161,7 @@ Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentat
 
 // A boot cut short is finished before anything runs, as the machine would at its next power-on;
 // the report shows it as the journey's first boot.
-Status FinishBootCutShort(const MachineDir& machine, JourneyRecorder* recorder) {
+Status FinishBootCutShort(const machine::MachineDir& machine, JourneyRecorder* recorder) {
   if (recorder && BootWasCutShort(machine)) {
     if (auto begun = recorder->BeginBoot("the boot cut short, finished before the first launch");
         !begun)
@@ -195,7 +195,7 @@ Result<int> RunCommand(const CommandArguments& read) {
                                 run.waitForMachine);
   if (!held) return held.error();
   held->HandDownToChildren();  // the applications of the journey work under it
-  if (const auto loaded = LoadMachine(run.machine); !loaded) return loaded.error();
+  if (const auto loaded = machine::LoadMachine(run.machine); !loaded) return loaded.error();
   machine::RemoveInterruptedWrites(run.machine.dir());
   if (!run.report) return Journey(run, nullptr);
   JourneyRecorder recorder(*run.report, run.machine);

@@ -112,13 +112,12 @@ Result<std::unique_ptr<SimHost>> SimHost::Create(std::vector<std::string> argume
 SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundlePath,
                  machine::MachineConfig config, std::vector<std::string> arguments,
                  Transcript& transcript)
-    : machineDir_(std::move(machineDir)),
+    : machine_(std::move(machineDir)),
       bundlePath_(std::move(bundlePath)),
       config_(std::move(config)),
       arguments_(std::move(arguments)),
       transcript_(transcript),
-      loginkeeper_(machineDir_ / machine::kLoginItemsFileName, config_.loginkeeperRunning) {
-  machine::HoldFolder(machineDir_);
+      loginkeeper_(machine_.loginItems(), config_.loginkeeperRunning) {
   machine::BindStringTables(bundlePath_);
 }
 
@@ -126,7 +125,7 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
   const std::filesystem::path named = std::filesystem::path(path).lexically_normal();
   if (named.is_absolute() && !IsFixedSystemPath(named) && machine::LiesWithin(named, bundlePath_))
     return named;
-  return machineDir_ / machine::kRootDirName / named.relative_path();
+  return machine_.underRoot(named);
 }
 
 // The machine's lock: taken for each change of the machine's state, and from the first privileged
@@ -134,8 +133,8 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
 
 void SimHost::HoldForChange() {
   if (lock_.held()) return;
-  auto lock = machine::MachineLock::Take(machineDir_, machine::LockMode::kExclusive, "qvn-updater",
-                                         kChangePatience);
+  auto lock = machine::MachineLock::Take(machine_.dir(), machine::LockMode::kExclusive,
+                                         "qvn-updater", kChangePatience);
   if (!lock) {
     std::cerr << "qvn-updater: " << MessageLine(lock.error().message) << std::endl;
     EndProcessNow(kExitUnusableMachine);
@@ -259,9 +258,9 @@ std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std
     status = authorizations_.ExecuteStatus(auth);
     // The tools are the machine's own, wherever the bundle lies.
     if (status == kAuthSuccess)
-      status = LaunchTool(machine::UnderRoot(machineDir_, toolPath), args, machineDir_);
+      status = LaunchTool(machine_.underRoot(toolPath), args, machine_.dir());
     if (status == kAuthSuccess && machine::IsRestartByTool(toolPath, args))
-      machine::HintHowToRestart(machineDir_);
+      machine::HintHowToRestart(machine_.dir());
   }
   transcript_.Exec(toolPath, args, status);
   return status;
@@ -280,11 +279,12 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   std::int16_t status = config_.systemEventStatus.At(eventCalls_++);
   if (status == 0) {
     HoldForChange();
-    if (const auto written = machine::WritePowerRequest(machineDir_, {name, "event"}); !written) {
+    if (const auto written = machine::WritePowerRequest(machine_.dir(), {name, "event"});
+        !written) {
       std::cerr << "qvn-updater: " << MessageLine(written.error().message) << std::endl;
       status = -1;  // the request was not delivered
     } else if (event == SystemEvent::kRestart) {
-      machine::HintHowToRestart(machineDir_);
+      machine::HintHowToRestart(machine_.dir());
     }
     ChangeDone();
   }
@@ -321,7 +321,7 @@ std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
 }
 
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  return machine::ReadSystemVersionRecord(machineDir_);
+  return machine::ReadSystemVersionRecord(machine_.dir());
 }
 
 // Files.
@@ -361,10 +361,9 @@ std::optional<std::string> SimHost::FirmwarePayloadProblem(const std::string& pa
 // boot target that is a link or no regular file is not the staging bootmark writes.
 bool SimHost::OwnUpdateStaged() {
   std::error_code error;
-  const auto target =
-      std::filesystem::symlink_status(machineDir_ / machine::kBootTargetFileName, error);
+  const auto target = std::filesystem::symlink_status(machine_.bootTarget(), error);
   if (error || !std::filesystem::is_regular_file(target)) return false;
-  const auto items = machine::ReadLoginItems(machineDir_ / machine::kLoginItemsFileName);
+  const auto items = machine::ReadLoginItems(machine_.loginItems());
   if (!items) return false;
   const std::string bundle = bundlePath_.string();
   return std::any_of(items->begin(), items->end(),
@@ -418,9 +417,9 @@ void SimHost::EndAsInterrupted() {
 
 void SimHost::ConsoleLog(const std::string& text) {
   const auto appended =
-      AppendLine(machineDir_ / machine::kConsoleLogFileName,
-                 machine::UtcNowText(machine::UtcPrecision::kMilliseconds) + " qvn-updater[" +
-                     std::to_string(::getpid()) + "]: " + ConsoleLine(text) + "\n");
+      AppendLine(machine_.consoleLog(), machine::UtcNowText(machine::UtcPrecision::kMilliseconds) +
+                                            " qvn-updater[" + std::to_string(::getpid()) +
+                                            "]: " + ConsoleLine(text) + "\n");
   if (!appended) SayOnce(consoleRefused_, appended.error().message);
   transcript_.Log(text);
 }

@@ -46,7 +46,7 @@ class MachineBootTest : public ::testing::Test {
     EXPECT_TRUE(booted) << booted.error().message;
     return booted ? *booted : "";
   }
-  LoadedMachine Loaded() { return LoadMachine(machine_).value(); }
+  machine::LoadedMachine Loaded() { return machine::LoadMachine(machine_).value(); }
   void SetFlasherPlan(const nlohmann::ordered_json& plan) {
     auto document = Loaded().document;
     document["flasher"] = plan;
@@ -61,7 +61,7 @@ class MachineBootTest : public ::testing::Test {
   }
 
   TempDir dir_, files_;
-  MachineDir machine_{dir_.path() / "machine"};
+  machine::MachineDir machine_{dir_.path() / "machine"};
   std::string flasher_, payload_;
 };
 

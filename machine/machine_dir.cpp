@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/machine_dir.h"
+#include "machine/machine_dir.h"
 
 #include <cstdlib>
 
@@ -7,23 +7,21 @@
 #include "posix/atomic_file.h"
 #include "posix/beneath.h"
 
-namespace qvn::tools {
+namespace qvn::machine {
 
-MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) {
-  machine::HoldFolder(dir_);
-}
+MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) { HoldFolder(dir_); }
 
 Result<MachineDir> MachineFromEnvironment() {
-  const char* dir = std::getenv(machine::kMachineVariable);
+  const char* dir = std::getenv(kMachineVariable);
   if (dir == nullptr || *dir == '\0')
-    return Fail(std::string(machine::kMachineVariable) + " does not name a machine");
+    return Fail(std::string(kMachineVariable) + " does not name a machine");
   return MachineDir(dir);
 }
 
 Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
-  if (const auto link = machine::LinkInMachine(machine.dir()))
+  if (const auto link = LinkInMachine(machine.dir()))
     return Fail(*link, ErrorKind::kUnusableMachine);
-  if (const auto unusable = machine::UnusableStateFile(machine.dir()))
+  if (const auto unusable = UnusableStateFile(machine.dir()))
     return Fail(*unusable, ErrorKind::kUnusableMachine);
   std::error_code failure;
   if (!std::filesystem::exists(machine.machineJson(), failure))
@@ -31,9 +29,9 @@ Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
                     " (no machine.json); create one with: qvn-machine init " +
                     machine.dir().string(),
                 ErrorKind::kUnusableMachine);
-  auto config = machine::LoadMachineConfig(machine.dir());
+  auto config = LoadMachineConfig(machine.dir());
   if (!config) return std::move(config).error();
-  auto document = machine::ReadStateJson(machine.machineJson());
+  auto document = ReadStateJson(machine.machineJson());
   if (!document || !*document)
     return Fail(machine.machineJson().string() + ": changed while it was read",
                 ErrorKind::kUnusableMachine);
@@ -44,11 +42,11 @@ Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
 // that is there makes the failure one.
 Status RemoveStateFile(const std::filesystem::path& path) {
   std::error_code failure;
-  auto removed = machine::RemoveFileDurably(path);
+  auto removed = RemoveFileDurably(path);
   if (!removed && std::filesystem::symlink_status(path, failure).type() ==
                       std::filesystem::file_type::not_found)
     return {};
   return removed;
 }
 
-}  // namespace qvn::tools
+}  // namespace qvn::machine
