@@ -55,8 +55,9 @@ void ChooseCatalogues(const std::filesystem::path& locale) {
 
 }  // namespace
 
-std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundle) {
-  const auto text = ReadFileText(bundle / "Contents" / "bundle-info.json");
+std::optional<BundleInfoTable> ReadBundleInfo(const Root& root,
+                                              const std::filesystem::path& bundle) {
+  const auto text = ReadFileText(root, bundle / "Contents" / "bundle-info.json");
   if (!text) return std::nullopt;
   const auto table = ParseStateJson(*text);
   if (!table || !table->is_object()) return std::nullopt;

@@ -76,14 +76,15 @@ std::filesystem::path SignaturePathOf(const std::filesystem::path& payload) {
   return std::filesystem::path(payload.string() + std::string(kSignatureExtension));
 }
 
-std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path& payload,
+std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+                                                    const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted) {
   if (trusted.empty()) return "the machine trusts no firmware keys";
   const std::filesystem::path file = SignaturePathOf(payload);
   std::error_code failure;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, failure)))
     return "the signature " + file.string() + " is missing";
-  const auto text = ReadFileStart(file, kMaxSignatureFileBytes + 1);
+  const auto text = ReadFileStart(root, file, kMaxSignatureFileBytes + 1);
   if (!text) return "the signature " + file.string() + " cannot be read";
   if (text->size() > kMaxSignatureFileBytes)
     return "the signature " + file.string() + " is malformed: it is too long";

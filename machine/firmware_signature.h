@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "posix/beneath.h"
 #include "support/result.h"
 
 namespace qvn::machine {
@@ -47,8 +48,10 @@ std::string FirmwareSignatureText(const FirmwareSignature& signature);
 std::filesystem::path SignaturePathOf(const std::filesystem::path& payload);
 
 // Why the payload may not be flashed, as one line ("the signature does not match the payload");
-// nullopt when its signature is sound and made by one of the trusted keys.
-std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path& payload,
+// nullopt when its signature is sound and made by one of the trusted keys. The signature is read
+// with root.
+std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+                                                    const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted);
 
 // Signs the payload with the secret key (libsodium's 64-byte form, as 128 hex digits): the

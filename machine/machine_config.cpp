@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "machine/machine_dir.h"
 #include "machine/state_json.h"
 #include "posix/file_text.h"
 #include "support/message_line.h"
@@ -424,9 +425,9 @@ Result<MachineConfig> ParseMachineConfig(std::string_view text, const std::strin
   return config;
 }
 
-Result<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir) {
-  const std::filesystem::path file = machineDir / kMachineFileName;
-  const auto text = ReadFileIfPresent(file);
+Result<MachineConfig> LoadMachineConfig(const MachineDir& machine) {
+  const std::filesystem::path file = machine.machineJson();
+  const auto text = ReadFileIfPresent(machine.held(), file);
   if (!text) return Unusable(text.error().message);
   if (!*text) return Unusable(file.string() + ": cannot be read");
   return ParseMachineConfig(**text, file.string());

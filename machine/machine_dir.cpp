@@ -5,11 +5,10 @@
 
 #include "machine/machine_layout.h"
 #include "posix/atomic_file.h"
-#include "posix/beneath.h"
 
 namespace qvn::machine {
 
-MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) { HoldFolder(dir_); }
+MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)), held_(dir_) {}
 
 Result<MachineDir> MachineFromEnvironment() {
   const char* dir = std::getenv(kMachineVariable);
@@ -29,9 +28,9 @@ Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
                     " (no machine.json); create one with: qvn-machine init " +
                     machine.dir().string(),
                 ErrorKind::kUnusableMachine);
-  auto config = LoadMachineConfig(machine.dir());
+  auto config = LoadMachineConfig(machine);
   if (!config) return std::move(config).error();
-  auto document = ReadStateJson(machine.machineJson());
+  auto document = ReadStateJson(machine.held(), machine.machineJson());
   if (!document || !*document)
     return Fail(machine.machineJson().string() + ": changed while it was read",
                 ErrorKind::kUnusableMachine);
@@ -40,9 +39,9 @@ Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
 
 // On a read-only file system removing fails even where there is nothing to remove: only a file
 // that is there makes the failure one.
-Status RemoveStateFile(const std::filesystem::path& path) {
+Status RemoveStateFile(const Root& root, const std::filesystem::path& path) {
   std::error_code failure;
-  auto removed = RemoveFileDurably(path);
+  auto removed = RemoveFileDurably(root, path);
   if (!removed && std::filesystem::symlink_status(path, failure).type() ==
                       std::filesystem::file_type::not_found)
     return {};

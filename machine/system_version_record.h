@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "machine/machine_dir.h"
+
 namespace qvn::machine {
 
 using SystemVersion = std::map<std::string, std::string>;
@@ -16,6 +18,6 @@ using SystemVersion = std::map<std::string, std::string>;
 SystemVersion ParseSystemVersionRecord(const std::string& text);
 
 // The record of the machine at machineDir, or nullopt when it cannot be read.
-std::optional<SystemVersion> ReadSystemVersionRecord(const std::filesystem::path& machineDir);
+std::optional<SystemVersion> ReadSystemVersionRecord(const MachineDir& machine);
 
 }  // namespace qvn::machine

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace qvn::machine {
@@ -111,16 +110,6 @@ int OpenByComponents(int dirFd, const std::vector<std::string>& components, int 
   return RefuseLinkDescriptor(fd, flags);
 }
 
-std::mutex& HeldLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::vector<std::filesystem::path>& HeldFolders() {
-  static std::vector<std::filesystem::path> folders;
-  return folders;
-}
-
 // The absolute form of path with "." and ".." taken out and no trailing separator.
 std::filesystem::path Normal(const std::filesystem::path& path) {
   std::error_code failure;
@@ -214,51 +203,37 @@ std::string BeneathProblem(const std::filesystem::path& dir, const std::filesyst
   return Reason(dir / relative, errorNumber);
 }
 
-void HoldFolder(const std::filesystem::path& dir) {
-  const std::filesystem::path folder = Normal(dir);
-  const std::lock_guard<std::mutex> guard(HeldLock());
-  auto& folders = HeldFolders();
-  for (const auto& held : folders)
-    if (held == folder) return;
-  folders.push_back(folder);
+Root::Root(const std::filesystem::path& folder) : folder_(Normal(folder)) {}
+
+std::optional<std::filesystem::path> Root::Beneath(const std::filesystem::path& path) const {
+  if (folder_.empty()) return std::nullopt;
+  const std::filesystem::path relative = Normal(path).lexically_relative(folder_);
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
+  return relative;
 }
 
-std::optional<HeldPath> HeldPathOf(const std::filesystem::path& path) {
-  const std::filesystem::path normal = Normal(path);
-  const std::lock_guard<std::mutex> guard(HeldLock());
-  std::optional<HeldPath> found;
-  for (const auto& folder : HeldFolders()) {
-    const std::filesystem::path relative = normal.lexically_relative(folder);
-    if (relative.empty() || relative == "." || *relative.begin() == "..") continue;
-    // The innermost held folder that holds it.
-    if (!found || folder.native().size() > found->folder.native().size())
-      found = HeldPath{folder, relative};
-  }
-  return found;
-}
-
-Result<UniqueFd> OpenPath(const std::filesystem::path& path, int flags, mode_t mode) {
-  const auto held = HeldPathOf(path);
+Result<UniqueFd> OpenPath(const Root& root, const std::filesystem::path& path, int flags,
+                          mode_t mode) {
+  const auto held = root.Beneath(path);
   int fd;
   if (held) {
-    fd = OpenBeneath(held->folder, held->relative, flags, mode);
+    fd = OpenBeneath(root.folder(), *held, flags, mode);
   } else {
     do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
   }
   if (fd >= 0) return UniqueFd(fd);
   const int problem = errno;
-  Error error =
-      Fail(held ? BeneathProblem(held->folder, held->relative, problem) : Reason(path, problem));
+  Error error = Fail(held ? BeneathProblem(root.folder(), *held, problem) : Reason(path, problem));
   errno = problem;
   return error;
 }
 
-Result<FilePlace> OpenPlace(const std::filesystem::path& path) {
+Result<FilePlace> OpenPlace(const Root& root, const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   if (name.empty() || name == "." || name == "..") return Fail(path.string() + ": not a file name");
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  auto fd = OpenPath(folder, O_RDONLY | O_DIRECTORY);
+  auto fd = OpenPath(root, folder, O_RDONLY | O_DIRECTORY);
   if (!fd) return std::move(fd).error();
   return FilePlace{std::move(*fd), name};
 }

@@ -14,8 +14,9 @@ namespace qvn::machine {
 namespace {
 
 // Plain reads: a folder, a FIFO, a device or a read error is "cannot be read", never an exception.
-Result<std::optional<std::string>> Read(const std::filesystem::path& file, std::size_t maxBytes) {
-  auto fd = OpenPath(file, O_RDONLY | O_NONBLOCK);
+Result<std::optional<std::string>> Read(const Root& root, const std::filesystem::path& file,
+                                        std::size_t maxBytes) {
+  auto fd = OpenPath(root, file, O_RDONLY | O_NONBLOCK);
   if (!fd) {
     if (errno == ENOENT) return std::nullopt;
     // A link on the way keeps the line that names it.
@@ -29,18 +30,20 @@ Result<std::optional<std::string>> Read(const std::filesystem::path& file, std::
 
 }  // namespace
 
-std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
-  return ReadFileStart(file, std::numeric_limits<std::size_t>::max());
+std::optional<std::string> ReadFileText(const Root& root, const std::filesystem::path& file) {
+  return ReadFileStart(root, file, std::numeric_limits<std::size_t>::max());
 }
 
-std::optional<std::string> ReadFileStart(const std::filesystem::path& file, std::size_t maxBytes) {
-  auto text = Read(file, maxBytes);
+std::optional<std::string> ReadFileStart(const Root& root, const std::filesystem::path& file,
+                                         std::size_t maxBytes) {
+  auto text = Read(root, file, maxBytes);
   if (!text) return std::nullopt;
   return std::move(*text);
 }
 
-Result<std::optional<std::string>> ReadFileIfPresent(const std::filesystem::path& file) {
-  return Read(file, std::numeric_limits<std::size_t>::max());
+Result<std::optional<std::string>> ReadFileIfPresent(const Root& root,
+                                                     const std::filesystem::path& file) {
+  return Read(root, file, std::numeric_limits<std::size_t>::max());
 }
 
 }  // namespace qvn::machine

@@ -43,7 +43,7 @@ bool IsRecordHex(std::string_view text) {
 }
 
 Result<std::optional<BootJournal>> ReadBootJournal(const machine::MachineDir& machine) {
-  const auto document = machine::ReadStateJson(machine.bootJournal());
+  const auto document = machine::ReadStateJson(machine.held(), machine.bootJournal());
   if (!document) return document.error();
   if (!*document) return std::nullopt;
   auto journal = JournalFromJson(**document);
@@ -59,7 +59,7 @@ Status WriteBootJournal(const machine::MachineDir& machine, const BootJournal& j
   if (journal.flashedVersion) document["qvn-version"] = *journal.flashedVersion;
   if (journal.flasherBoots) document["flasher-boots"] = *journal.flasherBoots;
   if (journal.history) document["history"] = HistoryEntryToJson(*journal.history);
-  return machine::WriteStateJson(machine.bootJournal(), document);
+  return machine::WriteStateJson(machine.held(), machine.bootJournal(), document);
 }
 
 }  // namespace qvn::tools

@@ -49,13 +49,14 @@ Result<int> RunBootmark(const std::vector<std::string>& args) {
   if (!clear) return clear.error();
   // One step, so a reader sees the target whole or not at all; a link there is removed itself.
   if (*clear) {
-    if (auto removed = machine::RemoveStateFile(machine->bootTarget()); !removed)
+    if (auto removed = machine::RemoveStateFile(machine->held(), machine->bootTarget()); !removed)
       return std::move(removed).error();
     return kExitOk;
   }
   const auto target = StagedTarget(args);
   if (!target) return target.error();
-  if (auto written = machine::WriteStateJson(machine->bootTarget(), BootTargetToJson(*target));
+  if (auto written = machine::WriteStateJson(machine->held(), machine->bootTarget(),
+                                             BootTargetToJson(*target));
       !written)
     return std::move(written).error();
   return kExitOk;

@@ -44,9 +44,9 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
 }
 
 // The history's bytes in order, the file opened beneath the machine folder without following links.
-bool ReadHistoryInChunks(const std::filesystem::path& file,
+bool ReadHistoryInChunks(const machine::MachineDir& machine,
                          const std::function<void(std::string_view)>& take) {
-  const auto fd = machine::OpenPath(file, O_RDONLY | O_NONBLOCK);
+  const auto fd = machine::OpenPath(machine.held(), machine.history(), O_RDONLY | O_NONBLOCK);
   return fd && machine::ReadOpenFileInChunks(fd->get(), take);
 }
 
@@ -63,8 +63,7 @@ HistoryFile ScanHistoryFile(const machine::MachineDir& machine,
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(machine.history(), error)))
     return file;
-  if (!ReadHistoryInChunks(machine.history(),
-                           [&](std::string_view bytes) { file.scan.Take(bytes); })) {
+  if (!ReadHistoryInChunks(machine, [&](std::string_view bytes) { file.scan.Take(bytes); })) {
     file.scan = HistoryScan();
     file.unreadable = "cannot be read";
     return file;
@@ -190,7 +189,7 @@ Status AppendFlashHistory(const machine::MachineDir& machine, const FlashHistory
   if (line.size() > kMaxHistoryLineBytes)
     return Fail("the flash history entry of boot " + std::to_string(entry.boot) +
                 " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
-  return machine::WriteFileAtomically(machine.history(), file.scan.WithLine(line));
+  return machine::WriteFileAtomically(machine.held(), machine.history(), file.scan.WithLine(line));
 }
 
 }  // namespace qvn::tools

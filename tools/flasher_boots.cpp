@@ -4,7 +4,7 @@
 namespace qvn::tools {
 
 Result<std::size_t> ReadFlasherBoots(const machine::MachineDir& machine) {
-  const auto read = machine::ReadStateJson(machine.flasherBoots());
+  const auto read = machine::ReadStateJson(machine.held(), machine.flasherBoots());
   if (!read) return read.error();
   if (!*read) return std::size_t{0};
   const machine::Json& document = **read;
@@ -15,7 +15,7 @@ Result<std::size_t> ReadFlasherBoots(const machine::MachineDir& machine) {
 }
 
 Status WriteFlasherBoots(const machine::MachineDir& machine, std::size_t boots) {
-  return machine::WriteStateJson(machine.flasherBoots(), {{"boots", boots}});
+  return machine::WriteStateJson(machine.held(), machine.flasherBoots(), {{"boots", boots}});
 }
 
 }  // namespace qvn::tools

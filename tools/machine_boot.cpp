@@ -18,7 +18,7 @@ namespace {
 
 // The claimed target, or nullopt when the file is there but cannot be read as one.
 std::optional<BootTarget> ReadClaimedTarget(const machine::MachineDir& machine) {
-  const auto document = machine::ReadStateJson(machine.booting());
+  const auto document = machine::ReadStateJson(machine.held(), machine.booting());
   if (!document || !*document) return std::nullopt;
   return BootTargetFromJson(**document);
 }
@@ -87,7 +87,7 @@ Status WriteMachineJson(const machine::MachineDir& machine,
           machine::ParseMachineConfig(document.dump(), machine.machineJson().string());
       !parsed)
     return Fail("the flash result would damage machine.json: " + parsed.error().message);
-  return machine::WriteStateJson(machine.machineJson(), document);
+  return machine::WriteStateJson(machine.held(), machine.machineJson(), document);
 }
 
 // Stores the journal's outcome and clears the boot. Every step sets a value rather than changing
@@ -112,7 +112,8 @@ Result<std::string> CompleteBoot(const machine::MachineDir& machine, const BootJ
       {"close-journal", machine.bootJournal()}};
   for (const auto& [crashPoint, file] : clearings) {
     CrashPointForTests(crashPoint);
-    if (auto removed = machine::RemoveStateFile(file); !removed) return std::move(removed).error();
+    if (auto removed = machine::RemoveStateFile(machine.held(), file); !removed)
+      return std::move(removed).error();
   }
   return journal.description;
 }
@@ -126,10 +127,10 @@ Result<std::string> FlashClaimedTarget(const machine::MachineDir& machine, const
   const auto counted = ReadFlasherBoots(machine);
   if (!counted) return counted.error();
   const std::size_t boots = *counted;
-  const FlashReport outcome = target
-                                  ? RunFlasher(*target, EntryForRun(loaded->config.flasher, boots),
-                                               loaded->config.firmwareKeys)
-                                  : DamagedTargetOutcome();
+  const FlashReport outcome =
+      target ? RunFlasher(machine.held(), *target, EntryForRun(loaded->config.flasher, boots),
+                          loaded->config.firmwareKeys)
+             : DamagedTargetOutcome();
   const FlashPlan plan = MakeFlashPlan(target, CurrentQvnVersion(loaded->document), outcome);
   FlashHistoryEntry entry = HistoryEntryOf(machine, target, plan, outcome);
   const auto started = std::chrono::steady_clock::now();
@@ -183,14 +184,15 @@ Result<std::string> BootMachine(const machine::MachineDir& machine, const FlashS
     // The claim makes this staging the boot's own: a staging that bootmark writes from now on
     // is the next one.
     CrashPointForTests("claim-target");
-    if (auto claimed = machine::RenameFileDurably(machine.bootTarget(), machine.booting());
+    if (auto claimed =
+            machine::RenameFileDurably(machine.held(), machine.bootTarget(), machine.booting());
         !claimed)
       return std::move(claimed).error();
     const auto flashed = FlashClaimedTarget(machine, show);
     if (!flashed) return flashed.error();
     description = (description ? *description + "; then " : "") + *flashed;
   }
-  if (auto removed = machine::RemoveStateFile(machine.power()); !removed)
+  if (auto removed = machine::RemoveStateFile(machine.held(), machine.power()); !removed)
     return std::move(removed).error();
   return description.value_or("nothing staged, the flasher did not run");
 }

@@ -28,7 +28,8 @@ struct Orphan {
 };
 
 std::string ProcText(pid_t pid, const char* file) {
-  return machine::ReadFileStart("/proc/" + std::to_string(pid) + "/" + file, kMaxProcFile)
+  return machine::ReadFileStart(machine::kAsNamed, "/proc/" + std::to_string(pid) + "/" + file,
+                                kMaxProcFile)
       .value_or("");
 }
 

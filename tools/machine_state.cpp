@@ -64,7 +64,7 @@ std::string LastFlashOutcome(const RegistryValue* value, const char* interrupted
 }
 
 std::string OsText(const machine::MachineDir& machine) {
-  const auto record = machine::ReadSystemVersionRecord(machine.dir());
+  const auto record = machine::ReadSystemVersionRecord(machine);
   if (!record) return "unknown (no system-version record)";
   const auto version = record->find("ProductVersion");
   const auto build = record->find("ProductBuildVersion");
@@ -96,7 +96,7 @@ std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan,
 }
 
 void ReadLoginItemsInto(const machine::MachineDir& machine, MachineState& state) {
-  auto items = machine::ReadLoginItems(machine.loginItems());
+  auto items = machine::ReadLoginItems(machine.held(), machine.loginItems());
   if (items)
     state.loginItems = std::move(*items);
   else
@@ -104,7 +104,7 @@ void ReadLoginItemsInto(const machine::MachineDir& machine, MachineState& state)
 }
 
 void ReadBootTargetInto(const machine::MachineDir& machine, MachineState& state) {
-  const auto document = machine::ReadStateJson(machine.bootTarget());
+  const auto document = machine::ReadStateJson(machine.held(), machine.bootTarget());
   if (!document) {
     state.bootTargetDamaged = Damaged(document.error());
     return;
@@ -115,7 +115,7 @@ void ReadBootTargetInto(const machine::MachineDir& machine, MachineState& state)
 }
 
 std::string PowerRequestText(const machine::MachineDir& machine) {
-  const auto request = machine::ReadPowerRequest(machine.dir());
+  const auto request = machine::ReadPowerRequest(machine);
   if (!request) return Damaged(request.error());
   return *request ? (*request)->requested + " (by " + (*request)->by + ")" : std::string("none");
 }

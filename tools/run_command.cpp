@@ -89,7 +89,7 @@ Result<std::optional<machine::PowerRequest>> RunApplication(const machine::Machi
   }
   WaitForMachinePrograms(machine.dir(), Step);
   if (!end.exited || end.status != 0) return Fail(launch.what + " ended with " + DescribeEnd(end));
-  auto read = machine::ReadPowerRequest(machine.dir());
+  auto read = machine::ReadPowerRequest(machine);
   if (!read) return std::move(read).error();
   const auto& request = *read;
   const std::string ended =
@@ -101,7 +101,7 @@ Result<std::optional<machine::PowerRequest>> RunApplication(const machine::Machi
 }
 
 Result<std::vector<Launch>> LoginItemLaunches(const machine::MachineDir& machine) {
-  const auto items = machine::ReadLoginItems(machine.loginItems());
+  const auto items = machine::ReadLoginItems(machine.held(), machine.loginItems());
   if (!items) return items.error();
   std::vector<Launch> launches;
   for (const auto& item : *items)
@@ -196,7 +196,7 @@ Result<int> RunCommand(const CommandArguments& read) {
   if (!held) return held.error();
   held->HandDownToChildren();  // the applications of the journey work under it
   if (const auto loaded = machine::LoadMachine(run.machine); !loaded) return loaded.error();
-  machine::RemoveInterruptedWrites(run.machine.dir());
+  machine::RemoveInterruptedWrites(run.machine);
   if (!run.report) return Journey(run, nullptr);
   JourneyRecorder recorder(*run.report, run.machine);
   if (auto started = recorder.Start(); !started) return std::move(started).error();

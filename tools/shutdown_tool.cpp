@@ -14,7 +14,7 @@ Result<int> RunShutdown(const std::vector<std::string>& args) {
   if (!now || (args[0] != "-r" && args[0] != "-h"))
     return Fail("usage: shutdown -r now | shutdown -h now");
   const machine::PowerRequest request{args[0] == "-r" ? "restart" : "shutdown", "shutdown"};
-  if (auto written = machine::WritePowerRequest(machine->dir(), request); !written)
+  if (auto written = machine::WritePowerRequest(*machine, request); !written)
     return std::move(written).error();
   return kExitOk;
 }

@@ -51,7 +51,8 @@ machine::FlasherOutcome EntryForRun(const std::vector<machine::FlasherOutcome>& 
   return LastRepeated<machine::FlasherOutcome>(plan, run);
 }
 
-StagedPayload CheckStagedTarget(const BootTarget& target, const TrustedKeys& keys) {
+StagedPayload CheckStagedTarget(const machine::Root& root, const BootTarget& target,
+                                const TrustedKeys& keys) {
   if (!IsRegularFile(target.firmware))
     return {{}, "the flasher " + target.firmware + " is missing"};
   if (!IsRegularFile(target.payload)) return {{}, "the payload " + target.payload + " is missing"};
@@ -62,16 +63,16 @@ StagedPayload CheckStagedTarget(const BootTarget& target, const TrustedKeys& key
   if (!OptionsNamePayloadVariable(target.options))
     return {{}, "the options do not name " + std::string(machine::kPayloadVariable)};
   if (keys) {
-    if (auto problem = machine::FirmwareSignatureProblem(target.payload, *keys))
+    if (auto problem = machine::FirmwareSignatureProblem(root, target.payload, *keys))
       return {{}, std::move(*problem), true};
   }
   return {std::move(version), {}};
 }
 
-FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry,
-                       const TrustedKeys& keys) {
+FlashReport RunFlasher(const machine::Root& root, const BootTarget& target,
+                       const machine::FlasherOutcome& entry, const TrustedKeys& keys) {
   FlashReport outcome;
-  outcome.staged = CheckStagedTarget(target, keys);
+  outcome.staged = CheckStagedTarget(root, target, keys);
   const StagedPayload& staged = outcome.staged;
   if (!staged.version) {
     outcome.record = MakeFlasherRecord(kResourcesLine, kFlashLoadError);

@@ -47,9 +47,10 @@ constexpr PowerSource kActiveBattery = 0x80000001u;
 
 // Appends one line to a regular file that is opened without blocking; fails when it cannot be
 // opened or is no regular file of one link.
-Status AppendLine(const std::filesystem::path& file, const std::string& line) {
+Status AppendLine(const machine::Root& root, const std::filesystem::path& file,
+                  const std::string& line) {
   const auto fd =
-      machine::OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
+      machine::OpenPath(root, file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
   if (!fd) return fd.error();
   if (auto refusal = machine::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
@@ -88,21 +89,21 @@ Result<std::unique_ptr<SimHost>> SimHost::Create(std::vector<std::string> argume
                                                  Transcript& transcript) {
   const auto bundle = BundleOfRunningExecutable();
   if (!bundle) return bundle.error();
-  const auto machine = LocateMachine(machine::MachineToolsDir(*bundle / "Contents" / "Halcyra"));
-  if (!machine) return machine.error();
-  machine::HoldFolder(*machine);
-  if (auto refusal = BundleHoldingMachine(*bundle, *machine))
+  const auto located = LocateMachine(machine::MachineToolsDir(*bundle / "Contents" / "Halcyra"));
+  if (!located) return located.error();
+  const machine::MachineDir machine(*located);
+  if (auto refusal = BundleHoldingMachine(*bundle, machine.dir()))
     return Fail(MessageLine(*refusal), ErrorKind::kUnusableMachine);
-  if (auto link = machine::LinkInMachine(*machine))
+  if (auto link = machine::LinkInMachine(machine.dir()))
     return Fail(MessageLine(*link), ErrorKind::kUnusableMachine);
-  if (auto unusable = machine::UnusableStateFile(*machine))
+  if (auto unusable = machine::UnusableStateFile(machine.dir()))
     return Fail(MessageLine(*unusable), ErrorKind::kUnusableMachine);
-  auto config = machine::LoadMachineConfig(*machine);
+  auto config = machine::LoadMachineConfig(machine);
   if (!config) return config.error();
-  auto host = std::make_unique<SimHost>(*machine, *bundle, std::move(*config), std::move(arguments),
-                                        transcript);
+  auto host = std::make_unique<SimHost>(machine.dir(), *bundle, std::move(*config),
+                                        std::move(arguments), transcript);
   // Under qvn-machine run the machine is run's, handed down for the whole launch.
-  if (auto inherited = machine::MachineLock::Inherited(*machine)) {
+  if (auto inherited = machine::MachineLock::Inherited(machine.dir())) {
     host->lock_ = std::move(*inherited);
     host->keepLock_ = true;
   }
@@ -117,7 +118,7 @@ SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundleP
       config_(std::move(config)),
       arguments_(std::move(arguments)),
       transcript_(transcript),
-      loginkeeper_(machine_.loginItems(), config_.loginkeeperRunning) {
+      loginkeeper_(machine_, config_.loginkeeperRunning) {
   machine::BindStringTables(bundlePath_);
 }
 
@@ -257,8 +258,7 @@ std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std
     keepLock_ = true;
     status = authorizations_.ExecuteStatus(auth);
     // The tools are the machine's own, wherever the bundle lies.
-    if (status == kAuthSuccess)
-      status = LaunchTool(machine_.underRoot(toolPath), args, machine_.dir());
+    if (status == kAuthSuccess) status = LaunchTool(machine_.underRoot(toolPath), args, machine_);
     if (status == kAuthSuccess && machine::IsRestartByTool(toolPath, args))
       machine::HintHowToRestart(machine_.dir());
   }
@@ -279,8 +279,7 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   std::int16_t status = config_.systemEventStatus.At(eventCalls_++);
   if (status == 0) {
     HoldForChange();
-    if (const auto written = machine::WritePowerRequest(machine_.dir(), {name, "event"});
-        !written) {
+    if (const auto written = machine::WritePowerRequest(machine_, {name, "event"}); !written) {
       std::cerr << "qvn-updater: " << MessageLine(written.error().message) << std::endl;
       status = -1;  // the request was not delivered
     } else if (event == SystemEvent::kRestart) {
@@ -304,7 +303,7 @@ ScriptResult SimHost::ScriptRunner(const std::string& script) {
 
 std::optional<BundleInfoTable> SimHost::BundleInfo(BundleTable table) {
   // The bundle does not change while it runs: its table is read once, absent or not.
-  if (!bundleInfo_) bundleInfo_ = machine::ReadBundleInfo(bundlePath_);
+  if (!bundleInfo_) bundleInfo_ = machine::ReadBundleInfo(machine_.held(), bundlePath_);
   auto info = *bundleInfo_;
   if (info && table == BundleTable::kLocalized) {
     if (info->name) info->name = LocalizedString(*info->name);
@@ -321,14 +320,14 @@ std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
 }
 
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  return machine::ReadSystemVersionRecord(machine_.dir());
+  return machine::ReadSystemVersionRecord(machine_);
 }
 
 // Files.
 
 FileKind SimHost::KindOfFile(const std::string& path) {
   const auto file = Resolve(path);
-  const auto fd = machine::OpenPath(file, O_PATH);
+  const auto fd = machine::OpenPath(machine_.held(), file, O_PATH);
   if (!fd) return FileKind::kNone;
   struct stat info {};
   const bool runnable =
@@ -340,21 +339,21 @@ void SimHost::RemoveFile(const std::string& path) {
   transcript_.Remove(path);
   // The host's file deletion has no result to give; what went wrong is said on standard error.
   HoldForChange();
-  if (const auto removed = machine::RemoveFileDurably(Resolve(path)); !removed)
+  if (const auto removed = machine::RemoveFileDurably(machine_.held(), Resolve(path)); !removed)
     std::cerr << "qvn-updater: " << MessageLine(removed.error().message) << std::endl;
   ChangeDone();
 }
 
 std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
                                                                 std::size_t maxLength) {
-  const auto text = machine::ReadFileStart(Resolve(path), maxLength);
+  const auto text = machine::ReadFileStart(machine_.held(), Resolve(path), maxLength);
   if (!text) return std::nullopt;
   return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
 std::optional<std::string> SimHost::FirmwarePayloadProblem(const std::string& path) {
   if (!config_.firmwareKeys) return std::nullopt;
-  return machine::FirmwareSignatureProblem(Resolve(path), *config_.firmwareKeys);
+  return machine::FirmwareSignatureProblem(machine_.held(), Resolve(path), *config_.firmwareKeys);
 }
 
 // The boot clears the boot target, so a login item alone is the relaunch after the restart. A
@@ -363,7 +362,7 @@ bool SimHost::OwnUpdateStaged() {
   std::error_code error;
   const auto target = std::filesystem::symlink_status(machine_.bootTarget(), error);
   if (error || !std::filesystem::is_regular_file(target)) return false;
-  const auto items = machine::ReadLoginItems(machine_.loginItems());
+  const auto items = machine::ReadLoginItems(machine_.held(), machine_.loginItems());
   if (!items) return false;
   const std::string bundle = bundlePath_.string();
   return std::any_of(items->begin(), items->end(),
@@ -417,9 +416,9 @@ void SimHost::EndAsInterrupted() {
 
 void SimHost::ConsoleLog(const std::string& text) {
   const auto appended =
-      AppendLine(machine_.consoleLog(), machine::UtcNowText(machine::UtcPrecision::kMilliseconds) +
-                                            " qvn-updater[" + std::to_string(::getpid()) +
-                                            "]: " + ConsoleLine(text) + "\n");
+      AppendLine(machine_.held(), machine_.consoleLog(),
+                 machine::UtcNowText(machine::UtcPrecision::kMilliseconds) + " qvn-updater[" +
+                     std::to_string(::getpid()) + "]: " + ConsoleLine(text) + "\n");
   if (!appended) SayOnce(consoleRefused_, appended.error().message);
   transcript_.Log(text);
 }

@@ -90,26 +90,44 @@ TEST_F(BeneathTest, TheFailureNamesTheLinkOnTheWay) {
 TEST_F(BeneathTest, AHeldFolderIsReachedThroughItsOwnLinkButNothingBeneathIt) {
   fs::create_directory_symlink(inside(), top / "alias");
   const fs::path held = top / "alias";
-  HoldFolder(held);
-  EXPECT_EQ(ReadFileText(held / "sub/file"), "inside");
-  const auto read = ReadFileIfPresent(held / "sub/linked-file");
+  const Root root(held);
+  EXPECT_EQ(ReadFileText(root, held / "sub/file"), "inside");
+  const auto read = ReadFileIfPresent(root, held / "sub/linked-file");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().message, LinkRefusal(held / "sub/linked-file"));
-  const auto written = WriteFileAtomically(held / "linked-folder/new", "x");
+  const auto written = WriteFileAtomically(root, held / "linked-folder/new", "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().message, LinkRefusal(held / "linked-folder"));
-  EXPECT_FALSE(RemoveFileDurably(held / "linked-folder/file"));
-  EXPECT_FALSE(RenameFileDurably(held / "sub/file", held / "linked-folder/file"));
+  EXPECT_FALSE(RemoveFileDurably(root, held / "linked-folder/file"));
+  EXPECT_FALSE(RenameFileDurably(root, held / "sub/file", held / "linked-folder/file"));
   EXPECT_EQ(ReadFile(outside() / "file"), "outside");
   EXPECT_EQ(ReadFile(inside() / "sub/file"), "inside");
   EXPECT_FALSE(fs::exists(outside() / "new"));
 
   // A link at a file's own name is replaced or removed itself, never what it points to.
-  ASSERT_TRUE(WriteFileAtomically(held / "sub/linked-file", "new"));
+  ASSERT_TRUE(WriteFileAtomically(root, held / "sub/linked-file", "new"));
   EXPECT_FALSE(fs::is_symlink(inside() / "sub/linked-file"));
-  EXPECT_TRUE(RemoveFileDurably(held / "dangling"));
+  EXPECT_TRUE(RemoveFileDurably(root, held / "dangling"));
   EXPECT_FALSE(fs::is_symlink(inside() / "dangling"));
   EXPECT_EQ(ReadFile(outside() / "file"), "outside");
+}
+
+// Only the root handed to an open confines it: the same path opened as named follows its link, and
+// a root confines nothing outside its folder, nor the folder itself.
+TEST_F(BeneathTest, ARootConfinesOnlyWhatLiesBeneathItsFolder) {
+  const Root root(inside());
+  EXPECT_EQ(root.Beneath(inside() / "sub/./file"), fs::path("sub/file"));
+  EXPECT_EQ(root.Beneath(inside() / "sub/../sub/file"), fs::path("sub/file"));
+  EXPECT_EQ(root.Beneath(inside()), std::nullopt);
+  EXPECT_EQ(root.Beneath(inside() / "../outside/file"), std::nullopt);
+  EXPECT_EQ(root.Beneath(top / "inside-not"), std::nullopt);
+  EXPECT_EQ(kAsNamed.Beneath(inside() / "sub/file"), std::nullopt);
+
+  EXPECT_FALSE(ReadFileText(root, inside() / "sub/linked-file"));
+  EXPECT_EQ(ReadFileText(kAsNamed, inside() / "sub/linked-file"), "outside");
+  EXPECT_EQ(ReadFileText(root, outside() / "file"), "outside");
+  EXPECT_FALSE(OpenPlace(root, inside() / "linked-folder/file"));
+  EXPECT_TRUE(OpenPlace(Root(inside() / "sub"), inside() / "linked-folder/file"));
 }
 
 TEST_F(BeneathTest, FoldersAreMadeBeneathAndNeverThroughALink) {

@@ -42,7 +42,8 @@ TEST_P(FlashPlanTest, StopsWhereTheRunStopsAndEndsWithItsOutcome) {
   const BootTarget target{"/", files.Write("QvnFlasher.efi", "efi"),
                           files.Write("r41.qvn", c.payload),
                           "\"-LoadApp efi-vorlix-payload0-data\"", false};
-  const FlashPlan plan = MakeFlashPlan(target, std::string("1.23f17"), RunFlasher(target, c.entry));
+  const FlashPlan plan =
+      MakeFlashPlan(target, std::string("1.23f17"), RunFlasher(machine::kAsNamed, target, c.entry));
   EXPECT_EQ(plan.heading.firmware, "QVN firmware r41.qvn");
   EXPECT_EQ(plan.heading.fromVersion, "1.23f17");
   EXPECT_EQ(plan.heading.toVersion, c.toVersion);

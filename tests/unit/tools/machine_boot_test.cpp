@@ -50,7 +50,7 @@ class MachineBootTest : public ::testing::Test {
   void SetFlasherPlan(const nlohmann::ordered_json& plan) {
     auto document = Loaded().document;
     document["flasher"] = plan;
-    ASSERT_TRUE(machine::WriteStateJson(machine_.machineJson(), document));
+    ASSERT_TRUE(machine::WriteStateJson(machine_.held(), machine_.machineJson(), document));
   }
   // The QVN version and the flash record as the strict loader reads the machine now.
   std::pair<std::string, std::string> QvnState() {
@@ -179,7 +179,7 @@ TEST_F(MachineBootTest, BootmarkRefusesMissingFilesAndLeavesNothingStaged) {
 
 TEST_F(MachineBootTest, ShutdownWritesTheRequestOnlyForItsTwoCommandLines) {
   ASSERT_EQ(RunShutdown({"-h", "now"}).value(), kExitOk);
-  const auto request = machine::ReadPowerRequest(machine_.dir()).value();
+  const auto request = machine::ReadPowerRequest(machine_).value();
   ASSERT_TRUE(request);
   EXPECT_EQ(request->requested, "shutdown");
   EXPECT_EQ(request->by, "shutdown");
