@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "machine/bundle_layout.h"
 #include "machine/catalogue_languages.h"
 #include "machine/state_json.h"
 #include "posix/file_text.h"
@@ -57,7 +58,7 @@ void ChooseCatalogues(const std::filesystem::path& locale) {
 
 std::optional<BundleInfoTable> ReadBundleInfo(const Root& root,
                                               const std::filesystem::path& bundle) {
-  const auto text = ReadFileText(root, bundle / "Contents" / "bundle-info.json");
+  const auto text = ReadFileText(root, BundleInfoFile(bundle));
   if (!text) return std::nullopt;
   const auto table = ParseStateJson(*text);
   if (!table || !table->is_object()) return std::nullopt;
@@ -68,7 +69,7 @@ std::optional<BundleInfoTable> ReadBundleInfo(const Root& root,
 
 std::optional<std::string> FindResource(const std::filesystem::path& bundle,
                                         const std::string& baseName, const std::string& type) {
-  const auto path = bundle / "Contents" / "Resources" / (baseName + "." + type);
+  const auto path = BundleResources(bundle) / (baseName + "." + type);
   std::error_code failure;
   if (!std::filesystem::exists(path, failure)) return std::nullopt;
   return path.string();
@@ -78,7 +79,7 @@ void BindStringTables(const std::filesystem::path& bundle) {
   std::setlocale(LC_ALL, "");
   // Numbers are formatted the same way in every language.
   std::setlocale(LC_NUMERIC, "C");
-  const auto folder = bundle / "Contents" / "Resources" / "locale";
+  const auto folder = BundleStringTables(bundle);
   ChooseCatalogues(folder);
   bindtextdomain(kTextDomain, folder.c_str());
   bind_textdomain_codeset(kTextDomain, "UTF-8");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/flash_texts.h"
 
+#include "machine/bundle_layout.h"
 #include "machine/bundle_resources.h"
 #include "posix/own_executable.h"
 #include "tools/boot_target.h"
@@ -8,11 +9,9 @@
 namespace qvn::tools {
 
 std::filesystem::path FlasherBundle(const std::optional<BootTarget>& target) {
-  if (target && !target->firmware.empty())
-    return std::filesystem::path(target->firmware).parent_path().parent_path().parent_path();
+  if (target && !target->firmware.empty()) return machine::BundleHolding(target->firmware);
   const auto executable = machine::OwnExecutable();
-  const auto folder = executable ? executable->parent_path() : std::filesystem::path();
-  return (folder / ".." / "QVN Firmware Update.bnd").lexically_normal();
+  return machine::BundleBeside(executable ? executable->parent_path() : std::filesystem::path());
 }
 
 void BindFlashTexts(const std::optional<BootTarget>& target) {

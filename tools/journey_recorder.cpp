@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "machine/bundle_resources.h"
 #include "posix/file_text.h"
 #include "posix/new_file.h"
 #include "support/automation_variables.h"
@@ -138,11 +139,10 @@ std::string RefusalOf(const nlohmann::json& event, bool stagedShown) {
 }
 
 std::string BundleName(const machine::Root& root, const fs::path& bundle) {
-  const auto text = machine::ReadFileText(root, bundle / "Contents" / "bundle-info.json");
-  const auto info = nlohmann::json::parse(text.value_or(""), nullptr, false);
-  if (!info.is_object()) return "an application without bundle information";
-  const std::string name = Text(info, "name");
-  const std::string version = Text(info, "version");
+  const auto info = machine::ReadBundleInfo(root, bundle);
+  if (!info) return "an application without bundle information";
+  const std::string name = info->name.value_or("");
+  const std::string version = info->version.value_or("");
   return (name.empty() ? "(no name)" : name) + (version.empty() ? "" : " " + version);
 }
 

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "machine/bundle_layout.h"
 #include "machine/login_item_list.h"
 #include "machine/machine_dir.h"
 #include "machine/machine_setup.h"
@@ -46,7 +47,7 @@ Result<std::filesystem::path> BundleToRun(const std::optional<std::string>& name
   if (named && !named->empty()) return std::filesystem::path(*named);
   const auto executable = machine::OwnExecutable();
   if (!executable) return executable.error();
-  return (executable->parent_path() / ".." / "QVN Firmware Update.bnd").lexically_normal();
+  return machine::BundleBeside(executable->parent_path());
 }
 
 Result<RunRequest> ParseRun(const CommandArguments& read) {
@@ -74,7 +75,7 @@ void Step(const std::string& text) { std::cout << "[machine] " << MessageLine(te
 Result<std::optional<machine::PowerRequest>> RunApplication(const machine::MachineDir& machine,
                                                             const Launch& launch,
                                                             JourneyRecorder* recorder) {
-  const std::filesystem::path executable = launch.bundle / "Contents" / "Halcyra" / "qvn-updater";
+  const std::filesystem::path executable = machine::UpdaterExecutable(launch.bundle);
   Step("start " + launch.what + ": " + executable.string());
   if (recorder) {
     if (auto begun = recorder->BeginLaunch(launch.what, launch.bundle); !begun)

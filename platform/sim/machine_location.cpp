@@ -10,6 +10,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "machine/bundle_layout.h"
 #include "machine/machine_config.h"
 #include "machine/machine_setup.h"
 #include "posix/own_executable.h"
@@ -70,7 +71,7 @@ Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesyste
 Result<std::filesystem::path> BundleOfRunningExecutable() {
   const auto executable = machine::OwnExecutable();
   if (!executable) return executable.error();
-  return executable->parent_path().parent_path().parent_path();
+  return machine::BundleHolding(*executable);
 }
 
 Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolsDir) {

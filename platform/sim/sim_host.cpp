@@ -11,6 +11,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "machine/bundle_layout.h"
 #include "machine/bundle_resources.h"
 #include "machine/firmware_signature.h"
 #include "machine/login_item_list.h"
@@ -89,7 +90,7 @@ Result<std::unique_ptr<SimHost>> SimHost::Create(std::vector<std::string> argume
                                                  Transcript& transcript) {
   const auto bundle = BundleOfRunningExecutable();
   if (!bundle) return bundle.error();
-  const auto located = LocateMachine(machine::MachineToolsDir(*bundle / "Contents" / "Halcyra"));
+  const auto located = LocateMachine(machine::MachineToolsDir(machine::BundlePrograms(*bundle)));
   if (!located) return located.error();
   const machine::MachineDir machine(*located);
   if (auto refusal = BundleHoldingMachine(*bundle, machine.dir()))
