@@ -80,25 +80,30 @@ void AppendToHistory(const machine::MachineDir& machine, const FlashHistoryEntry
               << std::endl;
 }
 
-// machine.json is the updater's input: what the firmware writes must keep it loadable.
-Status WriteMachineJson(const machine::MachineDir& machine,
-                        const nlohmann::ordered_json& document) {
-  if (const auto parsed =
-          machine::ParseMachineConfig(document.dump(), machine.machineJson().string());
-      !parsed)
-    return Fail("the flash result would damage machine.json: " + parsed.error().message);
-  return machine::WriteStateJson(machine.held(), machine.machineJson(), document);
+// machine.json is the updater's input: what the firmware writes must keep it loadable. Answers
+// the file's new model once it is written.
+Result<machine::MachineConfig> WriteMachineJson(const machine::MachineDir& machine,
+                                                const nlohmann::ordered_json& document) {
+  auto parsed = machine::ParseMachineConfig(document.dump(), machine.machineJson().string());
+  if (!parsed) return Fail("the flash result would damage machine.json: " + parsed.error().message);
+  if (auto written = machine::WriteStateJson(machine.held(), machine.machineJson(), document);
+      !written)
+    return std::move(written).error();
+  return parsed;
 }
 
 // Stores the journal's outcome and clears the boot. Every step sets a value rather than changing
-// one, so running them again after a kill gives the same state; the journal goes last.
-Result<std::string> CompleteBoot(const machine::MachineDir& machine, const BootJournal& journal) {
+// one, so running them again after a kill gives the same state; the journal goes last. loaded is
+// machine.json as the boot carries it: it takes the stored outcome once the file holds it, so the
+// rest of the boot sees what the boot itself wrote.
+Result<std::string> CompleteBoot(const machine::MachineDir& machine, machine::LoadedMachine& loaded,
+                                 const BootJournal& journal) {
   CrashPointForTests("store-result");
-  auto loaded = machine::LoadMachine(machine);
-  if (!loaded) return loaded.error();
-  StoreFlashResult(loaded->document, journal);
-  if (auto written = WriteMachineJson(machine, loaded->document); !written)
-    return std::move(written).error();
+  nlohmann::ordered_json document = loaded.document;
+  StoreFlashResult(document, journal);
+  auto stored = WriteMachineJson(machine, document);
+  if (!stored) return std::move(stored).error();
+  loaded = {std::move(*stored), std::move(document)};
   CrashPointForTests("count-boot");
   if (journal.flasherBoots) {
     if (auto counted = WriteFlasherBoots(machine, *journal.flasherBoots); !counted)
@@ -120,18 +125,17 @@ Result<std::string> CompleteBoot(const machine::MachineDir& machine, const BootJ
 
 // Runs the flasher on the target this boot has claimed and shows it on show's screen; its outcome
 // is in the journal before any of it is stored.
-Result<std::string> FlashClaimedTarget(const machine::MachineDir& machine, const FlashShow& show) {
-  const auto loaded = machine::LoadMachine(machine);
-  if (!loaded) return loaded.error();
+Result<std::string> FlashClaimedTarget(const machine::MachineDir& machine,
+                                       machine::LoadedMachine& loaded, const FlashShow& show) {
   const auto target = ReadClaimedTarget(machine);
   const auto counted = ReadFlasherBoots(machine);
   if (!counted) return counted.error();
   const std::size_t boots = *counted;
   const FlashReport outcome =
-      target ? RunFlasher(machine.held(), *target, EntryForRun(loaded->config.flasher, boots),
-                          loaded->config.firmwareKeys)
+      target ? RunFlasher(machine.held(), *target, EntryForRun(loaded.config.flasher, boots),
+                          loaded.config.firmwareKeys)
              : DamagedTargetOutcome();
-  const FlashPlan plan = MakeFlashPlan(target, CurrentQvnVersion(loaded->document), outcome);
+  const FlashPlan plan = MakeFlashPlan(target, CurrentQvnVersion(loaded.document), outcome);
   FlashHistoryEntry entry = HistoryEntryOf(machine, target, plan, outcome);
   const auto started = std::chrono::steady_clock::now();
   PlayFlash(plan, show);
@@ -145,7 +149,7 @@ Result<std::string> FlashClaimedTarget(const machine::MachineDir& machine, const
   CrashPointForTests("write-journal");
   if (auto written = WriteBootJournal(machine, journal); !written)
     return std::move(written).error();
-  return CompleteBoot(machine, journal);
+  return CompleteBoot(machine, loaded, journal);
 }
 
 }  // namespace
@@ -162,22 +166,25 @@ std::optional<std::string> VersionBeforeCutShortBoot(const machine::MachineDir& 
   return std::nullopt;
 }
 
-Result<std::optional<std::string>> FinishInterruptedBoot(const machine::MachineDir& machine) {
+Result<std::optional<std::string>> FinishInterruptedBoot(const machine::MachineDir& machine,
+                                                         machine::LoadedMachine& loaded) {
   const auto journal = ReadBootJournal(machine);
   if (!journal) return journal.error();
   std::optional<Result<std::string>> finished;
   if (*journal)
-    finished = CompleteBoot(machine, **journal);
+    finished = CompleteBoot(machine, loaded, **journal);
   else if (std::filesystem::exists(machine.booting()))
-    finished = FlashClaimedTarget(machine, {});
+    finished = FlashClaimedTarget(machine, loaded, {});
   if (!finished) return std::nullopt;
   if (!*finished) return finished->error();
   return "an interrupted boot finished: " + **finished;
 }
 
 Result<std::string> BootMachine(const machine::MachineDir& machine, const FlashShow& show) {
-  if (const auto loaded = machine::LoadMachine(machine); !loaded) return loaded.error();
-  auto finished = FinishInterruptedBoot(machine);
+  // machine.json is loaded once and carried through the boot.
+  auto loaded = machine::LoadMachine(machine);
+  if (!loaded) return loaded.error();
+  auto finished = FinishInterruptedBoot(machine, *loaded);
   if (!finished) return std::move(finished).error();
   std::optional<std::string> description = std::move(*finished);
   if (std::filesystem::exists(machine.bootTarget())) {
@@ -188,7 +195,7 @@ Result<std::string> BootMachine(const machine::MachineDir& machine, const FlashS
             machine::RenameFileDurably(machine.held(), machine.bootTarget(), machine.booting());
         !claimed)
       return std::move(claimed).error();
-    const auto flashed = FlashClaimedTarget(machine, show);
+    const auto flashed = FlashClaimedTarget(machine, *loaded, show);
     if (!flashed) return flashed.error();
     description = (description ? *description + "; then " : "") + *flashed;
   }

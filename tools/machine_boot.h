@@ -25,7 +25,9 @@ bool BootWasCutShort(const machine::MachineDir& machine);
 // machine.json may hold the new version already.
 std::optional<std::string> VersionBeforeCutShortBoot(const machine::MachineDir& machine);
 
-// Finishes a boot that was cut short, if there is one, and answers what it did.
-Result<std::optional<std::string>> FinishInterruptedBoot(const machine::MachineDir& machine);
+// Finishes a boot that was cut short, if there is one, and answers what it did. loaded is
+// machine.json as the caller loaded it; it takes what the finished boot stores there.
+Result<std::optional<std::string>> FinishInterruptedBoot(const machine::MachineDir& machine,
+                                                         machine::LoadedMachine& loaded);
 
 }  // namespace qvn::tools

@@ -162,14 +162,15 @@ Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentat
 
 // A boot cut short is finished before anything runs, as the machine would at its next power-on;
 // the report shows it as the journey's first boot.
-Status FinishBootCutShort(const machine::MachineDir& machine, JourneyRecorder* recorder) {
+Status FinishBootCutShort(const machine::MachineDir& machine, machine::LoadedMachine& loaded,
+                          JourneyRecorder* recorder) {
   if (recorder && BootWasCutShort(machine)) {
     if (auto begun = recorder->BeginBoot("the boot cut short, finished before the first launch");
         !begun)
       return begun;
     recorder->SetFromVersion(VersionBeforeCutShortBoot(machine));
   }
-  const auto finished = FinishInterruptedBoot(machine);
+  const auto finished = FinishInterruptedBoot(machine, loaded);
   if (!finished) return finished.error();
   if (*finished) {
     Step("boot: " + **finished);
@@ -178,8 +179,9 @@ Status FinishBootCutShort(const machine::MachineDir& machine, JourneyRecorder* r
   return {};
 }
 
-Result<int> Journey(const RunRequest& run, JourneyRecorder* recorder) {
-  if (auto cutShort = FinishBootCutShort(run.machine, recorder); !cutShort)
+Result<int> Journey(const RunRequest& run, machine::LoadedMachine& loaded,
+                    JourneyRecorder* recorder) {
+  if (auto cutShort = FinishBootCutShort(run.machine, loaded, recorder); !cutShort)
     return std::move(cutShort).error();
   const auto presentation = StartJourney(run);
   if (!presentation) return presentation.error();
@@ -196,12 +198,13 @@ Result<int> RunCommand(const CommandArguments& read) {
                                 run.waitForMachine);
   if (!held) return held.error();
   held->HandDownToChildren();  // the applications of the journey work under it
-  if (const auto loaded = machine::LoadMachine(run.machine); !loaded) return loaded.error();
+  auto loaded = machine::LoadMachine(run.machine);
+  if (!loaded) return loaded.error();
   machine::RemoveInterruptedWrites(run.machine);
-  if (!run.report) return Journey(run, nullptr);
+  if (!run.report) return Journey(run, *loaded, nullptr);
   JourneyRecorder recorder(*run.report, run.machine);
   if (auto started = recorder.Start(); !started) return std::move(started).error();
-  Result<int> status = Journey(run, &recorder);
+  Result<int> status = Journey(run, *loaded, &recorder);
   if (status) {
     auto finished = recorder.Finish();
     if (finished) return status;

@@ -47,6 +47,10 @@ class MachineBootTest : public ::testing::Test {
     return booted ? *booted : "";
   }
   machine::LoadedMachine Loaded() { return machine::LoadMachine(machine_).value(); }
+  Result<std::optional<std::string>> FinishInterrupted() {
+    auto loaded = Loaded();
+    return FinishInterruptedBoot(machine_, loaded);
+  }
   void SetFlasherPlan(const nlohmann::ordered_json& plan) {
     auto document = Loaded().document;
     document["flasher"] = plan;
@@ -156,15 +160,34 @@ TEST_F(MachineBootTest, ABootFinishedAgainAfterAKillAppendsItsJournaledEntryOnce
   const BootJournal journal{"1.23f20", once.entries[0].record, 1, "the flasher wrote QVN firmware",
                             once.entries[0]};
   ASSERT_TRUE(WriteBootJournal(machine_, journal));
-  ASSERT_TRUE(FinishInterruptedBoot(machine_).value());
+  ASSERT_TRUE(FinishInterrupted().value());
   EXPECT_EQ(ReadFlashHistory(machine_).entries, once.entries);
   // Killed before the entry was appended: finishing appends it.
   FlashHistoryEntry next = once.entries[0];
   next.boot = 2;
   ASSERT_TRUE(WriteBootJournal(
       machine_, {"1.23f20", next.record, 2, "the flasher wrote QVN firmware", next}));
-  ASSERT_TRUE(FinishInterruptedBoot(machine_).value());
+  ASSERT_TRUE(FinishInterrupted().value());
   EXPECT_EQ(ReadFlashHistory(machine_).entries, (std::vector{once.entries[0], next}));
+}
+
+// The boot carries machine.json from its start: what finishing a boot cut short stores there is
+// what the boot's own flash starts from.
+TEST_F(MachineBootTest, ABootFlashesFromTheVersionTheBootCutShortStored) {
+  Stage();
+  Boot();
+  FlashHistoryEntry cutShort = ReadFlashHistory(machine_).entries.at(0);
+  cutShort.boot = 2;
+  cutShort.fromVersion = "1.23f20";
+  cutShort.toVersion = "1.23f21";
+  ASSERT_TRUE(WriteBootJournal(
+      machine_, {"1.23f21", cutShort.record, 2, "the flasher wrote QVN firmware", cutShort}));
+  Stage();
+  Boot();
+  const auto entries = ReadFlashHistory(machine_).entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].fromVersion, "1.23f21");
+  EXPECT_EQ(QvnState().first, "1.23f20");
 }
 
 TEST_F(MachineBootTest, BootmarkRefusesMissingFilesAndLeavesNothingStaged) {
