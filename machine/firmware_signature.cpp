@@ -38,9 +38,9 @@ std::optional<std::string_view> TakeLine(std::string_view& text, std::string_vie
 }
 
 // Hashes the payload through crypto_sign_update; false when it cannot be read to its end.
-bool HashPayload(const std::filesystem::path& payload, crypto_sign_state& state) {
+bool HashPayload(const Root& root, const std::filesystem::path& payload, crypto_sign_state& state) {
   crypto_sign_init(&state);
-  return ReadFileInChunks(payload, [&state](std::string_view chunk) {
+  return ReadFileInChunks(root, payload, [&state](std::string_view chunk) {
     crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
   });
 }
@@ -95,7 +95,8 @@ std::optional<std::string> FirmwareSignatureProblem(const Root& root,
     return "the payload is signed by a key the machine does not trust";
   if (sodium_init() < 0) return "the signature cannot be checked";
   crypto_sign_state state;
-  if (!HashPayload(payload, state)) return "the payload " + payload.string() + " cannot be read";
+  if (!HashPayload(root, payload, state))
+    return "the payload " + payload.string() + " cannot be read";
   if (crypto_sign_final_verify(&state, signature->signature.data(), signature->key.data()) != 0)
     return "the signature does not match the payload";
   return std::nullopt;
@@ -110,7 +111,7 @@ Result<std::string> SignFirmwareFile(const std::filesystem::path& payload,
   if (crypto_sign_ed25519_sk_to_pk(signature.key.data(), secret->data()) != 0)
     return Fail("the secret key holds no public key");
   crypto_sign_state state;
-  if (!HashPayload(payload, state)) return Fail(payload.string() + ": cannot be read");
+  if (!HashPayload(kAsNamed, payload, state)) return Fail(payload.string() + ": cannot be read");
   crypto_sign_final_create(&state, signature.signature.data(), nullptr, secret->data());
   return FirmwareSignatureText(signature);
 }

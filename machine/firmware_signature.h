@@ -54,8 +54,8 @@ std::optional<std::string> FirmwareSignatureProblem(const Root& root,
                                                     const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted);
 
-// Signs the payload with the secret key (libsodium's 64-byte form, as 128 hex digits): the
-// signature file's text, or why it cannot be made.
+// Signs the payload, read as named, with the secret key (libsodium's 64-byte form, as 128 hex
+// digits): the signature file's text, or why it cannot be made.
 Result<std::string> SignFirmwareFile(const std::filesystem::path& payload,
                                      std::string_view secretKeyHex);
 

@@ -8,15 +8,14 @@
 #include <cerrno>
 #include <vector>
 
+#include "posix/unique_fd.h"
+
 namespace qvn::machine {
 
-bool ReadFileInChunks(const std::filesystem::path& file,
+bool ReadFileInChunks(const Root& root, const std::filesystem::path& file,
                       const std::function<void(std::string_view)>& take) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool read = ReadOpenFileInChunks(fd, take);
-  ::close(fd);
-  return read;
+  const auto fd = OpenPath(root, file, O_RDONLY | O_NONBLOCK);
+  return fd && ReadOpenFileInChunks(fd->get(), take);
 }
 
 bool ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take) {

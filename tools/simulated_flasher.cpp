@@ -35,9 +35,9 @@ bool OptionsNamePayloadVariable(const std::string& options) {
 // The payload's first kHeaderReadLimit bytes, read as the flasher checks the payload: through to
 // its end, one chunk at a time, so that a payload of any size takes the same small memory.
 // nullopt when it cannot be read.
-std::optional<std::string> ReadPayloadStart(const std::string& payload) {
+std::optional<std::string> ReadPayloadStart(const machine::Root& root, const std::string& payload) {
   std::string start;
-  const bool read = machine::ReadFileInChunks(payload, [&start](std::string_view chunk) {
+  const bool read = machine::ReadFileInChunks(root, payload, [&start](std::string_view chunk) {
     start.append(chunk.substr(0, kHeaderReadLimit - start.size()));
   });
   if (!read) return std::nullopt;
@@ -56,7 +56,7 @@ StagedPayload CheckStagedTarget(const machine::Root& root, const BootTarget& tar
   if (!IsRegularFile(target.firmware))
     return {{}, "the flasher " + target.firmware + " is missing"};
   if (!IsRegularFile(target.payload)) return {{}, "the payload " + target.payload + " is missing"};
-  const auto start = ReadPayloadStart(target.payload);
+  const auto start = ReadPayloadStart(root, target.payload);
   if (!start) return {{}, "the payload " + target.payload + " cannot be read"};
   auto version = PayloadVersion(*start);
   if (!version) return {{}, "the payload " + target.payload + " has no version header"};

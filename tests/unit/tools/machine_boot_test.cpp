@@ -190,6 +190,20 @@ TEST_F(MachineBootTest, ABootFlashesFromTheVersionTheBootCutShortStored) {
   EXPECT_EQ(QvnState().first, "1.23f20");
 }
 
+// The flasher reads the payload beneath the machine folder: through a link inside it, nothing is
+// read and nothing is written.
+TEST_F(MachineBootTest, APayloadBehindALinkInsideTheMachineIsNotRead) {
+  const auto linked = machine_.root() / "linked";
+  std::filesystem::create_directory_symlink(files_.path(), linked);
+  payload_ = (linked / "r41.qvn").string();
+  Stage();
+  const std::string booted = Boot();
+  EXPECT_NE(booted.find("the flasher could not start: the payload " + payload_ + " cannot be read"),
+            std::string::npos)
+      << booted;
+  EXPECT_EQ(QvnState().first, "1.23f17");
+}
+
 TEST_F(MachineBootTest, BootmarkRefusesMissingFilesAndLeavesNothingStaged) {
   const auto missing = RunBootmark(
       {"-mount", "/", "-firmware", flasher_ + "x", "-payload", payload_, "-options", kOptions});
