@@ -33,7 +33,7 @@ class MachineDir {
   std::filesystem::path root() const { return dir_ / kRootDirName; }
   // A fixed system path of the machine, or a relative one: root() followed by the path.
   std::filesystem::path underRoot(const std::filesystem::path& systemPath) const {
-    return root() / systemPath.relative_path();
+    return UnderRoot(dir_, systemPath);
   }
 
  private:
