@@ -23,12 +23,6 @@ std::string Cell(const std::string& text) { return MessageLine(text, kMaxCellByt
 // The columns a terminal gives the text: a wide character, as in Japanese, takes two.
 std::size_t Width(const std::string& text) { return terminal::Columns(text); }
 
-std::string Seconds(std::uint64_t milliseconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(milliseconds) / 1000.0);
-  return text;
-}
-
 Row RowOf(const FlashHistoryEntry& entry) {
   return {std::to_string(entry.boot),
           Cell(entry.time),
@@ -36,7 +30,7 @@ Row RowOf(const FlashHistoryEntry& entry) {
           Cell(entry.fromVersion),
           Cell(entry.toVersion.value_or("unknown")),
           Cell(OutcomeInWords(entry)),
-          Seconds(entry.durationMs)};
+          DurationText(entry.durationMs)};
 }
 
 std::string Line(const Row& row, const std::array<std::size_t, kColumns>& widths) {
@@ -58,6 +52,12 @@ std::string Entries(std::size_t count) {
 }
 
 }  // namespace
+
+std::string DurationText(std::uint64_t milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(milliseconds) / 1000.0);
+  return text;
+}
 
 std::string OutcomeInWords(const FlashHistoryEntry& entry) {
   const auto record = RecordFromHex(entry.record);

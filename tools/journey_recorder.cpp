@@ -18,6 +18,7 @@
 #include "support/automation_variables.h"
 #include "support/decimal_digits.h"
 #include "support/transcript_names.h"
+#include "tools/machine_boot.h"
 #include "tools/png_size.h"
 
 namespace qvn::tools {
@@ -190,6 +191,36 @@ std::string Summary(const JourneyReport& report) {
   return "stopped at " + report.fromVersion + " after " + Counts(report) + ": " + LastWord(report);
 }
 
+// A boot's flash, if it had one: the newest history entry numbered after the highest before it.
+const FlashHistoryEntry* FlashOfBoot(const FlashHistory& history, std::uint64_t highestBefore) {
+  if (history.entries.empty() || history.entries.back().boot <= highestBefore) return nullptr;
+  return &history.entries.back();
+}
+
+// For the page's heading: "flashed 1.23f17 → 1.23f20", "the flash was interrupted; the QVN stays
+// at 1.23f17", "nothing staged; the flasher did not run".
+std::string WhatTheBootDid(const ReportStep& boot, const FlashHistory& history,
+                           std::uint64_t highestBefore) {
+  const std::string& from = boot.before.qvnVersion;
+  const std::string to = boot.after ? boot.after->qvnVersion : from;
+  const std::string stays = "; the QVN stays at " + to;
+  if (const FlashHistoryEntry* flash = FlashOfBoot(history, highestBefore)) {
+    switch (flash->outcome) {
+      case FlashOutcome::kWritten:
+        return "flashed " + from + " → " + to;
+      case FlashOutcome::kAborted:
+        return "the flash was interrupted" + stays;
+      case FlashOutcome::kError:
+        return "the flash failed" + stays;
+      case FlashOutcome::kCouldNotStart:
+        return "the flasher could not start" + stays;
+    }
+  }
+  if (!boot.before.bootTarget && !boot.before.bootTargetDamaged)
+    return "nothing staged; the flasher did not run";
+  return from != to ? "flashed " + from + " → " + to : "the flasher ran" + stays;
+}
+
 // The number after "." + NAME + ".partial-" in a leftover's name, or nullopt.
 std::optional<pid_t> PartialOwner(const std::string& name, const std::string& prefix) {
   if (!name.starts_with(prefix)) return std::nullopt;
@@ -280,17 +311,26 @@ Status JourneyRecorder::Begin(const std::string& kind, const std::string& title)
   const auto size = fs::file_size(transcript_, error);
   transcriptOffset_ = error ? 0 : size;
   report_.steps.push_back(std::move(step));
+  highestBootBefore_.reset();
   open_ = true;
   return {};
 }
 
-Status JourneyRecorder::BeginLaunch(const std::string& title, const fs::path& bundle) {
+Status JourneyRecorder::LaunchBegins(const std::string& what, const fs::path& bundle) {
   if (report_.application.empty()) report_.application = BundleName(bundle);
-  return Begin("launch", title);
+  return Begin("launch", what);
 }
 
-Status JourneyRecorder::BeginBoot(const std::string& title) {
-  return Begin("boot", title.empty() ? "boot " + std::to_string(report_.boots + 1) : title);
+Status JourneyRecorder::BootBegins() {
+  const std::uint64_t highestBefore = ReadFlashHistory(machine_).highestBoot;
+  if (auto begun = Begin("boot", "boot " + std::to_string(report_.boots + 1)); !begun) return begun;
+  highestBootBefore_ = highestBefore;
+  return {};
+}
+
+Status JourneyRecorder::CutShortBootBegins() {
+  fromVersion_ = VersionBeforeCutShortBoot(machine_);
+  return Begin("boot", "the boot cut short, finished before the first launch");
 }
 
 void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> pictures) {
@@ -315,7 +355,7 @@ void JourneyRecorder::AddLaunchEntries(ReportStep& step, std::vector<fs::path> p
       step.entries.push_back(Plain("picture", kind, PictureOf(picture.filename(), kind)));
 }
 
-void JourneyRecorder::EndStep(const std::string& outcome) {
+void JourneyRecorder::StepEnded(const std::string& outcome) {
   if (!open_) return;
   open_ = false;
   ReportStep& step = report_.steps.back();
@@ -342,10 +382,12 @@ void JourneyRecorder::EndStep(const std::string& outcome) {
     step.after = std::move(*after);
   else
     step.after.reset();
+  if (highestBootBefore_)
+    step.did = WhatTheBootDid(step, ReadFlashHistory(machine_), *highestBootBefore_);
 }
 
 Status JourneyRecorder::Finish(const std::optional<std::string>& stopped) {
-  EndStep(stopped.value_or("ended"));
+  StepEnded(stopped.value_or("ended"));
   report_.stopped = stopped;
   if (!report_.steps.empty()) {
     report_.fromVersion = fromVersion_.value_or(report_.steps.front().before.qvnVersion);

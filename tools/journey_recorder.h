@@ -8,14 +8,15 @@
 #include <set>
 
 #include "support/result.h"
+#include "tools/journey_observer.h"
 #include "tools/journey_report.h"
 
 namespace qvn::tools {
 
-class JourneyRecorder {
+class JourneyRecorder final : public JourneyObserver {
  public:
   JourneyRecorder(std::filesystem::path out, MachineDir machine);
-  ~JourneyRecorder();
+  ~JourneyRecorder() override;
 
   // Refused when OUT is there and not an empty folder. Points the updater's screenshots and
   // transcript at the report (keeping the person's own choices) and, for an unattended journey,
@@ -23,12 +24,11 @@ class JourneyRecorder {
   Status Start();
 
   // A step begins with the machine's state, which fails when machine.json cannot be used.
-  Status BeginLaunch(const std::string& title, const std::filesystem::path& bundle);
-  Status BeginBoot(const std::string& title = "");
-  void EndStep(const std::string& outcome);
-  // The journey's first version when the machine no longer shows it (a boot cut short after it
-  // stored its flash); nullopt keeps the state before the first step.
-  void SetFromVersion(std::optional<std::string> version) { fromVersion_ = std::move(version); }
+  Status LaunchBegins(const std::string& what, const std::filesystem::path& bundle) override;
+  Status BootBegins() override;
+  // The journey's first version is then the one that boot flashed from, as its journal holds it.
+  Status CutShortBootBegins() override;
+  void StepEnded(const std::string& outcome) override;
   // Ends an open step with why the journey stopped, if any, and writes OUT.
   Status Finish(const std::optional<std::string>& stopped = std::nullopt);
 
@@ -45,7 +45,11 @@ class JourneyRecorder {
   std::set<std::filesystem::path> seenPictures_;
   MachineDir machine_;
   JourneyReport report_;
+  // The journey's first version when the machine no longer shows it (a boot cut short after it
+  // stored its flash); nullopt keeps the state before the first step.
   std::optional<std::string> fromVersion_;
+  // The flash history's highest boot when the open step, a boot of the journey's own, began.
+  std::optional<std::uint64_t> highestBootBefore_;
   bool open_ = false;
   bool finished_ = false;
 };

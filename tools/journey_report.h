@@ -33,6 +33,9 @@ struct ReportStep {
   std::string kind;  // "launch" or "boot"
   int number = 0;    // counted per kind, from 1
   std::string title;
+  // What a boot of the journey did, for the page's heading: "flashed 1.23f17 → 1.23f20",
+  // "nothing staged; the flasher did not run"; empty for a launch and a boot cut short.
+  std::string did;
   std::string outcome;
   std::string note;  // why there are no pictures, when there are none
   std::vector<ReportEntry> entries;

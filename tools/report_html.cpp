@@ -30,15 +30,16 @@ figure{margin:.5rem 0}
 figure img{display:block;max-width:100%;height:auto;border:1px solid #bbb;background:#fff}
 figure pre.capture{margin:0;padding:.4rem .6rem;overflow-x:auto;font:13px/1.35 ui-monospace,monospace;background:#111;color:#eee;border:1px solid #bbb}
 figcaption{font-size:.9rem;color:#333;white-space:pre-wrap}
-.states{display:flex;flex-wrap:wrap;gap:.8rem;align-items:flex-start}
-.states table{flex:0 1 22rem;border-collapse:collapse;font-size:.85rem}
+.states{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(20rem,100%),1fr));gap:.8rem;align-items:start}
+.states table{width:100%;table-layout:fixed;border-collapse:collapse;font-size:.85rem}
 .states caption{text-align:left;font-weight:600}
-.states th{text-align:left;vertical-align:top;padding:.1rem .5rem .1rem 0;white-space:nowrap;color:#444}
+.states th{width:8.5rem;text-align:left;vertical-align:top;padding:.1rem .5rem .1rem 0;color:#444}
 .states td{overflow-wrap:anywhere}
 section.history{overflow-x:auto}
 .history table{border-collapse:collapse;font-size:.9rem}
 .history th,.history td{text-align:left;padding:.15rem .6rem .15rem 0;vertical-align:top}
 .history th,.history td:nth-child(2){white-space:nowrap}
+.history td:last-child,.history th:last-child{text-align:right;white-space:nowrap}
 )";
 
 std::string Tag(const std::string& name, const std::string& text, const std::string& cls = "") {
@@ -112,7 +113,8 @@ std::string EntryHtml(const ReportEntry& entry) {
 
 std::string StepHtml(const ReportStep& step) {
   const std::string heading = (step.kind == "launch" ? "Launch " : "Boot ") +
-                              std::to_string(step.number) + ": " + step.title;
+                              std::to_string(step.number) + ": " +
+                              (step.did.empty() ? step.title : step.did);
   std::string html = "<section class=\"" + step.kind + "\" id=\"" + step.kind + "-" +
                      std::to_string(step.number) + "\">\n" + Tag("h2", EscapeHtml(heading)) +
                      Tag("p", EscapeHtml(step.outcome), "outcome") + "\n";
@@ -145,11 +147,11 @@ std::string HistoryHtml(const FlashHistory& history) {
             "\n";
   if (history.entries.empty()) return html + Tag("p", "No flashes yet.", "note") + "\n</section>\n";
   html += "<table>\n" +
-          Cells("th", {"Boot", "Time (UTC)", "Firmware", "From", "To", "Outcome", "Took (ms)"});
+          Cells("th", {"Boot", "Time (UTC)", "Firmware", "From", "To", "Outcome", "Took"});
   for (auto entry = history.entries.rbegin(); entry != history.entries.rend(); ++entry)
     html += Cells("td", {std::to_string(entry->boot), entry->time, entry->firmware,
                          entry->fromVersion, entry->toVersion.value_or("unknown"),
-                         OutcomeInWords(*entry), std::to_string(entry->durationMs)});
+                         OutcomeInWords(*entry), DurationText(entry->durationMs)});
   return html + "</table>\n</section>\n";
 }
 

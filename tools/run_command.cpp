@@ -73,13 +73,11 @@ void Step(const std::string& text) { std::cout << "[machine] " << MessageLine(te
 // Runs one application of the machine; answers the power request it left, if any.
 Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& machine,
                                                             const Launch& launch,
-                                                            JourneyRecorder* recorder) {
+                                                            JourneyObserver& observer) {
   const std::filesystem::path executable = launch.bundle / "Contents" / "Halcyra" / "qvn-updater";
   Step("start " + launch.what + ": " + executable.string());
-  if (recorder) {
-    if (auto begun = recorder->BeginLaunch(launch.what, launch.bundle); !begun)
-      return std::move(begun).error();
-  }
+  if (auto begun = observer.LaunchBegins(launch.what, launch.bundle); !begun)
+    return std::move(begun).error();
   const auto ran = RunWithMachine(executable, launch.args, machine.dir());
   if (!ran) return ran.error();
   const ChildEnd& end = *ran;
@@ -96,7 +94,7 @@ Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& ma
       launch.what + " ended (" + DescribeEnd(end) + "), " +
       (request ? request->requested + " requested by " + request->by : "nothing requested");
   Step(ended);
-  if (recorder) recorder->EndStep(ended);
+  observer.StepEnded(ended);
   return request;
 }
 
@@ -129,12 +127,12 @@ Result<FlashPresentation> StartJourney(const RunRequest& run) {
 
 // The journey: launches, and a boot after each that asks for one, until nothing is requested.
 Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentation,
-                       JourneyRecorder* recorder) {
+                       JourneyObserver& observer) {
   std::vector<Launch> launches{run.first};
   for (int boots = 0;; ++boots) {
     std::optional<machine::PowerRequest> request;
     for (const Launch& launch : launches) {
-      auto ran = RunApplication(run.machine, launch, recorder);
+      auto ran = RunApplication(run.machine, launch, observer);
       if (!ran) return std::move(ran).error();
       if ((request = std::move(*ran))) break;
     }
@@ -146,13 +144,11 @@ Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentat
     if (boots == kMaxBoots)
       return Fail("the machine has booted " + std::to_string(kMaxBoots) +
                   " times without the journey ending; stopping");
-    if (recorder) {
-      if (auto begun = recorder->BeginBoot(); !begun) return std::move(begun).error();
-    }
+    if (auto begun = observer.BootBegins(); !begun) return std::move(begun).error();
     const auto booted = BootMachine(run.machine, presentation.show());
     if (!booted) return booted.error();
     Step("boot " + std::to_string(boots + 1) + ": " + *booted);
-    if (recorder) recorder->EndStep(*booted);
+    observer.StepEnded(*booted);
     auto next = LoginItemLaunches(run.machine);
     if (!next) return std::move(next).error();
     launches = std::move(*next);
@@ -161,28 +157,25 @@ Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentat
 
 // A boot cut short is finished before anything runs, as the machine would at its next power-on;
 // the report shows it as the journey's first boot.
-Status FinishBootCutShort(const MachineDir& machine, JourneyRecorder* recorder) {
-  if (recorder && BootWasCutShort(machine)) {
-    if (auto begun = recorder->BeginBoot("the boot cut short, finished before the first launch");
-        !begun)
-      return begun;
-    recorder->SetFromVersion(VersionBeforeCutShortBoot(machine));
+Status FinishBootCutShort(const MachineDir& machine, JourneyObserver& observer) {
+  if (BootWasCutShort(machine)) {
+    if (auto begun = observer.CutShortBootBegins(); !begun) return begun;
   }
   const auto finished = FinishInterruptedBoot(machine);
   if (!finished) return finished.error();
   if (*finished) {
     Step("boot: " + **finished);
-    if (recorder) recorder->EndStep(**finished);
+    observer.StepEnded(**finished);
   }
   return {};
 }
 
-Result<int> Journey(const RunRequest& run, JourneyRecorder* recorder) {
-  if (auto cutShort = FinishBootCutShort(run.machine, recorder); !cutShort)
+Result<int> Journey(const RunRequest& run, JourneyObserver& observer) {
+  if (auto cutShort = FinishBootCutShort(run.machine, observer); !cutShort)
     return std::move(cutShort).error();
   const auto presentation = StartJourney(run);
   if (!presentation) return presentation.error();
-  return RunJourney(run, *presentation, recorder);
+  return RunJourney(run, *presentation, observer);
 }
 
 }  // namespace
@@ -197,10 +190,13 @@ Result<int> RunCommand(const CommandArguments& read) {
   held->HandDownToChildren();  // the applications of the journey work under it
   if (const auto loaded = LoadMachine(run.machine); !loaded) return loaded.error();
   machine::RemoveInterruptedWrites(run.machine.dir());
-  if (!run.report) return Journey(run, nullptr);
+  if (!run.report) {
+    NoJourneyObserver unobserved;
+    return Journey(run, unobserved);
+  }
   JourneyRecorder recorder(*run.report, run.machine);
   if (auto started = recorder.Start(); !started) return std::move(started).error();
-  Result<int> status = Journey(run, &recorder);
+  Result<int> status = Journey(run, recorder);
   if (status) {
     auto finished = recorder.Finish();
     if (finished) return status;
