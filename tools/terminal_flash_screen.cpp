@@ -77,7 +77,18 @@ bool TerminalShowsColour(int terminal) {
 }
 
 std::string TerminalFlashScreen::Styled(const std::string& text, const char* style) const {
-  return colour_ ? style + text + kPlain : text;
+  return colour_ && style != nullptr ? style + text + kPlain : text;
+}
+
+// Wrapped to the terminal's columns by the same rules as the updater's terminal screens; each line
+// is styled on its own, so that the style's codes take no room and end with their line.
+std::string TerminalFlashScreen::Paragraph(const std::string& text, std::size_t indent,
+                                           const char* style) const {
+  const std::size_t columns = TerminalColumns(terminal_);
+  std::string out;
+  for (const std::string& line : terminal::Wrap(text, columns > indent ? columns - indent : 1))
+    out += std::string(indent, ' ') + Styled(line, style) + "\n";
+  return out;
 }
 
 std::string ProgressLine(FlashStage stage, int percent, std::size_t columns,
@@ -131,9 +142,9 @@ void TerminalFlashScreen::RestoreEcho() {
 
 void TerminalFlashScreen::Begin(const FlashHeading& heading) {
   QuietControlEcho();
-  out_ << kFlashScreenTitle << ": " << Printable(heading.firmware) << ", "
-       << Printable(heading.fromVersion) << " \u2192 " << Printable(heading.toVersion) << "\n"
-       << Styled(Tr(kFlashWarning), kWarningStyle) << "\n";
+  out_ << Paragraph(std::string(kFlashScreenTitle) + ": " + Printable(heading.firmware) + ", " +
+                    Printable(heading.fromVersion) + " \u2192 " + Printable(heading.toVersion))
+       << Paragraph(Tr(kFlashWarning), 0, kWarningStyle);
   out_.flush();
 }
 
@@ -154,16 +165,16 @@ void TerminalFlashScreen::DrawProgress() {
 void TerminalFlashScreen::End(const FlashEnding& ending) {
   if (running_) out_ << "\n";
   running_ = false;
-  out_ << Styled(Tr(VerdictTitle(ending.verdict)), VerdictStyle(ending.verdict)) << "\n";
+  out_ << Paragraph(Tr(VerdictTitle(ending.verdict)), 0, VerdictStyle(ending.verdict));
   std::size_t start = 0;
   for (std::size_t end; (end = ending.text.find('\n', start)) != std::string::npos; start = end + 1)
-    out_ << "  " << Printable(ending.text.substr(start, end - start)) << "\n";
-  out_ << "  " << Printable(ending.text.substr(start)) << "\n";
+    out_ << Paragraph(Printable(ending.text.substr(start, end - start)), 2);
+  out_ << Paragraph(Printable(ending.text.substr(start)), 2);
   out_.flush();
 }
 
 void TerminalFlashScreen::Notice(const std::string& line) {
-  out_ << (running_ ? kClearLine : "") << Printable(line) << "\n";
+  out_ << (running_ ? kClearLine : "") << Paragraph(Printable(line));
   if (running_) DrawProgress();
   out_.flush();
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The flasher on a terminal: the heading and the warning, then one progress line redrawn in
-// place, then the ending. Every shown text has its control characters written as '?', so no
-// outside text can send escape sequences to the terminal.
+// place, then the ending; every line but the progress line wrapped to the terminal's columns. Every
+// shown text has its control characters written as '?', so no outside text can send escape
+// sequences to the terminal.
 #pragma once
 
 #include <termios.h>
@@ -50,6 +51,8 @@ class TerminalFlashScreen : public FlashScreen {
  private:
   void DrawProgress();
   std::string Styled(const std::string& text, const char* style) const;
+  std::string Paragraph(const std::string& text, std::size_t indent = 0,
+                        const char* style = nullptr) const;
   // While the flash is shown, a Ctrl-C is not echoed as "^C" into the progress line.
   void QuietControlEcho();
   void RestoreEcho();

@@ -38,7 +38,11 @@ struct Layout {
   std::string tail;               // the menu, the note and the prompt
   std::size_t page = 0;           // instruction lines per page; 0 when everything fits
   std::size_t hintLines = 0;
+  std::size_t gap = 1;  // the blank lines around the page; none when the head is compact
 };
+
+// Fewer instruction lines than this on a page, and the head gives up its blank lines.
+constexpr std::size_t kLeastPage = 4;
 
 constexpr std::size_t kHintIndent = 2;
 
@@ -56,8 +60,8 @@ Layout LayOut(const MenuScreen& screen) {
   layout.head = WindowHead(screen.window, screen.width);
   layout.body = InstructionLines(screen.window, screen.width);
   layout.tail = DrawChoices(screen.choices, screen.width);
-  if (!screen.note.empty()) layout.tail += Printable(screen.note) + "\n";
-  layout.tail += screen.prompt;
+  if (!screen.note.empty()) layout.tail += Block(screen.note, screen.width);
+  layout.tail += PromptBlock(screen.prompt, screen.width);
   const std::size_t whole = 1 + LineCount(layout.head) + (layout.body.empty() ? 0 : 1) +
                             layout.body.size() + 1 + LineCount(layout.tail) + 1;
   // One line more than the rows is drawn whole as well: only the blank line above the title
@@ -65,9 +69,19 @@ Layout LayOut(const MenuScreen& screen) {
   if (screen.height == 0 || whole <= screen.height + 1) return layout;
   for (const auto& [above, below] : {std::pair{false, true}, {true, true}, {true, false}})
     layout.hintLines = std::max(layout.hintLines, LineCount(HintLines(above, below, screen.width)));
-  const std::size_t fixed =
-      LineCount(layout.head) + 1 + layout.hintLines + 1 + LineCount(layout.tail) + 1;
-  layout.page = screen.height > fixed ? screen.height - fixed : 1;
+  const auto pageLines = [&] {
+    const std::size_t fixed = LineCount(layout.head) + layout.gap + layout.hintLines + layout.gap +
+                              LineCount(layout.tail) + 1;
+    return screen.height > fixed ? screen.height - fixed : 1;
+  };
+  layout.page = pageLines();
+  if (layout.page < kLeastPage) {
+    layout.head = WindowHead(screen.window, screen.width, true);
+    layout.gap = 0;
+    // Still paged when the compact head lets everything fit: the whole window would not.
+    layout.page = std::min(pageLines(), layout.body.size());
+    return layout;
+  }
   if (layout.page >= layout.body.size()) layout.page = 0;
   return layout;
 }
@@ -100,14 +114,14 @@ std::string DrawMenuScreen(const MenuScreen& screen, std::size_t& firstLine) {
     return DrawWindow(screen.window, screen.width) + layout.tail;
   }
   firstLine = std::min(firstLine, LastPageStart(layout));
-  out = layout.head + "\n";
+  out = layout.head + std::string(layout.gap, '\n');
   for (std::size_t i = firstLine; i < firstLine + layout.page; ++i) out += layout.body[i] + "\n";
   const bool below = firstLine < LastPageStart(layout);
   // The hint of the other pages may take more lines; the hint and the menu stay where they are.
   const std::string hint = HintLines(firstLine > 0, below, screen.width);
   out.append(layout.hintLines - LineCount(hint), '\n');
   out += hint;
-  return out + "\n" + layout.tail;
+  return out + std::string(layout.gap, '\n') + layout.tail;
 }
 
 bool Paged(const MenuScreen& screen) { return LayOut(screen).page != 0; }

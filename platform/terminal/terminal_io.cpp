@@ -16,7 +16,8 @@ namespace qvn::terminal {
 namespace {
 
 constexpr std::size_t kDefaultWidth = 80;
-constexpr std::size_t kMinWidth = 24;
+// The layout holds down to this width; a narrower terminal breaks the lines again itself.
+constexpr std::size_t kMinWidth = 20;
 // Long lines are hard to read; wider terminals get the text at this width.
 constexpr std::size_t kMaxWidth = 100;
 

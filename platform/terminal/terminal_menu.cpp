@@ -79,7 +79,7 @@ std::optional<std::size_t> TerminalToolkit::MenuChoice(const std::vector<Choice>
       io_.Write(DrawMenuScreen(screen, firstLine_));
       windowChanged_ = false;
     } else {
-      io_.Write(DrawChoices(titles, screen.width) + screen.prompt);
+      io_.Write(DrawChoices(titles, screen.width) + PromptBlock(screen.prompt, screen.width));
     }
     const TerminalIO::Input input = io_.Read();
     if (input.kind == TerminalIO::Input::Kind::kEnded) {

@@ -27,10 +27,16 @@ struct WindowPicture {
 // becomes a blank.
 std::string Printable(std::string_view text);
 
+// Text made printable and wrapped to the width, each line indented and ended by a line feed.
+std::string Block(std::string_view text, std::size_t width, std::size_t indentColumns = 0);
+// The same for a prompt, whose last line is left open for the answer typed after it.
+std::string PromptBlock(std::string_view prompt, std::size_t width);
+
 std::string DrawWindow(const WindowPicture& window, std::size_t width);
-// The window's parts: the head (the title's rule, a blank line, the versions shown) and the
-// instructions' lines, indented and wrapped to the width (none when there are no instructions).
-std::string WindowHead(const WindowPicture& window, std::size_t width);
+// The window's parts: the head (the title's rule, a blank line, the versions shown in a column;
+// compact: without the blank line, each value after its caption) and the instructions' lines,
+// indented and wrapped to the width (none when there are no instructions).
+std::string WindowHead(const WindowPicture& window, std::size_t width, bool compact = false);
 std::vector<std::string> InstructionLines(const WindowPicture& window, std::size_t width);
 // Under a rule naming the application: the message, then the informative text below it (left
 // out when empty).

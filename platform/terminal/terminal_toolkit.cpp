@@ -113,7 +113,7 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<Choice>
                                  : Tr("Type a number and press Return: ");
   io_.Write(draw());
   for (;;) {
-    io_.Write(prompt);
+    io_.Write(PromptBlock(prompt, io_.Width()));
     const TerminalIO::Input input = io_.Read();
     if (input.kind == TerminalIO::Input::Kind::kEnded) {
       io_.Write("\n");
@@ -126,7 +126,7 @@ std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<Choice>
     const std::string_view typed = TrimBlanks(input.line);
     if (typed.empty() && returnTakesFirst) return 0;
     if (const auto number = ChoiceNumber(typed, letters)) return *number - 1;
-    io_.Write(Tr("Not understood.") + "\n");
+    io_.Write(Block(Tr("Not understood."), io_.Width()));
   }
 }
 
@@ -189,8 +189,9 @@ bool TerminalToolkit::PromptForRight(const std::string& message, const std::stri
 
 // A terminal cannot open the address for the person; it shows it to be opened elsewhere.
 bool TerminalToolkit::OpenURL(const std::string& address) {
-  io_.Write("\n" + Printable(Tr("Open this address in a web browser:")) + "\n  " +
-            Printable(address) + "\n");
+  const std::size_t width = io_.Width();
+  io_.Write("\n" + Block(Tr("Open this address in a web browser:"), width) +
+            Block(address, width, 2));
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <tuple>
 
@@ -62,8 +63,12 @@ TEST(MenuScreenTest, ANoteUnderAWindowThatJustFitsHidesNoLine) {
 }
 
 TEST(MenuScreenTest, OnASmallTerminalTheHeadStaysWhilePagesRevealEveryLine) {
-  for (const auto& [width, height, note] :
-       {std::tuple{60UL, 15UL, ""}, {40UL, 14UL, "Not understood."}, {100UL, 20UL, ""}}) {
+  // The row of the first version: under the rule and a blank line, or, where a page would hold
+  // fewer than four instruction lines, right under the rule (the head compacts).
+  for (const auto& [width, height, note, versionRow] : {std::tuple{60UL, 15UL, "", 2UL},
+                                                        {40UL, 14UL, "Not understood.", 1UL},
+                                                        {100UL, 20UL, "", 2UL},
+                                                        {40UL, 12UL, "", 1UL}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     const MenuScreen screen = Screen(width, height, note);
     ASSERT_TRUE(Paged(screen));
@@ -73,7 +78,7 @@ TEST(MenuScreenTest, OnASmallTerminalTheHeadStaysWhilePagesRevealEveryLine) {
       const std::vector<std::string> rows = Rows(DrawMenuScreen(screen, first));
       ASSERT_EQ(rows.size(), height);
       EXPECT_EQ(rows[0].rfind("== QVN Firmware Update 1.0 ", 0), 0u) << rows[0];
-      EXPECT_EQ(rows[2].find("Current QVN version: 1.23f17"), 2u);
+      EXPECT_EQ(rows[versionRow].find("Current QVN version: 1.23f17"), 2u);
       EXPECT_EQ(rows.back(), screen.prompt);
       for (const std::string& row : rows) EXPECT_LE(Columns(row), width) << row;
       for (const std::string& row : rows) seen += row + "\n";
@@ -87,6 +92,25 @@ TEST(MenuScreenTest, OnASmallTerminalTheHeadStaysWhilePagesRevealEveryLine) {
     EXPECT_NE(seen.find("Step 9. Click"), std::string::npos);
     EXPECT_NE(seen.find("[-] page back, [Return] to the top"), std::string::npos);
     EXPECT_EQ(TurnPage(screen, 0, PageTurn::kBack), 0u);
+  }
+}
+
+// At 12 rows the head gives up its blank lines, so that a page holds at least four instruction
+// lines, where it held two.
+TEST(MenuScreenTest, AtTwelveRowsTheHeadCompactsToLeaveFourInstructionLines) {
+  for (const std::size_t height : {12UL, 13UL}) {
+    std::size_t first = 0;
+    const std::vector<std::string> rows = Rows(DrawMenuScreen(Screen(40, height), first));
+    ASSERT_EQ(rows.size(), height);
+    EXPECT_EQ(rows[1], "  Current QVN version: 1.23f17");
+    EXPECT_EQ(rows[2], "  New QVN version: 1.23f20");
+    EXPECT_EQ(rows[3].rfind("  Step 1. Click", 0), 0u) << rows[3];
+    const auto hint = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+      return row.find("next page") != std::string::npos;
+    });
+    ASSERT_NE(hint, rows.end());
+    EXPECT_GE(hint - rows.begin() - 3, 4);
+    EXPECT_EQ(hint[1].rfind("  [1 r] Restart", 0), 0u);  // no blank line above the menu
   }
 }
 

@@ -138,6 +138,28 @@ class TerminalBundleTest(harness.JourneyTest):
         terminal.expect(prompt)
         self.quit_and_confirm(process, terminal, "4", "[1 o] OK")
 
+    def test_at_forty_and_twenty_columns_every_row_fits_and_no_word_is_cut(self):
+        # The prompt as each width breaks it: between words, never inside "(Return alone: 1)".
+        prompts = {40: "Type a number and press Return (Return\r\nalone: 1): ",
+                   20: "Type a number and\r\npress Return (Return\r\nalone: 1): "}
+        for columns, prompt in prompts.items():
+            with self.subTest(columns=columns):
+                process, terminal, _ = self.start(self.new_machine(name=f"w{columns}"), "",
+                                                  size=(columns, 12))
+                terminal.expect("Return: ")
+                terminal.type("q")  # Quit: the confirmation
+                terminal.expect(prompt)
+                rows = terminal.screen_before_prompt.split("\n")
+                for row in rows:
+                    self.assertLessEqual(len(row), columns, row)
+                drawn = " ".join(" ".join(rows).split())
+                self.assertIn("Are you sure you want to quit? Your firmware will not be updated.",
+                              drawn)
+                self.assertIn("[1 o] OK", drawn)
+                terminal.type("")  # Return alone: OK
+                process.communicate(timeout=60)
+                self.assertEqual(process.returncode, 0)
+
     def quit_and_confirm(self, process, terminal, quit_key, ok_button):
         terminal.type(quit_key)
         terminal.expect(ok_button)
