@@ -18,16 +18,6 @@ constexpr std::string_view kSignatureLabel = "signature ";
 static_assert(sizeof(FirmwareKey) == crypto_sign_PUBLICKEYBYTES);
 static_assert(sizeof(SignatureBytes) == crypto_sign_BYTES);
 
-template <std::size_t N>
-std::optional<std::array<std::uint8_t, N>> FixedBytes(std::string_view hex) {
-  if (hex.size() != 2 * N) return std::nullopt;
-  const auto bytes = HexToBytes(hex);
-  if (!bytes) return std::nullopt;
-  std::array<std::uint8_t, N> out{};
-  std::copy(bytes->begin(), bytes->end(), out.begin());
-  return out;
-}
-
 // The text of one labelled line at the start of text, which it then leaves past the line end.
 std::optional<std::string_view> TakeLine(std::string_view& text, std::string_view label) {
   const std::size_t end = text.find('\n');
@@ -48,7 +38,7 @@ bool HashPayload(const std::filesystem::path& payload, crypto_sign_state& state)
 }  // namespace
 
 std::optional<FirmwareKey> FirmwareKeyFromHex(std::string_view hex) {
-  return FixedBytes<sizeof(FirmwareKey)>(hex);
+  return HexToByteArray<sizeof(FirmwareKey)>(hex);
 }
 
 std::string FirmwareKeyHex(const FirmwareKey& key) { return BytesToHex(key.data(), key.size()); }
@@ -60,7 +50,7 @@ Result<FirmwareSignature> ParseFirmwareSignature(std::string_view text) {
   if (!keyBytes) return Fail("its key is not 64 hex digits");
   const auto bytes = TakeLine(text, kSignatureLabel);
   if (!bytes) return Fail("its second line is not \"signature\" and a line end");
-  const auto signatureBytes = FixedBytes<sizeof(SignatureBytes)>(*bytes);
+  const auto signatureBytes = HexToByteArray<sizeof(SignatureBytes)>(*bytes);
   if (!signatureBytes) return Fail("its signature is not 128 hex digits");
   if (!text.empty()) return Fail("it goes on after the signature");
   return FirmwareSignature{*keyBytes, *signatureBytes};
@@ -102,7 +92,7 @@ std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path&
 
 Result<std::string> SignFirmwareFile(const std::filesystem::path& payload,
                                      std::string_view secretKeyHex) {
-  const auto secret = FixedBytes<crypto_sign_SECRETKEYBYTES>(secretKeyHex);
+  const auto secret = HexToByteArray<crypto_sign_SECRETKEYBYTES>(secretKeyHex);
   if (!secret) return Fail("the secret key is not 128 hex digits");
   if (sodium_init() < 0) return Fail("the signing library cannot start");
   FirmwareSignature signature;

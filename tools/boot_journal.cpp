@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/boot_journal.h"
 
-#include <algorithm>
-#include <cctype>
-
-#include "support/qvn_updater_result.h"
+#include "tools/flasher_record.h"
 
 namespace qvn::tools {
 namespace {
@@ -17,7 +14,7 @@ std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& documen
   const auto boots = document.find("flasher-boots");
   const auto history = document.find("history");
   if (record == document.end() || !record->is_string() ||
-      !IsRecordHex(record->get_ref<const std::string&>()) || description == document.end() ||
+      !RecordFromHex(record->get_ref<const std::string&>()) || description == document.end() ||
       !description->is_string() || (version != document.end() && !version->is_string()) ||
       (boots != document.end() && !boots->is_number_unsigned()))
     return std::nullopt;
@@ -35,12 +32,6 @@ std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& documen
 }
 
 }  // namespace
-
-bool IsRecordHex(std::string_view text) {
-  return text.size() == 2 * QVNUpdaterResult::kSize &&
-         std::all_of(text.begin(), text.end(),
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
 
 Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine) {
   const auto document = machine::ReadStateJson(machine.bootJournal());

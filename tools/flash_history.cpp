@@ -12,7 +12,7 @@
 #include "posix/beneath.h"
 #include "posix/file_chunks.h"
 #include "support/message_line.h"
-#include "tools/boot_journal.h"
+#include "tools/flasher_record.h"
 #include "tools/history_scan.h"
 
 namespace qvn::tools {
@@ -138,7 +138,7 @@ Result<FlashHistoryEntry> HistoryEntryFromJson(const Json& json) {
   const auto word = OutcomeOfWord(outcome);
   if (!word) return Fail("unknown outcome \"" + outcome + "\"");
   entry.outcome = *word;
-  if (!IsRecordHex(entry.record)) return Fail("the record is not sixteen bytes in hex");
+  if (!RecordFromHex(entry.record)) return Fail("the record is not sixteen bytes in hex");
   if (json.contains("refused")) {
     if (!json["refused"].is_string()) return Fail("\"refused\" is not a text");
     entry.refused = json["refused"].get<std::string>();

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/flasher_record.h"
 
-#include <algorithm>
-
 namespace qvn::tools {
 
 std::string RecordToHex(const QVNUpdaterResult& record) {
@@ -10,12 +8,9 @@ std::string RecordToHex(const QVNUpdaterResult& record) {
 }
 
 std::optional<QVNUpdaterResult> RecordFromHex(std::string_view hex) {
-  if (hex.size() != 2 * QVNUpdaterResult::kSize) return std::nullopt;
-  const std::optional<std::string> bytes = HexToBytes(hex);
+  auto bytes = HexToByteArray<QVNUpdaterResult::kSize>(hex);
   if (!bytes) return std::nullopt;
-  QVNUpdaterResult record;
-  std::copy(bytes->begin(), bytes->end(), record.bytes.begin());
-  return record;
+  return QVNUpdaterResult{*bytes};
 }
 
 std::string DescribeRecord(const QVNUpdaterResult& record) {

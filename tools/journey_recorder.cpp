@@ -15,6 +15,7 @@
 
 #include "posix/file_text.h"
 #include "posix/new_file.h"
+#include "support/authorization_status.h"
 #include "support/automation_variables.h"
 #include "support/decimal_digits.h"
 #include "support/transcript_names.h"
@@ -119,8 +120,7 @@ std::optional<std::pair<ReportEntry, std::string>> EntryOf(const nlohmann::json&
 
 // What the person refused, as the events show it: the updater withdraws its staging
 // (`bootmark -clear`) when the restart is declined, or from the window when it found the update
-// staged at launch (stagedShown: the launch said so); -60006 and -60005 are the administrator
-// prompt's cancel and denial.
+// staged at launch (stagedShown: the launch said so), or at the administrator prompt.
 std::string RefusalOf(const nlohmann::json& event, bool stagedShown) {
   const auto args = event.find(field::kArgs);
   if (Text(event, field::kEv) == ev::kExec &&
@@ -133,8 +133,8 @@ std::string RefusalOf(const nlohmann::json& event, bool stagedShown) {
     return "";
   const auto status = event.find(field::kStatus);
   if (status == event.end() || !status->is_number_integer()) return "";
-  if (*status == -60006) return "the person cancelled the administrator prompt";
-  if (*status == -60005) return "the administrator right was denied";
+  if (*status == kAuthCanceled) return "the person cancelled the administrator prompt";
+  if (*status == kAuthDenied) return "the administrator right was denied";
   return "";
 }
 
