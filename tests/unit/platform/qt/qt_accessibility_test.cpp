@@ -18,7 +18,7 @@
 
 #include "platform/qt/qt_interface.h"
 #include "tests/unit/platform/qt/qt_test_support.h"
-#include "tools/qt/flash_window.h"
+#include "tools/flash_screen/qt/flash_window.h"
 
 namespace qvn::qt::testing {
 namespace {
