@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/result.h"
+#include "tools/flash_screen/flash_outcome.h"
 #include "tools/machine_dir.h"
 
 namespace qvn::tools {
@@ -22,8 +23,6 @@ inline constexpr std::size_t kMaxHistoryEntries = 100;
 inline constexpr std::size_t kMaxHistoryLineBytes = 4096;
 // Texts from outside (a file name, a version) are kept to this many bytes, as a message line.
 inline constexpr std::size_t kMaxHistoryTextBytes = 200;
-
-enum class FlashOutcome { kWritten, kAborted, kError, kCouldNotStart };
 
 // "written", "aborted", "error", "could not start": the file's words for the outcome.
 const char* OutcomeWord(FlashOutcome outcome);

@@ -9,6 +9,7 @@
 #include "support/message_line.h"
 #include "tools/firmware/boot_journal.h"
 #include "tools/firmware/crash_point.h"
+#include "tools/firmware/flash_facts.h"
 #include "tools/firmware/flasher_boots.h"
 #include "tools/firmware/flasher_record.h"
 #include "tools/firmware/simulated_flasher.h"
@@ -47,24 +48,19 @@ void StoreFlashResult(nlohmann::ordered_json& document, const BootJournal& journ
   services[machine::kNvramService][machine::kFlasherResultProperty] = {{"data", journal.recordHex}};
 }
 
-FlashOutcome OutcomeOf(const FlashPlan& plan, const FlashReport& report) {
-  if (!plan.started) return FlashOutcome::kCouldNotStart;
-  if (report.flashedVersion) return FlashOutcome::kWritten;
-  return report.record.error() == kFlashAborted ? FlashOutcome::kAborted : FlashOutcome::kError;
-}
-
 std::string Bounded(const std::string& text) { return MessageLine(text, kMaxHistoryTextBytes); }
 
 // The boot's history entry, numbered on from what the history holds.
 FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<BootTarget>& target,
                                  const FlashPlan& plan, const FlashReport& report) {
+  const FlashOutcome outcome = plan.ending.outcome;
   FlashHistoryEntry entry;
   entry.boot = NextHistoryBoot(ReadFlashHistory(machine));
   entry.time = machine::UtcNowText(machine::UtcPrecision::kSeconds);
   if (target) entry.firmware = Bounded(std::filesystem::path(target->payload).filename().string());
   entry.fromVersion = Bounded(plan.heading.fromVersion);
-  if (plan.started) entry.toVersion = Bounded(plan.heading.toVersion);
-  entry.outcome = OutcomeOf(plan, report);
+  if (outcome != FlashOutcome::kCouldNotStart) entry.toVersion = Bounded(plan.heading.toVersion);
+  entry.outcome = outcome;
   entry.record = RecordToHex(report.record);
   if (report.staged.signatureRefused) entry.refused = Bounded(report.staged.problem);
   return entry;
@@ -128,7 +124,8 @@ Result<std::string> FlashClaimedTarget(const MachineDir& machine, const FlashSho
                                   ? RunFlasher(*target, EntryForRun(loaded->config.flasher, boots),
                                                loaded->config.firmwareKeys)
                                   : DamagedTargetOutcome();
-  const FlashPlan plan = MakeFlashPlan(target, CurrentQvnVersion(loaded->document), outcome);
+  const FlashPlan plan =
+      MakeFlashPlan(FlashFactsOf(target, CurrentQvnVersion(loaded->document), outcome));
   FlashHistoryEntry entry = HistoryEntryOf(machine, target, plan, outcome);
   const auto started = std::chrono::steady_clock::now();
   PlayFlash(plan, show);

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "support/hex_text.h"
 #include "support/text_format.h"
-#include "tools/firmware/flasher_record.h"
 #include "tools/flash_screen/flash_texts.h"
 
 namespace qvn::tools {
@@ -32,53 +32,57 @@ std::vector<FlashFrame> FramesUpTo(int last) {
   return frames;
 }
 
-FlashHeading HeadingOf(const std::optional<BootTarget>& target,
-                       const std::optional<std::string>& fromVersion,
-                       const std::optional<std::string>& toVersion) {
-  const std::string payload =
-      target ? std::filesystem::path(target->payload).filename().string() : "";
+FlashHeading HeadingOf(const FlashFacts& facts) {
+  const std::string payload = std::filesystem::path(facts.payload).filename().string();
   const std::string unknown = Tr("unknown");
   return {payload.empty() ? Tr("QVN firmware") : FormatText(Tr("QVN firmware %@"), {payload}),
-          fromVersion.value_or(unknown), toVersion.value_or(unknown)};
+          facts.fromVersion.value_or(unknown), facts.toVersion.value_or(unknown)};
 }
 
-// "0x800000000000000e": the record's error as the updater's log shows it.
-std::string ErrorHex(const QVNUpdaterResult& record) { return "0x" + Hex16(record.error()); }
+// How far the progress goes before the ending.
+int LastPercent(FlashOutcome outcome) {
+  switch (outcome) {
+    case FlashOutcome::kWritten:
+      return kDone;
+    case FlashOutcome::kAborted:
+      return kAbortAt;
+    case FlashOutcome::kError:
+      return kErrorAt;
+    case FlashOutcome::kCouldNotStart:
+      return kLoadFailureAt;
+  }
+  return kErrorAt;
+}
 
 }  // namespace
 
-FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
-                        const std::optional<std::string>& fromVersion, const FlashReport& report) {
-  BindFlashTexts(target);
-  const StagedPayload staged =
-      target ? report.staged : StagedPayload{{}, "the boot target is damaged"};
-  FlashPlan plan{
-      HeadingOf(target, fromVersion, staged.version), {}, {}, staged.version.has_value()};
-  const std::string failure =
-      FormatText(Tr("The flasher reported error %@."), {ErrorHex(report.record)});
+FlashPlan MakeFlashPlan(const FlashFacts& facts) {
+  BindFlashTexts(facts.firmware);
+  // "0x800000000000000e": the record's error as the updater's log shows it.
+  const std::string errorHex = "0x" + Hex16(facts.error);
+  const std::string failure = FormatText(Tr("The flasher reported error %@."), {errorHex});
   // What happens next: the login item brings the updater back, which offers the update again.
   const std::string unchanged =
       "\n" + Tr("The QVN firmware was not changed.") + "\n" +
       Tr("After the restart, the updater opens and offers the update again.");
-  if (!staged.version) {
-    plan.frames = FramesUpTo(kLoadFailureAt);
-    plan.ending = {FlashVerdict::kError,
-                   FormatText(Tr("The flasher could not start: %@."), {staged.problem}) + "\n" +
-                       failure + unchanged};
-  } else if (report.flashedVersion) {
-    plan.frames = FramesUpTo(kDone);
-    plan.ending = {FlashVerdict::kWritten,
-                   FormatText(Tr("The QVN firmware %@ was written."), {*report.flashedVersion})};
-  } else if (report.record.error() == kFlashAborted) {
-    plan.frames = FramesUpTo(kAbortAt);
-    plan.ending = {
-        FlashVerdict::kAborted,
-        FormatText(Tr("The flash was interrupted (%@)."), {ErrorHex(report.record)}) + unchanged};
-  } else {
-    plan.frames = FramesUpTo(kErrorAt);
-    plan.ending = {FlashVerdict::kError, failure + unchanged};
+  std::string text;
+  switch (facts.outcome) {
+    case FlashOutcome::kWritten:
+      text =
+          FormatText(Tr("The QVN firmware %@ was written."), {facts.flashedVersion.value_or("")});
+      break;
+    case FlashOutcome::kAborted:
+      text = FormatText(Tr("The flash was interrupted (%@)."), {errorHex}) + unchanged;
+      break;
+    case FlashOutcome::kError:
+      text = failure + unchanged;
+      break;
+    case FlashOutcome::kCouldNotStart:
+      text = FormatText(Tr("The flasher could not start: %@."), {facts.problem}) + "\n" + failure +
+             unchanged;
+      break;
   }
-  return plan;
+  return {HeadingOf(facts), FramesUpTo(LastPercent(facts.outcome)), {facts.outcome, text}};
 }
 
 void PlayFlash(const FlashPlan& plan, const FlashShow& show) {

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/firmware/boot_target.h"
-#include "tools/firmware/simulated_flasher.h"
+#include "tools/flash_screen/flash_outcome.h"
 #include "tools/flash_screen/flash_screen.h"
 
 namespace qvn::tools {
@@ -25,14 +25,21 @@ struct FlashPlan {
   FlashHeading heading;
   std::vector<FlashFrame> frames;  // in order; a run that fails stops inside its stage
   FlashEnding ending;
-  bool started = false;  // the flasher could use the staged target
 };
 
-// target is nullopt when the staged target could not be read; otherwise report is the flasher's
-// run on it, whose check the plan shows. fromVersion is the QVN's version
-// before the flash, when the machine has one.
-FlashPlan MakeFlashPlan(const std::optional<BootTarget>& target,
-                        const std::optional<std::string>& fromVersion, const FlashReport& report);
+// What the screen is told of one run of the flasher.
+struct FlashFacts {
+  std::string firmware;  // the staged flasher, whose bundle holds the texts; empty: none is known
+  std::string payload;   // the staged payload; empty when the staged target could not be read
+  std::optional<std::string> fromVersion;     // the QVN's version before the flash
+  std::optional<std::string> toVersion;       // the payload's version, when its header is sound
+  std::optional<std::string> flashedVersion;  // the QVN's new version, when it was written
+  FlashOutcome outcome = FlashOutcome::kWritten;
+  std::string problem;      // why the flasher could not start
+  std::uint64_t error = 0;  // the error of the record the flasher left
+};
+
+FlashPlan MakeFlashPlan(const FlashFacts& facts);
 
 // Where the screen goes and how long the whole flash takes; no screen: nothing is shown.
 struct FlashShow {

@@ -23,13 +23,14 @@ const char* StageTitle(FlashStage stage) {
   return "";
 }
 
-const char* VerdictTitle(FlashVerdict verdict) {
-  switch (verdict) {
-    case FlashVerdict::kWritten:
+const char* VerdictTitle(FlashOutcome outcome) {
+  switch (outcome) {
+    case FlashOutcome::kWritten:
       return TextKey("Update complete");
-    case FlashVerdict::kAborted:
+    case FlashOutcome::kAborted:
       return TextKey("Update interrupted");
-    case FlashVerdict::kError:
+    case FlashOutcome::kError:
+    case FlashOutcome::kCouldNotStart:
       return TextKey("Update failed");
   }
   return "";

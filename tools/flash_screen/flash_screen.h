@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/text_format.h"
+#include "tools/flash_screen/flash_outcome.h"
 
 namespace qvn::tools {
 
@@ -22,13 +23,11 @@ struct FlashHeading {
   std::string toVersion;    // the payload's version ("unknown" when its header is damaged)
 };
 
-enum class FlashVerdict { kWritten, kAborted, kError };
-
 // "Update complete", "Update interrupted", "Update failed": the key of the screens' lookup.
-const char* VerdictTitle(FlashVerdict verdict);
+const char* VerdictTitle(FlashOutcome outcome);
 
 struct FlashEnding {
-  FlashVerdict verdict = FlashVerdict::kWritten;
+  FlashOutcome outcome = FlashOutcome::kWritten;
   std::string text;  // what was written, or why nothing was; lines apart by '\n'
 };
 

@@ -8,23 +8,20 @@
 #include <libintl.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "support/text_domain.h"
 
 namespace qvn::tools {
 
-struct BootTarget;
-
 inline std::string Tr(const char* english) { return dgettext(kTextDomain, english); }
 
-// The bundle that holds the staged flasher (BUNDLE/Contents/Resources/FLASHER); without a readable
-// target, the bundle beside qvn-machine, which `qvn-machine run` starts by default.
-std::filesystem::path FlasherBundle(const std::optional<BootTarget>& target);
+// The bundle that holds the staged flasher, firmware (BUNDLE/Contents/Resources/FLASHER); without
+// one (empty), the bundle beside qvn-machine, which `qvn-machine run` starts by default.
+std::filesystem::path FlasherBundle(const std::string& firmware);
 
 // Looks the flasher's texts up in that bundle's string tables, in the language of the
 // environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
-void BindFlashTexts(const std::optional<BootTarget>& target);
+void BindFlashTexts(const std::string& firmware);
 
 }  // namespace qvn::tools

@@ -24,13 +24,14 @@ const char kEllipsis[] = "\u2026";
 const char kPlain[] = "\033[0m";
 
 // The warning's and each verdict's look: bold, in the flash window's colours.
-const char* VerdictStyle(FlashVerdict verdict) {
-  switch (verdict) {
-    case FlashVerdict::kWritten:
+const char* VerdictStyle(FlashOutcome outcome) {
+  switch (outcome) {
+    case FlashOutcome::kWritten:
       return "\033[1;32m";
-    case FlashVerdict::kAborted:
+    case FlashOutcome::kAborted:
       return "\033[1;33m";
-    case FlashVerdict::kError:
+    case FlashOutcome::kError:
+    case FlashOutcome::kCouldNotStart:
       return "\033[1;31m";
   }
   return "\033[1m";
@@ -154,7 +155,7 @@ void TerminalFlashScreen::DrawProgress() {
 void TerminalFlashScreen::End(const FlashEnding& ending) {
   if (running_) out_ << "\n";
   running_ = false;
-  out_ << Styled(Tr(VerdictTitle(ending.verdict)), VerdictStyle(ending.verdict)) << "\n";
+  out_ << Styled(Tr(VerdictTitle(ending.outcome)), VerdictStyle(ending.outcome)) << "\n";
   std::size_t start = 0;
   for (std::size_t end; (end = ending.text.find('\n', start)) != std::string::npos; start = end + 1)
     out_ << "  " << Printable(ending.text.substr(start, end - start)) << "\n";

@@ -37,13 +37,14 @@ const char kStyle[] = R"(
 )";
 
 // The verdict's colour, for its title and the bar.
-const char* VerdictColour(FlashVerdict verdict) {
-  switch (verdict) {
-    case FlashVerdict::kWritten:
+const char* VerdictColour(FlashOutcome outcome) {
+  switch (outcome) {
+    case FlashOutcome::kWritten:
       return "#5cc27a";
-    case FlashVerdict::kAborted:
+    case FlashOutcome::kAborted:
       return "#e8b04a";
-    case FlashVerdict::kError:
+    case FlashOutcome::kError:
+    case FlashOutcome::kCouldNotStart:
       return "#e5584f";
   }
   return "#d8dce3";
@@ -144,9 +145,9 @@ void FlashWindow::ShowProgress(FlashStage stage, int percent,
 
 void FlashWindow::ShowEnding(const FlashEnding& ending) {
   running_ = false;
-  const QString colour = VerdictColour(ending.verdict);
+  const QString colour = VerdictColour(ending.outcome);
   warning_->hide();
-  verdict_->setText(QString::fromStdString(Tr(VerdictTitle(ending.verdict))));
+  verdict_->setText(QString::fromStdString(Tr(VerdictTitle(ending.outcome))));
   verdict_->setStyleSheet("color: " + colour + "; font-size: 14pt; font-weight: bold;");
   verdict_->show();
   ending_->setText(QString::fromStdString(ending.text));

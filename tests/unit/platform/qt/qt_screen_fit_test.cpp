@@ -121,7 +121,7 @@ TEST(QtScreenFitTest, TheAboutPanelAndTheFlashWindowFit) {
   flash.ShowProgress(tools::FlashStage::kWriting, 40);
   flash.show();
   ExpectInsideScreen(flash, "the flash window");
-  flash.ShowEnding({tools::FlashVerdict::kWritten, "Written."});
+  flash.ShowEnding({tools::FlashOutcome::kWritten, "Written."});
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(TerminalFlashScreen, TheWarningAndTheVerdictAreColouredOnlyWhereTheTerminal
     {
       TerminalFlashScreen screen(out, c.fd);
       screen.Begin({"QVN firmware r41.qvn", "1.23f17", "1.23f20"});
-      screen.End({FlashVerdict::kError, "Not written."});
+      screen.End({FlashOutcome::kError, "Not written."});
     }
     EXPECT_EQ(out.str().find("\033[1;33mDo not power off") != std::string::npos, c.coloured);
     EXPECT_EQ(out.str().find("\033[1;31mUpdate failed\033[0m\n") != std::string::npos, c.coloured);
