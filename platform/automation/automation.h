@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "platform/gui_toolkit.h"
 #include "support/result.h"
 

@@ -22,7 +22,7 @@
 #include "machine/system_version_record.h"
 #include "platform/auth_prompter.h"
 #include "platform/automation/automation.h"
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "platform/sim/console_line.h"
 #include "platform/sim/machine_location.h"
 #include "platform/sim/privileged_launch.h"

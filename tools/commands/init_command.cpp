@@ -5,7 +5,7 @@
 #include "machine/firmware_signature.h"
 #include "machine/lossless_text.h"
 #include "machine/machine_setup.h"
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "posix/own_executable.h"
 #include "support/message_line.h"
 #include "tools/commands/machine_command_line.h"

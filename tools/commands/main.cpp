@@ -6,7 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "support/message_line.h"
 #include "support/result.h"
 #include "tools/commands/machine_command_line.h"

@@ -2,7 +2,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "support/message_line.h"
 #include "tools/commands/machine_command_line.h"
 #include "tools/commands/machine_commands.h"

@@ -7,7 +7,7 @@
 #include "machine/machine_setup.h"
 #include "machine/power_request.h"
 #include "machine/restart_hint.h"
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "posix/own_executable.h"
 #include "posix/prompt_answer.h"
 #include "support/message_line.h"

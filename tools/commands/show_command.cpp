@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <iostream>
 
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "support/message_line.h"
 #include "tools/commands/machine_command_line.h"
 #include "tools/commands/machine_commands.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <filesystem>
 
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "tools/firmware/boot_target.h"
 #include "tools/firmware/machine_tools.h"
 #include "tools/machine_dir.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "support/message_line.h"
 
 namespace qvn::tools {

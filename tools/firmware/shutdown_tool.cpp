@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "machine/power_request.h"
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "tools/firmware/machine_tools.h"
 #include "tools/machine_dir.h"
 

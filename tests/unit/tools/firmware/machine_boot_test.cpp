@@ -6,7 +6,7 @@
 
 #include "machine/machine_setup.h"
 #include "machine/power_request.h"
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "tests/unit/tools/temp_dir.h"
 #include "tools/firmware/boot_journal.h"
 #include "tools/firmware/boot_target.h"
