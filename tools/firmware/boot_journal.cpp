@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/firmware/boot_journal.h"
 
-#include <algorithm>
-#include <cctype>
-
-#include "support/qvn_updater_result.h"
+#include "tools/firmware/flasher_record.h"
 
 namespace qvn::tools {
 namespace {
@@ -35,12 +32,6 @@ std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& documen
 }
 
 }  // namespace
-
-bool IsRecordHex(std::string_view text) {
-  return text.size() == 2 * QVNUpdaterResult::kSize &&
-         std::all_of(text.begin(), text.end(),
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
 
 Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine) {
   const auto document = machine::ReadStateJson(machine.bootJournal());

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "support/result.h"
 #include "tools/firmware/flash_history.h"
@@ -23,9 +22,6 @@ struct BootJournal {
 
   bool operator==(const BootJournal&) const = default;
 };
-
-// True when text is sixteen bytes in hex, as a flash record is written.
-bool IsRecordHex(std::string_view text);
 
 // nullopt without the file; the line naming the file when it is not a boot journal.
 Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine);

@@ -12,7 +12,7 @@
 #include "posix/beneath.h"
 #include "posix/file_chunks.h"
 #include "support/message_line.h"
-#include "tools/firmware/boot_journal.h"
+#include "tools/firmware/flasher_record.h"
 #include "tools/firmware/history_scan.h"
 
 namespace qvn::tools {

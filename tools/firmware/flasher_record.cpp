@@ -2,6 +2,7 @@
 #include "tools/firmware/flasher_record.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace qvn::tools {
 
@@ -16,6 +17,12 @@ std::optional<QVNUpdaterResult> RecordFromHex(std::string_view hex) {
   QVNUpdaterResult record;
   std::copy(bytes->begin(), bytes->end(), record.bytes.begin());
   return record;
+}
+
+bool IsRecordHex(std::string_view text) {
+  return text.size() == 2 * QVNUpdaterResult::kSize &&
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::string DescribeRecord(const QVNUpdaterResult& record) {

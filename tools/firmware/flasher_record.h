@@ -16,6 +16,8 @@ namespace qvn::tools {
 std::string RecordToHex(const QVNUpdaterResult& record);
 // The record of 32 hex digits (either case), or nullopt.
 std::optional<QVNUpdaterResult> RecordFromHex(std::string_view hex);
+// True when text is sixteen bytes in hex, as a flash record is written.
+bool IsRecordHex(std::string_view text);
 
 // "line 300, error 0x8000000000000007": the fields as the updater reads them.
 std::string DescribeRecord(const QVNUpdaterResult& record);
