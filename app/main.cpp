@@ -10,9 +10,9 @@
 #include "app/toolkit_choice.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/recording_toolkit.h"
-#include "platform/exit_status.h"
 #include "platform/sim/sim_host.h"
 #include "qvn/qvn_updater_controller.h"
+#include "support/exit_status.h"
 #include "support/message_line.h"
 
 namespace {

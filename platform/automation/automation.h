@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/exit_status.h"
 #include "platform/gui_toolkit.h"
+#include "support/exit_status.h"
 #include "support/result.h"
 
 namespace qvn {

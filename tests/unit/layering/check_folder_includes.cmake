@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Fails when a file outside the core includes against its folder's rules (the core has
 # check_core_includes.cmake):
-#   tools/       never platform/sim/, qvn/ or controller/
+#   tools/       never platform/sim/, qvn/ or controller/; its wings one way: commands, report,
+#                firmware, flash_screen (tools/CMakeLists.txt), none including a wing before it
 #   machine/     nothing of the project but posix/, support/ and itself, when the folder exists
 #   posix/       nothing of the project but support/ and itself
 #   platform/*.h the interface headers at platform/'s top level never platform/automation/
@@ -83,6 +84,11 @@ endfunction()
 
 check_rule(NAME "tools/ is built on machine/, never on the host or the core" FOLDER tools
            NEVER platform/sim/ qvn/ controller/)
+check_rule(NAME "the report wing never includes the commands" FOLDER tools/report NEVER tools/commands/)
+check_rule(NAME "the firmware wing includes of the wings only the flash screen" FOLDER tools/firmware
+           NEVER tools/commands/ tools/report/)
+check_rule(NAME "the flash screen wing includes no other wing" FOLDER tools/flash_screen
+           NEVER tools/commands/ tools/report/ tools/firmware/)
 check_rule(NAME "machine/ includes only posix/ and support/" FOLDER machine ONLY support/ posix/ machine/)
 check_rule(NAME "posix/ includes only support/" FOLDER posix ONLY support/ posix/)
 check_rule(NAME "an interface header never includes the automation" FOLDER platform TOP_LEVEL

@@ -18,7 +18,7 @@
 
 #include "platform/qt/qt_interface.h"
 #include "tests/unit/platform/qt/qt_test_support.h"
-#include "tools/qt/flash_window.h"
+#include "tools/flash_screen/qt/flash_window.h"
 
 namespace qvn::qt::testing {
 namespace {
@@ -165,7 +165,7 @@ TEST(QtAccessibilityTest, TheFlashWindowIsAWindowWithANamedProgressBar) {
       QAccessible::queryAccessibleInterface(window.findChild<QProgressBar*>());
   EXPECT_EQ(bar->text(QAccessible::Name), "Writing the firmware");
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
-  window.ShowEnding({tools::FlashVerdict::kWritten, "Written."});
+  window.ShowEnding({tools::FlashOutcome::kWritten, "Written."});
   window.close();
 }
 
@@ -194,7 +194,7 @@ TEST(QtAccessibilityTest, TheFlashWindowTellsTimeRefusesACloseInWordsAndAnnounce
 
   // The alert event itself reaches only a platform with accessibility (not the offscreen one);
   // what it carries is the verdict, named with its outcome.
-  window.ShowEnding({tools::FlashVerdict::kError, "Not written."});
+  window.ShowEnding({tools::FlashOutcome::kError, "Not written."});
   QLabel* verdict = window.findChild<QLabel*>("verdict");
   ASSERT_NE(verdict, nullptr);
   QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(verdict);

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "tools/firmware/simulated_flasher.h"
+
+#include <filesystem>
+
+#include "machine/firmware_signature.h"
+#include "machine/machine_directory.h"
+#include "posix/file_chunks.h"
+#include "support/firmware_header.h"
+#include "support/last_repeats.h"
+#include "tools/firmware/flasher_record.h"
+#include "tools/firmware/payload_header.h"
+
+namespace qvn::tools {
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// True when one of the words of the options (split at blanks and quotes) is the payload variable.
+bool OptionsNamePayloadVariable(const std::string& options) {
+  std::size_t start = 0;
+  while (start < options.size()) {
+    const std::size_t end = options.find_first_of(" \t\"", start);
+    const std::size_t length = (end == std::string::npos ? options.size() : end) - start;
+    if (std::string_view(options).substr(start, length) == machine::kPayloadVariable) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The payload's first kHeaderReadLimit bytes, read as the flasher checks the payload: through to
+// its end, one chunk at a time, so that a payload of any size takes the same small memory.
+// nullopt when it cannot be read.
+std::optional<std::string> ReadPayloadStart(const std::string& payload) {
+  std::string start;
+  const bool read = machine::ReadFileInChunks(payload, [&start](std::string_view chunk) {
+    start.append(chunk.substr(0, kHeaderReadLimit - start.size()));
+  });
+  if (!read) return std::nullopt;
+  return start;
+}
+
+}  // namespace
+
+machine::FlasherOutcome EntryForRun(const std::vector<machine::FlasherOutcome>& plan,
+                                    std::size_t run) {
+  return LastRepeated<machine::FlasherOutcome>(plan, run);
+}
+
+StagedPayload CheckStagedTarget(const BootTarget& target, const TrustedKeys& keys) {
+  if (!IsRegularFile(target.firmware))
+    return {{}, "the flasher " + target.firmware + " is missing"};
+  if (!IsRegularFile(target.payload)) return {{}, "the payload " + target.payload + " is missing"};
+  const auto start = ReadPayloadStart(target.payload);
+  if (!start) return {{}, "the payload " + target.payload + " cannot be read"};
+  auto version = PayloadVersion(*start);
+  if (!version) return {{}, "the payload " + target.payload + " has no version header"};
+  if (!OptionsNamePayloadVariable(target.options))
+    return {{}, "the options do not name " + std::string(machine::kPayloadVariable)};
+  if (keys) {
+    if (auto problem = machine::FirmwareSignatureProblem(target.payload, *keys))
+      return {{}, std::move(*problem), true};
+  }
+  return {std::move(version), {}};
+}
+
+FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry,
+                       const TrustedKeys& keys) {
+  FlashReport outcome;
+  outcome.staged = CheckStagedTarget(target, keys);
+  const StagedPayload& staged = outcome.staged;
+  if (!staged.version) {
+    outcome.record = MakeFlasherRecord(kResourcesLine, kFlashLoadError);
+    outcome.description = "the flasher could not start: " + staged.problem + "; record " +
+                          DescribeRecord(outcome.record);
+    return outcome;
+  }
+  switch (entry.result) {
+    case machine::FlasherResult::kSuccess:
+      outcome.flashedVersion = staged.version;
+      outcome.record = MakeFlasherRecord(0, 0);
+      outcome.description = "the flasher wrote QVN firmware " + *outcome.flashedVersion;
+      break;
+    case machine::FlasherResult::kAborted:
+      outcome.record = MakeFlasherRecord(entry.line, kFlashAborted);
+      outcome.description = "the flash was aborted; record " + DescribeRecord(outcome.record);
+      break;
+    case machine::FlasherResult::kError:
+      outcome.record = MakeFlasherRecord(entry.line, entry.error);
+      outcome.description = "the flash failed; record " + DescribeRecord(outcome.record);
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace qvn::tools
