@@ -7,7 +7,7 @@
 #include <QTextEdit>
 
 #include "platform/qt/qt_toolkit.h"
-#include "platform/qt/screen_fit.h"
+#include "platform/ui/screen_fit.h"
 
 namespace qvn::qt {
 

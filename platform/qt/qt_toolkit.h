@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/qt/print_module.h"
-#include "platform/qt/screenshots.h"
 #include "platform/toolkit_factory.h"
+#include "platform/ui/screenshots.h"
 
 class QApplication;
 class QDialog;
