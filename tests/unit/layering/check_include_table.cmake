@@ -2,11 +2,12 @@
 # The table of allowed edges: one row per folder, naming what of the project its files may include.
 # A file belongs to the row of the deepest folder that holds it (a new folder below platform/ is held
 # by platform/'s row, which allows it nothing of its own until it has a row); an include of the
-# project that its row does not name fails the check. An entry is a folder
-# ("machine/": anything below it), the headers directly in a folder ("platform/*.h") or one file.
-# Each folder also compiles against an include root that holds what its row allows
+# project that its row does not name fails the check. An entry is a folder ("machine/": anything
+# below it), the headers directly in a folder ("platform/*.h") or one file. The libraries compile
+# against include roots that hold what their rows allow, at the grain of the libraries they link
 # (cmake/layer_include_root.cmake); the core's standard-header rule is check_core_includes.cmake.
-# An edge the code needs is added here, with its reason, and to the picture in ARCHITECTURE.md.
+# An edge the code needs is added here with a line that says why (and to the README's layout), or
+# the code changes.
 #
 #   cmake -DROOT=<source tree> [-DEXPECTED=<file>] -P check_include_table.cmake
 #
@@ -115,7 +116,9 @@ set(violations "")
 set(roots "")
 foreach(row ${rows})
   if(NOT row MATCHES "/")
-    list(APPEND roots "${ROOT}/${row}/*.h" "${ROOT}/${row}/*.cpp")
+    foreach(extension h hpp inc cpp cc)
+      list(APPEND roots "${ROOT}/${row}/*.${extension}")
+    endforeach()
   endif()
 endforeach()
 file(GLOB_RECURSE sources ${roots})
