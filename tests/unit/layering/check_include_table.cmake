@@ -55,9 +55,10 @@ set(row_tools/firmware ${tools_row})
 set(row_tools/flash_screen ${tools_row})
 set(row_tools/report ${tools_row})
 
-set(rows support controller qvn posix machine app platform platform/sim platform/automation
-    platform/ui platform/qt platform/terminal platform/scripted tools tools/commands tools/firmware
-    tools/flash_screen tools/report)
+# The folders of the rows, as the row_ variables above name them.
+get_cmake_property(variables VARIABLES)
+list(FILTER variables INCLUDE REGEX "^row_")
+list(TRANSFORM variables REPLACE "^row_" "" OUTPUT_VARIABLE rows)
 set(project_folders app bench controller fuzz locale machine platform posix qvn resources support
     tests tools)
 
