@@ -37,9 +37,6 @@ std::string_view UserActionName(UserAction action);
 // and something after it.
 bool MakesUrl(std::string_view text);
 
-// Flushes the standard streams and ends the process with status, running no destructors.
-[[noreturn]] void EndProcessNow(int status);
-
 class Automation {
  public:
   // Ends the process; a test may give one that unwinds instead (it must not return).

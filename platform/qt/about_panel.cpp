@@ -10,8 +10,8 @@
 
 #include "platform/automation/about_panel_texts.h"
 #include "platform/qt/button_width.h"
-#include "platform/qt/screen_fit.h"
 #include "platform/qt/tr.h"
+#include "platform/ui/screen_fit.h"
 
 namespace qvn::qt {
 namespace {

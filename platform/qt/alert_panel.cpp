@@ -10,10 +10,10 @@
 #include "platform/gui_toolkit.h"
 #include "platform/qt/app_icon.h"
 #include "platform/qt/button_width.h"
-#include "platform/qt/screen_fit.h"
 #include "platform/qt/tr.h"
 #include "platform/qt/unbroken_urls.h"
 #include "platform/toolkit_titles.h"
+#include "platform/ui/screen_fit.h"
 
 namespace qvn::qt {
 namespace {

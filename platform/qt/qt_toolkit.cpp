@@ -18,7 +18,6 @@
 #include "platform/qt/about_panel.h"
 #include "platform/qt/alert_panel.h"
 #include "platform/qt/app_icon.h"
-#include "platform/qt/paint_wait.h"
 #include "platform/qt/platform_notes.h"
 #include "platform/qt/print_heading.h"
 #include "platform/qt/print_loader.h"
@@ -26,6 +25,8 @@
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/tr.h"
 #include "platform/toolkit_titles.h"
+#include "platform/ui/paint_wait.h"
+#include "posix/process_end.h"
 #include "support/application_id.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
@@ -74,7 +75,7 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
       WhenPainted(interface_->window, [this] { RunActionsFrom(0); });
   });
   application_->exec();
-  EndProcessNow(0);
+  posix::EndProcessNow(0);
 }
 
 void QtToolkit::LoadInterface(const DelegateFactory& makeController) {

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/button_width.h"
-#include "platform/qt/screen_fit.h"
 #include "platform/qt/tr.h"
 #include "platform/toolkit_titles.h"
+#include "platform/ui/screen_fit.h"
 
 namespace qvn::qt {
 namespace {

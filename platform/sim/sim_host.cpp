@@ -21,15 +21,14 @@
 #include "machine/restart_hint.h"
 #include "machine/system_version_record.h"
 #include "platform/auth_prompter.h"
-#include "platform/automation/automation.h"
 #include "platform/sim/console_line.h"
 #include "platform/sim/machine_location.h"
 #include "platform/sim/privileged_launch.h"
-#include "platform/toolkit_factory.h"
 #include "posix/atomic_file.h"
 #include "posix/beneath.h"
 #include "posix/file_text.h"
 #include "posix/in_place_file.h"
+#include "posix/process_end.h"
 #include "posix/prompt_answer.h"
 #include "posix/unique_fd.h"
 #include "posix/utc_time.h"
@@ -138,7 +137,7 @@ void SimHost::HoldForChange() {
                                          kChangePatience);
   if (!lock) {
     std::cerr << "qvn-updater: " << MessageLine(lock.error().message) << std::endl;
-    EndProcessNow(kExitUnusableMachine);
+    posix::EndProcessNow(kExitUnusableMachine);
   }
   lock_ = std::move(*lock);
 }

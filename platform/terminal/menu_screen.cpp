@@ -5,8 +5,8 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/terminal/text_layout.h"
 #include "platform/terminal/tr.h"
+#include "platform/ui/text_layout.h"
 
 namespace qvn::terminal {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 
 namespace qvn::terminal {
 namespace {

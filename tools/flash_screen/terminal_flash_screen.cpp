@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 #include "support/message_line.h"
 #include "tools/flash_screen/flash_texts.h"
 

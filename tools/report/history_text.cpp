@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 #include "support/message_line.h"
 #include "tools/firmware/flasher_record.h"
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "platform/qt/screen_fit.h"
+#include "platform/ui/screen_fit.h"
 #include "support/application_id.h"
 #include "tools/flash_screen/flash_texts.h"
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/qt/display_check.h"
-#include "platform/qt/screenshots.h"
+#include "platform/ui/display_check.h"
+#include "platform/ui/screenshots.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
 #include "tools/flash_screen/qt/flash_window.h"

@@ -13,9 +13,9 @@
 #include <QTextEdit>
 #include <string>
 
-#include "platform/qt/paint_wait.h"
 #include "platform/qt/qt_interface.h"
-#include "platform/qt/screen_fit.h"
+#include "platform/ui/paint_wait.h"
+#include "platform/ui/screen_fit.h"
 #include "tests/unit/platform/qt/qt_test_support.h"
 #include "tools/flash_screen/qt/flash_window.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 
 namespace qvn::terminal {
 namespace {

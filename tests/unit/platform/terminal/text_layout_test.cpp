@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Text layout of the terminal toolkit: wrapping by display columns, and control characters kept
 // from the terminal.
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine/machine_setup.h"
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 #include "tests/unit/tools/temp_dir.h"
 #include "tools/report/history_text.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/automation/capture_numbers.h"
+#include "platform/ui/capture_numbers.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/paint_wait.h"
+#include "platform/ui/paint_wait.h"
 
 #include <QEvent>
 #include <QTimer>

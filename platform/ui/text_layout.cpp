@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 
 #include <langinfo.h>
 #include <linebreak.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Plain-text layout for the terminal: line breaking by display columns (a double-width character,
-// as in Japanese, takes two).
+// Plain-text layout for the terminal toolkit and qvn-machine's text screens: line breaking by
+// display columns (a double-width character, as in Japanese, takes two) and framed blocks.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/screen_fit.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/qt/paint_wait.h"
+#include "platform/ui/paint_wait.h"
 
 namespace qvn::qt {
 namespace {

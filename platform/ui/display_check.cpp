@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/display_check.h"
+#include "platform/ui/display_check.h"
 
 #include <netdb.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/screenshots.h"
+#include "platform/ui/screenshots.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/automation/capture_numbers.h"
+#include "platform/ui/capture_numbers.h"
 
 #include <algorithm>
 #include <cstdint>
