@@ -37,6 +37,32 @@ bool HashPayload(const std::filesystem::path& payload, crypto_sign_state& state)
 
 }  // namespace
 
+struct PayloadHash::State {
+  crypto_sign_state sign;
+};
+
+PayloadHash::PayloadHash() : state_(std::make_unique<State>()) { crypto_sign_init(&state_->sign); }
+PayloadHash::~PayloadHash() = default;
+PayloadHash::PayloadHash(PayloadHash&&) noexcept = default;
+PayloadHash& PayloadHash::operator=(PayloadHash&&) noexcept = default;
+
+void PayloadHash::Add(std::string_view bytes) {
+  crypto_sign_update(&state_->sign, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size());
+}
+
+bool PayloadHash::Matches(const FirmwareSignature& signature) {
+  return crypto_sign_final_verify(&state_->sign, signature.signature.data(),
+                                  signature.key.data()) == 0;
+}
+
+std::optional<PayloadHash> HashPayloadFile(const std::filesystem::path& payload) {
+  PayloadHash hash;
+  if (!ReadFileInChunks(payload, [&hash](std::string_view chunk) { hash.Add(chunk); }))
+    return std::nullopt;
+  return hash;
+}
+
 std::optional<FirmwareKey> FirmwareKeyFromHex(std::string_view hex) {
   return HexToByteArray<sizeof(FirmwareKey)>(hex);
 }
@@ -68,6 +94,12 @@ std::filesystem::path SignaturePathOf(const std::filesystem::path& payload) {
 
 std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted) {
+  return FirmwareSignatureProblem(payload, trusted, HashPayloadFile(payload));
+}
+
+std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path& payload,
+                                                    const FirmwareKeys& trusted,
+                                                    std::optional<PayloadHash> read) {
   if (trusted.empty()) return "the machine trusts no firmware keys";
   const std::filesystem::path file = SignaturePathOf(payload);
   std::error_code failure;
@@ -83,10 +115,8 @@ std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path&
   if (std::find(trusted.begin(), trusted.end(), signature->key) == trusted.end())
     return "the payload is signed by a key the machine does not trust";
   if (sodium_init() < 0) return "the signature cannot be checked";
-  crypto_sign_state state;
-  if (!HashPayload(payload, state)) return "the payload " + payload.string() + " cannot be read";
-  if (crypto_sign_final_verify(&state, signature->signature.data(), signature->key.data()) != 0)
-    return "the signature does not match the payload";
+  if (!read) return "the payload " + payload.string() + " cannot be read";
+  if (!read->Matches(*signature)) return "the signature does not match the payload";
   return std::nullopt;
 }
 

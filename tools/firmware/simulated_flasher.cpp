@@ -32,16 +32,24 @@ bool OptionsNamePayloadVariable(const std::string& options) {
   return false;
 }
 
-// The payload's first kHeaderReadLimit bytes, read as the flasher checks the payload: through to
-// its end, one chunk at a time, so that a payload of any size takes the same small memory.
-// nullopt when it cannot be read.
-std::optional<std::string> ReadPayloadStart(const std::string& payload) {
+// The payload as the flasher reads it, once: through to its end, one chunk at a time, so that a
+// payload of any size takes the same small memory. Its first kHeaderReadLimit bytes give the
+// version, and when the machine checks signatures the same bytes are hashed, so the version
+// flashed is the version of the bytes whose signature is checked.
+struct PayloadRead {
   std::string start;
-  const bool read = machine::ReadFileInChunks(payload, [&start](std::string_view chunk) {
-    start.append(chunk.substr(0, kHeaderReadLimit - start.size()));
+  std::optional<machine::PayloadHash> hash;
+};
+
+std::optional<PayloadRead> ReadPayload(const std::string& payload, bool hashed) {
+  PayloadRead read;
+  if (hashed) read.hash.emplace();
+  const bool whole = machine::ReadFileInChunks(payload, [&read](std::string_view chunk) {
+    read.start.append(chunk.substr(0, kHeaderReadLimit - read.start.size()));
+    if (read.hash) read.hash->Add(chunk);
   });
-  if (!read) return std::nullopt;
-  return start;
+  if (!whole) return std::nullopt;
+  return read;
 }
 
 }  // namespace
@@ -55,14 +63,15 @@ StagedPayload CheckStagedTarget(const BootTarget& target, const TrustedKeys& key
   if (!IsRegularFile(target.firmware))
     return {{}, "the flasher " + target.firmware + " is missing"};
   if (!IsRegularFile(target.payload)) return {{}, "the payload " + target.payload + " is missing"};
-  const auto start = ReadPayloadStart(target.payload);
-  if (!start) return {{}, "the payload " + target.payload + " cannot be read"};
-  auto version = PayloadVersion(*start);
+  auto read = ReadPayload(target.payload, keys.has_value());
+  if (!read) return {{}, "the payload " + target.payload + " cannot be read"};
+  auto version = PayloadVersion(read->start);
   if (!version) return {{}, "the payload " + target.payload + " has no version header"};
   if (!OptionsNamePayloadVariable(target.options))
     return {{}, "the options do not name " + std::string(machine::kPayloadVariable)};
   if (keys) {
-    if (auto problem = machine::FirmwareSignatureProblem(target.payload, *keys))
+    if (auto problem =
+            machine::FirmwareSignatureProblem(target.payload, *keys, std::move(read->hash)))
       return {{}, std::move(*problem), true};
   }
   return {std::move(version), {}};
