@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/alert_panel.h"
 
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -73,6 +74,12 @@ void ShowAppIcon(QMessageBox& box) {
     box.setIconPixmap(icon);
 }
 
+// A screen reader walks the box's children in the order they were made, and the box makes its
+// informative label only when the text is set, after its buttons: the buttons are moved last.
+void ReadTextsBeforeButtons(QMessageBox& box) {
+  if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->raise();
+}
+
 }  // namespace
 
 AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) {
@@ -95,6 +102,7 @@ AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) 
   if (texts.otherButton)
     other_ = box_.addButton(ButtonTitle(*texts.otherButton), QMessageBox::ActionRole);
   for (QAbstractButton* button : box_.buttons()) FitButtonToTitle(*button);
+  ReadTextsBeforeButtons(box_);
   auto* pressedByReturn =
       static_cast<QPushButton*>(texts.alternateIsDefault && alternate_ ? alternate_ : default_);
   box_.setDefaultButton(pressedByReturn);
