@@ -19,6 +19,7 @@
 #include "tools/machine_commands.h"
 #include "tools/machine_dir.h"
 #include "tools/machine_hold.h"
+#include "tools/machine_in_use_alert.h"
 #include "tools/machine_programs.h"
 #include "tools/machine_state.h"
 #include "tools/report_place.h"
@@ -193,7 +194,12 @@ Result<int> RunCommand(const CommandArguments& read) {
   const RunRequest& run = *parsed;
   const auto held = HoldMachine(run.machine.dir(), machine::LockMode::kExclusive, "qvn-machine run",
                                 run.waitForMachine);
-  if (!held) return held.error();
+  if (!held) {
+    if (held.error().kind == ErrorKind::kMachineInUse)
+      ShowMachineInUseWhereUnseen(run.first.bundle,
+                                  HolderInRefusal(run.machine.dir(), held.error().message));
+    return held.error();
+  }
   held->HandDownToChildren();  // the applications of the journey work under it
   if (const auto loaded = LoadMachine(run.machine); !loaded) return loaded.error();
   machine::RemoveInterruptedWrites(run.machine.dir());
