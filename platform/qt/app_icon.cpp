@@ -72,6 +72,12 @@ class DecodedOnUseIconEngine : public QIconEngine {
   std::optional<QIcon> decoded_;
 };
 
+// The size an image's header gives, without decoding the image.
+QSize ImageSize(QByteArray& data, const QByteArray& format) {
+  QBuffer buffer(&data);
+  return QImageReader(&buffer, format).size();
+}
+
 }  // namespace
 
 QIcon LoadAppIcon(HostServices& host) {
@@ -90,8 +96,7 @@ QIcon LoadAppIcon(HostServices& host) {
   QByteArray data(reinterpret_cast<const char*>(bytes->data()),
                   static_cast<qsizetype>(bytes->size()));
   const QByteArray format = QByteArray::fromStdString(file.substr(dot + 1));
-  QBuffer buffer(&data);
-  const QSize size = QImageReader(&buffer, format).size();
+  const QSize size = ImageSize(data, format);
   if (!size.isValid() || size.isEmpty()) return {};
   return QIcon(new DecodedOnUseIconEngine(std::move(data), format, size));
 }
