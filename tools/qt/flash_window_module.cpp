@@ -120,7 +120,8 @@ void ShowAppIcon(const std::string& icon) {
   const QFileInfo info(file);
   if (icon.empty() || !info.isFile() || info.size() >= kMaxIconBytes) return;
   QImage image;
-  if (image.load(file, "PNG")) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+  if (image.load(file, info.suffix().toLatin1().constData()))
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 void ShowMachineInUse(const std::string& holder, const std::string& icon) {
