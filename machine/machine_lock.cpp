@@ -110,7 +110,7 @@ Result<MachineLock> MachineLock::Take(const std::filesystem::path& dir, LockMode
     return Fail(*refusal, ErrorKind::kUnusableMachine);
   }
   if (!Lock(fd, mode, patience)) {
-    Error error = Fail("the machine " + dir.string() + " is in use by " + HolderOf(dir, fd),
+    Error error = Fail("the machine " + dir.string() + kInUseByMark + HolderOf(dir, fd),
                        ErrorKind::kMachineInUse);
     ::close(fd);
     return error;

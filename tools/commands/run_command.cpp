@@ -15,6 +15,7 @@
 #include "tools/commands/machine_command_line.h"
 #include "tools/commands/machine_commands.h"
 #include "tools/commands/machine_hold.h"
+#include "tools/commands/machine_in_use_alert.h"
 #include "tools/commands/machine_programs.h"
 #include "tools/firmware/machine_boot.h"
 #include "tools/flash_screen/flash_presentation.h"
@@ -186,7 +187,12 @@ Result<int> RunCommand(const CommandArguments& read) {
   const RunRequest& run = *parsed;
   const auto held = HoldMachine(run.machine.dir(), machine::LockMode::kExclusive, "qvn-machine run",
                                 run.waitForMachine);
-  if (!held) return held.error();
+  if (!held) {
+    if (held.error().kind == ErrorKind::kMachineInUse)
+      ShowMachineInUseWhereUnseen(run.first.bundle,
+                                  HolderInRefusal(run.machine.dir(), held.error().message));
+    return held.error();
+  }
   held->HandDownToChildren();  // the applications of the journey work under it
   if (const auto loaded = LoadMachine(run.machine); !loaded) return loaded.error();
   machine::RemoveInterruptedWrites(run.machine.dir());

@@ -20,12 +20,6 @@
 namespace qvn::tools {
 namespace {
 
-// A window is tried where a person could see it, and on the offscreen platform for tests.
-bool WindowWanted() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  return posix::DisplayNamed() || (platform != nullptr && std::string(platform) == "offscreen");
-}
-
 Result<std::unique_ptr<FlashScreen>> LoadWindow() {
   const auto executable = machine::OwnExecutable();
   if (!executable) return executable.error();
@@ -167,6 +161,11 @@ class ChosenFlashScreen : public FlashScreen {
 };
 
 }  // namespace
+
+bool WindowWanted() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  return posix::DisplayNamed() || (platform != nullptr && std::string(platform) == "offscreen");
+}
 
 FlashPresentation ChooseFlashPresentation(std::optional<int> seconds) {
   const bool terminal = isatty(STDOUT_FILENO) != 0;

@@ -26,6 +26,10 @@ struct FlashPresentation {
 // open says why on standard error and the terminal or plain form is used.
 FlashPresentation ChooseFlashPresentation(std::optional<int> seconds);
 
+// Whether qvn-machine tries its windows: where a person could see them (a display is named), and
+// on the offscreen platform for tests.
+bool WindowWanted();
+
 inline constexpr int kWatchedFlashSeconds = 3;
 inline constexpr int kMaxFlashSeconds = 600;
 

@@ -41,7 +41,9 @@ set(row_platform support/ platform/*.h posix/prompt_answer.h)
 set(row_platform/sim support/ posix/ machine/ platform/*.h platform/automation/transcript.h
     platform/sim/)
 set(row_platform/automation support/ posix/ platform/*.h platform/automation/)
-set(row_platform/ui support/ posix/ platform/ui/)
+# The UI helpers draw the interfaces' alerts (platform/gui_toolkit.h's buttons and styles,
+# platform/toolkit_titles.h) for the Qt toolkit and the flash window module alike.
+set(row_platform/ui support/ posix/ platform/*.h platform/ui/)
 set(row_platform/qt support/ posix/ platform/*.h platform/automation/ platform/ui/ platform/qt/)
 set(row_platform/terminal support/ posix/ platform/*.h platform/automation/ platform/ui/
     platform/terminal/)
@@ -56,7 +58,7 @@ set(row_tools/commands ${tools_floor} tools/commands/ tools/report/ tools/firmwa
     tools/flash_screen/)
 set(row_tools/report ${tools_floor} platform/ui/ tools/report/ tools/firmware/)
 set(row_tools/firmware ${tools_floor} tools/firmware/ tools/flash_screen/)
-set(row_tools/flash_screen ${tools_floor} platform/ui/ tools/flash_screen/)
+set(row_tools/flash_screen ${tools_floor} platform/ui/ platform/gui_toolkit.h tools/flash_screen/)
 
 # The folders of the rows, as the row_ variables above name them.
 get_cmake_property(variables VARIABLES)

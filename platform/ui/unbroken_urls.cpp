@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/unbroken_urls.h"
+#include "platform/ui/unbroken_urls.h"
 
 #include <QRegularExpression>
 

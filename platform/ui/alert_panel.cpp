@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/alert_panel.h"
+#include "platform/ui/alert_panel.h"
 
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,12 +9,12 @@
 #include <algorithm>
 
 #include "platform/gui_toolkit.h"
-#include "platform/qt/app_icon.h"
-#include "platform/qt/button_width.h"
-#include "platform/qt/tr.h"
-#include "platform/qt/unbroken_urls.h"
 #include "platform/toolkit_titles.h"
+#include "platform/ui/app_icon.h"
+#include "platform/ui/button_width.h"
 #include "platform/ui/screen_fit.h"
+#include "platform/ui/tr.h"
+#include "platform/ui/unbroken_urls.h"
 
 namespace qvn::qt {
 namespace {
@@ -73,6 +74,12 @@ void ShowAppIcon(QMessageBox& box) {
     box.setIconPixmap(icon);
 }
 
+// A screen reader walks the box's children in the order they were made, and the box makes its
+// informative label only when the text is set, after its buttons: the buttons are moved last.
+void ReadTextsBeforeButtons(QMessageBox& box) {
+  if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->raise();
+}
+
 }  // namespace
 
 AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) {
@@ -95,6 +102,7 @@ AlertPanel::AlertPanel(QWidget* parent, const AlertTexts& texts) : box_(parent) 
   if (texts.otherButton)
     other_ = box_.addButton(ButtonTitle(*texts.otherButton), QMessageBox::ActionRole);
   for (QAbstractButton* button : box_.buttons()) FitButtonToTitle(*button);
+  ReadTextsBeforeButtons(box_);
   auto* pressedByReturn =
       static_cast<QPushButton*>(texts.alternateIsDefault && alternate_ ? alternate_ : default_);
   box_.setDefaultButton(pressedByReturn);

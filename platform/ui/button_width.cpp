@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/button_width.h"
+#include "platform/ui/button_width.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
