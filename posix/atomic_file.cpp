@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,8 +24,8 @@ namespace {
 // CreateTemporaryAt's names: a dot, the file's name, a dot and six letters or digits.
 constexpr std::size_t kTemporarySuffixLength = 6;
 
-std::string Problem(const std::filesystem::path& path, const char* what) {
-  return path.string() + ": " + what + ": " + std::strerror(errno);
+Error Problem(const std::filesystem::path& path, const char* what) {
+  return FromErrno(path.string() + ": " + what);
 }
 
 // Makes a rename or removal itself durable; a folder that cannot be synced changes nothing for
@@ -65,7 +64,7 @@ Status Replace(const std::filesystem::path& path, std::string_view bytes, mode_t
   const std::optional<mode_t> kept = keepMode ? ModeOf(*place) : std::nullopt;
   std::string temporary;
   UniqueFd file(CreateTemporaryAt(place->folder.get(), place->name, newMode, temporary));
-  if (!file) return Fail(Problem(path, "cannot create a temporary file"));
+  if (!file) return Problem(path, "cannot create a temporary file");
   const char* failure = nullptr;
   if (!WriteAll(file.get(), bytes))
     failure = "cannot write";
@@ -78,7 +77,7 @@ Status Replace(const std::filesystem::path& path, std::string_view bytes, mode_t
                                        place->name.c_str()) != 0)
     failure = "cannot replace";
   if (failure != nullptr) {
-    Error error = Fail(Problem(path, failure));
+    Error error = Problem(path, failure);
     ::unlinkat(place->folder.get(), temporary.c_str(), 0);
     return error;
   }
@@ -135,7 +134,7 @@ Status RenameFileDurably(const std::filesystem::path& from, const std::filesyste
   if (!target) return target.error();
   if (::renameat(source->folder.get(), source->name.c_str(), target->folder.get(),
                  target->name.c_str()) != 0)
-    return Fail(Problem(from, "cannot be renamed"));
+    return Problem(from, "cannot be renamed");
   SyncFolder(*target);
   if (from.parent_path() != to.parent_path()) SyncFolder(*source);
   return {};
@@ -144,12 +143,12 @@ Status RenameFileDurably(const std::filesystem::path& from, const std::filesyste
 Status RemoveFileDurably(const std::filesystem::path& path) {
   const auto place = OpenPlace(path);
   if (!place) {
-    if (errno == ENOENT) return {};  // no folder, no file
+    if (place.error().code == ENOENT) return {};  // no folder, no file
     return place.error();
   }
   if (::unlinkat(place->folder.get(), place->name.c_str(), 0) != 0) {
     if (errno == ENOENT) return {};
-    return Fail(Problem(path, "cannot be removed"));
+    return Problem(path, "cannot be removed");
   }
   SyncFolder(*place);
   return {};

@@ -17,9 +17,10 @@ namespace {
 Result<std::optional<std::string>> Read(const std::filesystem::path& file, std::size_t maxBytes) {
   auto fd = OpenPath(file, O_RDONLY | O_NONBLOCK);
   if (!fd) {
-    if (errno == ENOENT) return std::nullopt;
+    const std::optional<int> code = fd.error().code;
+    if (code == ENOENT) return std::nullopt;
     // A link on the way keeps the line that names it.
-    if (errno == ELOOP || errno == EXDEV) return std::move(fd).error();
+    if (code == ELOOP || code == EXDEV) return std::move(fd).error();
     return Fail(file.string() + ": cannot be read");
   }
   auto text = ReadRegularFile(fd->get(), maxBytes);

@@ -4,8 +4,10 @@
 // Something that may simply not be there is a value (Result<std::optional<T>>), never a failure.
 #pragma once
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -23,11 +25,18 @@ enum class ErrorKind {
 struct Error {
   ErrorKind kind = ErrorKind::kFailed;
   std::string message;  // one line
+  // The errno value of the system call that failed, when one did: a caller tells a missing file
+  // from an unreadable one by it, never by errno read after the call, which later calls change.
+  std::optional<int> code;
 };
 
 inline Error Fail(std::string message, ErrorKind kind = ErrorKind::kFailed) {
-  return Error{kind, std::move(message)};
+  return Error{kind, std::move(message), std::nullopt};
 }
+
+// The failure of a system call: "WHAT: the system's reason" (strerror), carrying code. code is
+// errno as it is at the call, so a call made right after the failing one needs no argument.
+Error FromErrno(std::string_view what, int code = errno);
 
 template <typename T>
 class [[nodiscard]] Result {

@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "posix/write_all.h"
@@ -57,8 +55,7 @@ Status Transcript::Open(const std::string& path) {
   // blocking, so that a FIFO nobody reads is refused at once rather than holding the program;
   // once open (a file, or a FIFO that a program reads), each event is written whole.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0)
-    return Fail(std::string(kTranscriptVariable) + ": " + path + ": " + std::strerror(errno));
+  if (fd < 0) return FromErrno(std::string(kTranscriptVariable) + ": " + path);
   ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;

@@ -20,7 +20,7 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
   // The tool is started only when its path has no link in the machine folder.
   const auto tool = machine::OpenPath(file, O_PATH);
   if (!tool) {
-    if (errno == ELOOP || errno == EXDEV)
+    if (const auto code = tool.error().code; code == ELOOP || code == EXDEV)
       std::cerr << "qvn-updater: " << MessageLine(tool.error().message) << std::endl;
     return kToolExecuteFailure;
   }

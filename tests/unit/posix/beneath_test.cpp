@@ -95,6 +95,8 @@ TEST_F(BeneathTest, AHeldFolderIsReachedThroughItsOwnLinkButNothingBeneathIt) {
   const auto read = ReadFileIfPresent(held / "sub/linked-file");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().message, LinkRefusal(held / "sub/linked-file"));
+  EXPECT_EQ(read.error().code, ELOOP);
+  EXPECT_EQ(OpenPath(held / "sub/none", O_RDONLY).error().code, ENOENT);
   const auto written = WriteFileAtomically(held / "linked-folder/new", "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().message, LinkRefusal(held / "linked-folder"));
