@@ -40,9 +40,9 @@ std::optional<std::string_view> TakeLine(std::string_view& text, std::string_vie
 // Hashes the payload through crypto_sign_update; false when it cannot be read to its end.
 bool HashPayload(const std::filesystem::path& payload, crypto_sign_state& state) {
   crypto_sign_init(&state);
-  return ReadFileInChunks(payload, [&state](std::string_view chunk) {
+  return static_cast<bool>(ReadFileInChunks(payload, [&state](std::string_view chunk) {
     crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
-  });
+  }));
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ bool Lock(int fd, LockMode mode, LockPatience patience) {
 
 void WriteHolder(int fd, const std::string& holder) {
   const std::string line = holder + ", pid " + std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0) WriteAll(fd, line);
+  // The holder line only names the holder for others' messages; the lock holds without it.
+  if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0)
+    static_cast<void>(WriteAll(fd, line));
 }
 
 bool SameFile(int fd, const std::filesystem::path& file) {

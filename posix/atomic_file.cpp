@@ -62,24 +62,24 @@ Status Replace(const std::filesystem::path& path, std::string_view bytes, mode_t
   const auto place = OpenPlace(path);
   if (!place) return place.error();
   const std::optional<mode_t> kept = keepMode ? ModeOf(*place) : std::nullopt;
-  std::string temporary;
-  UniqueFd file(CreateTemporaryAt(place->folder.get(), place->name, newMode, temporary));
-  if (!file) return Problem(path, "cannot create a temporary file");
-  const char* failure = nullptr;
-  if (!WriteAll(file.get(), bytes))
-    failure = "cannot write";
+  auto created = CreateTemporaryAt(place->folder.get(), place->name, newMode);
+  if (!created) return Prefixed(path.string(), std::move(created).error());
+  UniqueFd& file = created->fd;
+  const std::string& temporary = created->name;
+  std::optional<Error> error;
+  if (const Status written = WriteAll(file.get(), bytes); !written)
+    error = Prefixed(path.string(), written.error());
   else if (kept && ::fchmod(file.get(), *kept) != 0)
-    failure = "cannot set permissions";
+    error = Problem(path, "cannot set permissions");
   else if (!FlushTemporary(file.get(), flush))
-    failure = "cannot flush";
-  if (file.Close() != 0 && failure == nullptr) failure = "cannot close";
-  if (failure == nullptr && ::renameat(place->folder.get(), temporary.c_str(), place->folder.get(),
-                                       place->name.c_str()) != 0)
-    failure = "cannot replace";
-  if (failure != nullptr) {
-    Error error = Problem(path, failure);
+    error = Problem(path, "cannot flush");
+  if (file.Close() != 0 && !error) error = Problem(path, "cannot close");
+  if (!error && ::renameat(place->folder.get(), temporary.c_str(), place->folder.get(),
+                           place->name.c_str()) != 0)
+    error = Problem(path, "cannot replace");
+  if (error) {
     ::unlinkat(place->folder.get(), temporary.c_str(), 0);
-    return error;
+    return *error;
   }
   if (flush != Flush::kLater) SyncFolder(*place);
   return {};

@@ -38,6 +38,12 @@ inline Error Fail(std::string message, ErrorKind kind = ErrorKind::kFailed) {
 // errno as it is at the call, so a call made right after the failing one needs no argument.
 Error FromErrno(std::string_view what, int code = errno);
 
+// The error with "WHAT: " before its line (the file it is about), its kind and code kept.
+inline Error Prefixed(std::string_view what, Error error) {
+  error.message = std::string(what) + ": " + error.message;
+  return error;
+}
+
 template <typename T>
 class [[nodiscard]] Result {
  public:

@@ -37,7 +37,7 @@ bool OptionsNamePayloadVariable(const std::string& options) {
 // nullopt when it cannot be read.
 std::optional<std::string> ReadPayloadStart(const std::string& payload) {
   std::string start;
-  const bool read = machine::ReadFileInChunks(payload, [&start](std::string_view chunk) {
+  const Status read = machine::ReadFileInChunks(payload, [&start](std::string_view chunk) {
     start.append(chunk.substr(0, kHeaderReadLimit - start.size()));
   });
   if (!read) return std::nullopt;

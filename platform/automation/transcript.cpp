@@ -71,7 +71,8 @@ Status Transcript::OpenFromEnvironment() {
 // One write per event, so that each line arrives whole and nothing waits in a buffer.
 void Transcript::WriteLine(const std::string& line) {
   if (fd_ < 0) return;
-  machine::WriteAll(fd_, line);
+  // The run does not depend on its record: a transcript that takes no more loses the event.
+  static_cast<void>(machine::WriteAll(fd_, line));
 }
 
 void Transcript::Log(std::string_view text) {

@@ -32,8 +32,7 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
       true,
       true,   // started by the system on the updater's behalf, not as part of its terminal job
       true};  // while the updater withdraws an update, the tool that clears it holds signals too
-  int failure = 0;
-  return machine::LaunchChild(launch, failure) < 0 ? kToolExecuteFailure : 0;
+  return machine::LaunchChild(launch) ? 0 : kToolExecuteFailure;
 }
 
 std::int32_t WaitForChild(std::int32_t& waitStatus) {

@@ -54,7 +54,7 @@ Status AppendLine(const std::filesystem::path& file, const std::string& line) {
   if (auto refusal = machine::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
-  machine::WriteAll(fd->get(), line);
+  static_cast<void>(machine::WriteAll(fd->get(), line));
   return {};
 }
 
