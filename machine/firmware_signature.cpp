@@ -83,11 +83,12 @@ std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path&
   std::error_code failure;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, failure)))
     return "the signature " + file.string() + " is missing";
+  // It was there a moment ago: gone or unreadable now, it cannot be read either way.
   const auto text = ReadFileStart(file, kMaxSignatureFileBytes + 1);
-  if (!text) return "the signature " + file.string() + " cannot be read";
-  if (text->size() > kMaxSignatureFileBytes)
+  if (!text || !*text) return "the signature " + file.string() + " cannot be read";
+  if ((*text)->size() > kMaxSignatureFileBytes)
     return "the signature " + file.string() + " is malformed: it is too long";
-  const auto signature = ParseFirmwareSignature(*text);
+  const auto signature = ParseFirmwareSignature(**text);
   if (!signature)
     return "the signature " + file.string() + " is malformed: " + signature.error().message;
   if (std::find(trusted.begin(), trusted.end(), signature->key) == trusted.end())

@@ -123,8 +123,8 @@ Status WriteFileAtomically(const std::filesystem::path& path, std::string_view b
 Status CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
                           unsigned mode, Flush flush) {
   const auto bytes = ReadFileText(from);
-  if (!bytes) return Fail(from.string() + ": cannot read");
-  return Replace(to, *bytes, static_cast<mode_t>(mode), false, flush);
+  if (!bytes || !*bytes) return Fail(from.string() + ": cannot read");
+  return Replace(to, **bytes, static_cast<mode_t>(mode), false, flush);
 }
 
 Status RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -320,8 +320,13 @@ std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
   return machine::FindResource(bundlePath_, baseName, type);
 }
 
+// The host's call knows no record but one that is there: one that cannot be read is said once
+// on standard error, so that it is not mistaken for a machine without one.
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  return machine::ReadSystemVersionRecord(machineDir_);
+  auto record = machine::ReadSystemVersionRecord(machineDir_);
+  if (record) return std::move(*record);
+  SayOnce(recordUnreadable_, record.error().message);
+  return std::nullopt;
 }
 
 // Files.
@@ -347,9 +352,10 @@ void SimHost::RemoveFile(const std::string& path) {
 
 std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
                                                                 std::size_t maxLength) {
+  // No file and a file that cannot be read are alike to the caller: nothing was read.
   const auto text = machine::ReadFileStart(Resolve(path), maxLength);
-  if (!text) return std::nullopt;
-  return std::vector<std::uint8_t>(text->begin(), text->end());
+  if (!text || !*text) return std::nullopt;
+  return std::vector<std::uint8_t>((*text)->begin(), (*text)->end());
 }
 
 std::optional<std::string> SimHost::FirmwarePayloadProblem(const std::string& path) {

@@ -12,6 +12,7 @@
 
 #include "posix/child_launch.h"
 #include "posix/file_chunks.h"
+#include "posix/file_text.h"
 #include "posix/new_file.h"
 #include "tests/support/temp_folder.h"
 
@@ -49,6 +50,18 @@ TEST_F(FailedCallTest, ChunkedReadsSayWhyAFileCannotBeRead) {
   std::string taken;
   ASSERT_TRUE(ReadFileInChunks(Path("file"), [&taken](std::string_view chunk) { taken += chunk; }));
   EXPECT_EQ(taken, "abc");
+}
+
+// No file is a value; a file that is there but cannot be read is a failure of its own.
+TEST_F(FailedCallTest, AWholeReadTellsAMissingFileFromOneThatCannotBeRead) {
+  const auto missing = ReadFileText(Path("none"));
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(*missing);
+  const auto folderRead = ReadFileStart(folder.path(), 4);
+  ASSERT_FALSE(folderRead);
+  EXPECT_EQ(folderRead.error().message, folder.path().string() + ": cannot be read");
+  std::ofstream(Path("file")) << "abcdef";
+  EXPECT_EQ(ReadFileStart(Path("file"), 4).value_or(std::nullopt), "abcd");
 }
 
 TEST_F(FailedCallTest, ANewFileThatCannotBeMadeNamesItsPathAndLeavesNothing) {

@@ -77,7 +77,22 @@ TEST_F(SimHostTest, SystemVersionRecord) {
             (std::map<std::string, std::string>{{"ProductVersion", "10.5.7"},
                                                 {"ProductName", "Halcyra=OS"}}));
   std::filesystem::remove(machine.dir / "root/etc/halcyra-release");
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(machine.Host().SystemVersionRecord());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no record is nothing to say";
+}
+
+// A record that is there but cannot be read is not taken for a machine without one in silence.
+TEST_F(SimHostTest, ASystemVersionRecordThatCannotBeReadIsSaidOnce) {
+  const auto record = machine.dir / "root/etc/halcyra-release";
+  std::filesystem::remove(record);
+  std::filesystem::create_directory(record);
+  SimHost& host = machine.Host();
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(host.SystemVersionRecord());
+  EXPECT_FALSE(host.SystemVersionRecord());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "qvn-updater: " + record.string() + ": cannot be read\n");
 }
 
 TEST_F(SimHostTest, FixedPathsLieUnderTheMachinesRoot) {
