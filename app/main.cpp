@@ -13,7 +13,7 @@
 #include "platform/exit_status.h"
 #include "platform/sim/sim_host.h"
 #include "qvn/qvn_updater_controller.h"
-#include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ int RunUpdater(int argc, char** argv) {
   qvn::Transcript transcript;
   auto created = qvn::sim::SimHost::Create(std::vector<std::string>(argv, argv + argc), transcript);
   if (!created) {
-    std::cerr << "qvn-updater: " << qvn::MessageLine(created.error().message) << std::endl;
+    std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, created.error()) << std::endl;
     return qvn::kExitUnusableMachine;
   }
   const std::unique_ptr<qvn::sim::SimHost> host = std::move(*created);
   if (const qvn::Status opened = transcript.OpenFromEnvironment(); !opened) {
-    std::cerr << "qvn-updater: " << qvn::MessageLine(opened.error().message) << std::endl;
+    std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, opened.error()) << std::endl;
     return qvn::kExitUnusableAutomation;
   }
   qvn::Automation automation = qvn::Automation::FromEnvironment(transcript);
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   try {
     return RunUpdater(argc, argv);
   } catch (const std::exception& error) {
-    std::cerr << "qvn-updater: " << qvn::MessageLine(error.what()) << std::endl;
+    std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, error.what()) << std::endl;
     return qvn::kExitUnusableMachine;
   }
 }

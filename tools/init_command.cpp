@@ -8,6 +8,7 @@
 #include "platform/exit_status.h"
 #include "posix/own_executable.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "tools/crash_point.h"
 #include "tools/machine_command_line.h"
 #include "tools/machine_commands.h"
@@ -86,7 +87,7 @@ Result<int> InitCommand(const CommandArguments& read) {
     return std::move(made).error();
   // Any version is taken, as scenarios need odd ones; one that is none is named.
   if (const auto note = QvnVersionNote(settings->qvnVersion))
-    std::cerr << "qvn-machine: " << MessageLine("--qvn-version " + *note) << std::endl;
+    std::cerr << ReportLine(kMachineProgram, "--qvn-version " + *note) << std::endl;
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "posix/atomic_file.h"
 #include "posix/utc_time.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "tools/boot_journal.h"
 #include "tools/crash_point.h"
 #include "tools/flasher_boots.h"
@@ -74,8 +75,8 @@ FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<
 // standard error and does not stop the boot, whose result the machine must keep.
 void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
   if (const auto appended = AppendFlashHistory(machine, entry); !appended)
-    std::cerr << "qvn-machine: "
-              << MessageLine("the flash history is not kept: " + appended.error().message)
+    std::cerr << ReportLine(kMachineProgram,
+                            "the flash history is not kept: " + appended.error().message)
               << std::endl;
 }
 

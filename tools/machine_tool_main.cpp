@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/exit_status.h"
-#include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn::tools {
 
@@ -26,7 +26,7 @@ int ExitStatusOf(ErrorKind kind) {
 namespace {
 
 int Say(const char* name, const std::string& message, int status) {
-  std::cerr << name << ": " << MessageLine(message) << "\n";
+  std::cerr << ReportLine(name, message) << "\n";
   return status;
 }
 

@@ -17,6 +17,7 @@
 #include "support/automation_variables.h"
 #include "support/blank_text.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 
 #ifdef QVN_LEAK_CHECK_BEFORE_EXIT
 #include <sanitizer/lsan_interface.h>
@@ -243,7 +244,7 @@ void Automation::GoIdle() {
 }
 
 void Automation::Fail(const std::string& message) {
-  std::cerr << "qvn-updater: " << MessageLine(message) << std::endl;
+  std::cerr << ReportLine(kUpdaterProgram, message) << std::endl;
   EndProcess(kExitUnusableAutomation);
 }
 

@@ -11,7 +11,7 @@
 #include "posix/beneath.h"
 #include "posix/child_launch.h"
 #include "posix/unique_fd.h"
-#include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn::sim {
 
@@ -21,7 +21,7 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
   const auto tool = machine::OpenPath(file, O_PATH);
   if (!tool) {
     if (const auto code = tool.error().code; code == ELOOP || code == EXDEV)
-      std::cerr << "qvn-updater: " << MessageLine(tool.error().message) << std::endl;
+      std::cerr << ReportLine(kUpdaterProgram, tool.error()) << std::endl;
     return kToolExecuteFailure;
   }
   const machine::ChildLaunch launch{

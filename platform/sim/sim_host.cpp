@@ -36,6 +36,7 @@
 #include "posix/utc_time.h"
 #include "posix/write_all.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "support/text_format.h"
 #include "support/transcript_names.h"
 
@@ -79,7 +80,7 @@ std::optional<std::string> BundleHoldingMachine(const std::filesystem::path& bun
 void SayOnce(bool& said, const std::string& line) {
   if (said) return;
   said = true;
-  std::cerr << "qvn-updater: " << MessageLine(line) << std::endl;
+  std::cerr << ReportLine(kUpdaterProgram, line) << std::endl;
 }
 
 }  // namespace
@@ -137,7 +138,7 @@ void SimHost::HoldForChange() {
   auto lock = machine::MachineLock::Take(machineDir_, machine::LockMode::kExclusive, "qvn-updater",
                                          kChangePatience);
   if (!lock) {
-    std::cerr << "qvn-updater: " << MessageLine(lock.error().message) << std::endl;
+    std::cerr << ReportLine(kUpdaterProgram, lock.error()) << std::endl;
     EndProcessNow(kExitUnusableMachine);
   }
   lock_ = std::move(*lock);
@@ -281,7 +282,7 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   if (status == 0) {
     HoldForChange();
     if (const auto written = machine::WritePowerRequest(machineDir_, {name, "event"}); !written) {
-      std::cerr << "qvn-updater: " << MessageLine(written.error().message) << std::endl;
+      std::cerr << ReportLine(kUpdaterProgram, written.error()) << std::endl;
       status = -1;  // the request was not delivered
     } else if (event == SystemEvent::kRestart) {
       machine::HintHowToRestart(machineDir_);
@@ -346,7 +347,7 @@ void SimHost::RemoveFile(const std::string& path) {
   // The host's file deletion has no result to give; what went wrong is said on standard error.
   HoldForChange();
   if (const auto removed = machine::RemoveFileDurably(Resolve(path)); !removed)
-    std::cerr << "qvn-updater: " << MessageLine(removed.error().message) << std::endl;
+    std::cerr << ReportLine(kUpdaterProgram, removed.error()) << std::endl;
   ChangeDone();
 }
 
