@@ -29,7 +29,12 @@ int RunUpdater(int argc, char** argv) {
     std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, opened.error()) << std::endl;
     return qvn::kExitUnusableAutomation;
   }
-  qvn::Automation automation = qvn::Automation::FromEnvironment(transcript);
+  auto read = qvn::Automation::FromEnvironment(transcript);
+  if (!read) {
+    std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, read.error()) << std::endl;
+    return qvn::kExitUnusableAutomation;
+  }
+  qvn::Automation& automation = *read;
   const qvn::ToolkitContext context{*host, transcript, automation};
   const std::unique_ptr<qvn::PlatformToolkit> drawing = qvn::ChooseToolkit(context);
   qvn::RecordingToolkit toolkit(*drawing, transcript);

@@ -155,16 +155,16 @@ Automation::Automation(Transcript& transcript, std::vector<std::int32_t> alertAn
       actions_(std::move(actions)),
       end_(std::move(end)) {}
 
-Automation Automation::FromEnvironment(Transcript& transcript) {
+Result<Automation> Automation::FromEnvironment(Transcript& transcript) {
   Automation automation(transcript, {}, std::nullopt);
   if (const char* answers = std::getenv(kAlertAnswersVariable)) {
     auto parsed = ParseAlertAnswers(answers);
-    if (!parsed) automation.Fail(parsed.error().message);
+    if (!parsed) return std::move(parsed).error();
     automation.SetAlertAnswers(std::move(*parsed));
   }
   if (const char* actions = std::getenv(kActionsVariable)) {
     auto parsed = ParseUserActions(actions);
-    if (!parsed) automation.Fail(parsed.error().message);
+    if (!parsed) return std::move(parsed).error();
     automation.actions_ = std::move(*parsed);
   }
   return automation;

@@ -133,6 +133,11 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
 // The machine's lock: taken for each change of the machine's state, and from the first privileged
 // launch on (the staging, the login item and the restart request belong together) kept to the end.
 
+// A lock that cannot be taken ends the process, as a machine in use does at the start. The change
+// is asked for by a host call (the privileged launch, the system event, the script, the removal)
+// that the controller makes from inside the toolkit's event loop: none of those calls has a status
+// that means "another program holds the machine", any it has would let the controller go on as if
+// the machine had said no, and no failure may unwind to main through the toolkit's loop.
 void SimHost::HoldForChange() {
   if (lock_.held()) return;
   auto lock = machine::MachineLock::Take(machineDir_, machine::LockMode::kExclusive, "qvn-updater",
