@@ -47,7 +47,7 @@ namespace {
 constexpr PowerSource kActiveBattery = 0x80000001u;
 
 // Appends one line to a regular file that is opened without blocking; fails when it cannot be
-// opened or is no regular file of one link.
+// opened, is no regular file of one link, or does not take the line (a full disk).
 Status AppendLine(const std::filesystem::path& file, const std::string& line) {
   const auto fd =
       machine::OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
@@ -55,7 +55,8 @@ Status AppendLine(const std::filesystem::path& file, const std::string& line) {
   if (auto refusal = machine::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
-  static_cast<void>(machine::WriteAll(fd->get(), line));
+  if (const Status written = machine::WriteAll(fd->get(), line); !written)
+    return Prefixed(file.string(), written.error());
   return {};
 }
 
