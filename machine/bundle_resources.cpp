@@ -56,9 +56,10 @@ void ChooseCatalogues(const std::filesystem::path& locale) {
 }  // namespace
 
 std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundle) {
+  // The table is optional: one that cannot be read or parsed is taken as none, as a missing one.
   const auto text = ReadFileText(bundle / "Contents" / "bundle-info.json");
-  if (!text) return std::nullopt;
-  const auto table = ParseStateJson(*text);
+  if (!text || !*text) return std::nullopt;
+  const auto table = ParseStateJson(**text);
   if (!table || !table->is_object()) return std::nullopt;
   return BundleInfoTable{TextEntry(*table, "name"),      TextEntry(*table, "displayName"),
                          TextEntry(*table, "version"),   TextEntry(*table, "icon"),

@@ -30,9 +30,9 @@ std::optional<std::string_view> TakeLine(std::string_view& text, std::string_vie
 // Hashes the payload through crypto_sign_update; false when it cannot be read to its end.
 bool HashPayload(const std::filesystem::path& payload, crypto_sign_state& state) {
   crypto_sign_init(&state);
-  return ReadFileInChunks(payload, [&state](std::string_view chunk) {
+  return static_cast<bool>(ReadFileInChunks(payload, [&state](std::string_view chunk) {
     crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
-  });
+  }));
 }
 
 }  // namespace
@@ -105,11 +105,12 @@ std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path&
   std::error_code failure;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, failure)))
     return "the signature " + file.string() + " is missing";
+  // It was there a moment ago: gone or unreadable now, it cannot be read either way.
   const auto text = ReadFileStart(file, kMaxSignatureFileBytes + 1);
-  if (!text) return "the signature " + file.string() + " cannot be read";
-  if (text->size() > kMaxSignatureFileBytes)
+  if (!text || !*text) return "the signature " + file.string() + " cannot be read";
+  if ((*text)->size() > kMaxSignatureFileBytes)
     return "the signature " + file.string() + " is malformed: it is too long";
-  const auto signature = ParseFirmwareSignature(*text);
+  const auto signature = ParseFirmwareSignature(**text);
   if (!signature)
     return "the signature " + file.string() + " is malformed: " + signature.error().message;
   if (std::find(trusted.begin(), trusted.end(), signature->key) == trusted.end())

@@ -412,7 +412,7 @@ Result<MachineConfig> ParseMachineConfig(std::string_view text, const std::strin
 
 Result<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir) {
   const std::filesystem::path file = machineDir / kMachineFileName;
-  const auto text = ReadFileIfPresent(file);
+  const auto text = ReadFileText(file);
   if (!text) return Unusable(text.error().message);
   if (!*text) return Unusable(file.string() + ": cannot be read");
   return ParseMachineConfig(**text, file.string());

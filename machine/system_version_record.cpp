@@ -20,10 +20,12 @@ SystemVersion ParseSystemVersionRecord(const std::string& text) {
   return record;
 }
 
-std::optional<SystemVersion> ReadSystemVersionRecord(const std::filesystem::path& machineDir) {
+Result<std::optional<SystemVersion>> ReadSystemVersionRecord(
+    const std::filesystem::path& machineDir) {
   const auto text = ReadFileText(UnderRoot(machineDir, kSystemVersionRecordPath));
-  if (!text) return std::nullopt;
-  return ParseSystemVersionRecord(*text);
+  if (!text) return text.error();
+  if (!*text) return std::nullopt;
+  return ParseSystemVersionRecord(**text);
 }
 
 }  // namespace qvn::machine

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
 using SystemVersion = std::map<std::string, std::string>;
@@ -15,7 +17,9 @@ using SystemVersion = std::map<std::string, std::string>;
 // feed is dropped, the value is everything after the first "=".
 SystemVersion ParseSystemVersionRecord(const std::string& text);
 
-// The record of the machine at machineDir, or nullopt when it cannot be read.
-std::optional<SystemVersion> ReadSystemVersionRecord(const std::filesystem::path& machineDir);
+// The record of the machine at machineDir, nullopt when there is none, or "FILE: why" when it is
+// there but cannot be read.
+Result<std::optional<SystemVersion>> ReadSystemVersionRecord(
+    const std::filesystem::path& machineDir);
 
 }  // namespace qvn::machine

@@ -250,7 +250,7 @@ Result<UniqueFd> OpenPath(const std::filesystem::path& path, int flags, mode_t m
   const int problem = errno;
   Error error =
       Fail(held ? BeneathProblem(held->folder, held->relative, problem) : Reason(path, problem));
-  errno = problem;
+  error.code = problem;
   return error;
 }
 

@@ -58,7 +58,7 @@ struct HeldPath {
 std::optional<HeldPath> HeldPathOf(const std::filesystem::path& path);
 
 // Opens path with flags (O_CLOEXEC added): beneath its held folder when it lies in one, as named
-// otherwise. On failure the line "PATH: why" (a link named as such), errno left as open set it.
+// otherwise. On failure the line "PATH: why" (a link named as such), with open's errno value.
 Result<UniqueFd> OpenPath(const std::filesystem::path& path, int flags, mode_t mode = 0);
 
 // A file's folder, opened, and the file's name in it: what atomic writes, renames and removals
@@ -67,7 +67,7 @@ struct FilePlace {
   UniqueFd folder;
   std::string name;
 };
-// "FOLDER: why" when the folder cannot be opened, errno left as open set it.
+// "FOLDER: why" when the folder cannot be opened, with open's errno value.
 Result<FilePlace> OpenPlace(const std::filesystem::path& path);
 
 }  // namespace qvn::machine

@@ -8,31 +8,33 @@
 #include <cerrno>
 #include <vector>
 
+#include "posix/unique_fd.h"
+
 namespace qvn::machine {
 
-bool ReadFileInChunks(const std::filesystem::path& file,
-                      const std::function<void(std::string_view)>& take) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool read = ReadOpenFileInChunks(fd, take);
-  ::close(fd);
-  return read;
+Status ReadFileInChunks(const std::filesystem::path& file,
+                        const std::function<void(std::string_view)>& take) {
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return FromErrno(file.string() + ": cannot be opened");
+  Status read = ReadOpenFileInChunks(fd.get(), take);
+  if (!read) return Prefixed(file.string(), std::move(read).error());
+  return {};
 }
 
-bool ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take) {
+Status ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take) {
   struct stat info {};
-  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  std::vector<char> buffer(read ? kFileChunkBytes : 0);
-  while (read) {
+  if (::fstat(fd, &info) != 0) return FromErrno("cannot be read");
+  if (!S_ISREG(info.st_mode)) return Fail("not a regular file");
+  std::vector<char> buffer(kFileChunkBytes);
+  for (;;) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got > 0)
       take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     else if (got == 0)
-      break;
+      return {};
     else if (errno != EINTR)
-      read = false;
+      return FromErrno("cannot be read");
   }
-  return read;
 }
 
 }  // namespace qvn::machine

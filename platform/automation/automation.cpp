@@ -12,6 +12,7 @@
 #include "support/automation_variables.h"
 #include "support/blank_text.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn {
 namespace {
@@ -113,16 +114,16 @@ Automation::Automation(Transcript& transcript, std::vector<std::int32_t> alertAn
       actions_(std::move(actions)),
       end_(std::move(end)) {}
 
-Automation Automation::FromEnvironment(Transcript& transcript) {
+Result<Automation> Automation::FromEnvironment(Transcript& transcript) {
   Automation automation(transcript, {}, std::nullopt);
   if (const char* answers = std::getenv(kAlertAnswersVariable)) {
     auto parsed = ParseAlertAnswers(answers);
-    if (!parsed) automation.Fail(parsed.error().message);
+    if (!parsed) return std::move(parsed).error();
     automation.SetAlertAnswers(std::move(*parsed));
   }
   if (const char* actions = std::getenv(kActionsVariable)) {
     auto parsed = ParseUserActions(actions);
-    if (!parsed) automation.Fail(parsed.error().message);
+    if (!parsed) return std::move(parsed).error();
     automation.actions_ = std::move(*parsed);
   }
   return automation;
@@ -202,7 +203,7 @@ void Automation::GoIdle() {
 }
 
 void Automation::Fail(const std::string& message) {
-  std::cerr << "qvn-updater: " << MessageLine(message) << std::endl;
+  std::cerr << ReportLine(kUpdaterProgram, message) << std::endl;
   EndProcess(kExitUnusableAutomation);
 }
 

@@ -30,6 +30,7 @@
 #include "support/application_id.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn::qt {
 namespace {
@@ -214,8 +215,9 @@ void QtToolkit::PrintInstructions(QTextEdit& view) {
   const PrintJob job = PrintJobFor(view);
   print_(&job, &outcome);
   if (!outcome.cancelled && outcome.pages == 0)
-    std::fprintf(stderr, "qvn-updater: %s\n",
-                 MessageLine("cannot print to " + outcome.output.toStdString()).c_str());
+    std::fprintf(
+        stderr, "%s\n",
+        ReportLine(kUpdaterProgram, "cannot print to " + outcome.output.toStdString()).c_str());
 }
 
 PrintJob QtToolkit::PrintJobFor(QTextEdit& view) {

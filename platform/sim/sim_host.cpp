@@ -35,6 +35,7 @@
 #include "posix/write_all.h"
 #include "support/exit_status.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "support/text_format.h"
 #include "support/transcript_names.h"
 
@@ -45,7 +46,7 @@ namespace {
 constexpr PowerSource kActiveBattery = 0x80000001u;
 
 // Appends one line to a regular file that is opened without blocking; fails when it cannot be
-// opened or is no regular file of one link.
+// opened, is no regular file of one link, or does not take the line (a full disk).
 Status AppendLine(const std::filesystem::path& file, const std::string& line) {
   const auto fd =
       machine::OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
@@ -53,7 +54,8 @@ Status AppendLine(const std::filesystem::path& file, const std::string& line) {
   if (auto refusal = machine::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
-  machine::WriteAll(fd->get(), line);
+  if (const Status written = machine::WriteAll(fd->get(), line); !written)
+    return Prefixed(file.string(), written.error());
   return {};
 }
 
@@ -78,7 +80,7 @@ std::optional<std::string> BundleHoldingMachine(const std::filesystem::path& bun
 void SayOnce(bool& said, const std::string& line) {
   if (said) return;
   said = true;
-  std::cerr << "qvn-updater: " << MessageLine(line) << std::endl;
+  std::cerr << ReportLine(kUpdaterProgram, line) << std::endl;
 }
 
 }  // namespace
@@ -131,12 +133,17 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
 // The machine's lock: taken for each change of the machine's state, and from the first privileged
 // launch on (the staging, the login item and the restart request belong together) kept to the end.
 
+// A lock that cannot be taken ends the process, as a machine in use does at the start. The change
+// is asked for by a host call (the privileged launch, the system event, the script, the removal)
+// that the controller makes from inside the toolkit's event loop: none of those calls has a status
+// that means "another program holds the machine", any it has would let the controller go on as if
+// the machine had said no, and no failure may unwind to main through the toolkit's loop.
 void SimHost::HoldForChange() {
   if (lock_.held()) return;
   auto lock = machine::MachineLock::Take(machineDir_, machine::LockMode::kExclusive, "qvn-updater",
                                          kChangePatience);
   if (!lock) {
-    std::cerr << "qvn-updater: " << MessageLine(lock.error().message) << std::endl;
+    std::cerr << ReportLine(kUpdaterProgram, lock.error()) << std::endl;
     posix::EndProcessNow(kExitUnusableMachine);
   }
   lock_ = std::move(*lock);
@@ -280,7 +287,7 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   if (status == 0) {
     HoldForChange();
     if (const auto written = machine::WritePowerRequest(machineDir_, {name, "event"}); !written) {
-      std::cerr << "qvn-updater: " << MessageLine(written.error().message) << std::endl;
+      std::cerr << ReportLine(kUpdaterProgram, written.error()) << std::endl;
       status = -1;  // the request was not delivered
     } else if (event == SystemEvent::kRestart) {
       machine::HintHowToRestart(machineDir_);
@@ -319,8 +326,13 @@ std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
   return machine::FindResource(bundlePath_, baseName, type);
 }
 
+// The host's call knows no record but one that is there: one that cannot be read is said once
+// on standard error, so that it is not mistaken for a machine without one.
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  return machine::ReadSystemVersionRecord(machineDir_);
+  auto record = machine::ReadSystemVersionRecord(machineDir_);
+  if (record) return std::move(*record);
+  SayOnce(recordUnreadable_, record.error().message);
+  return std::nullopt;
 }
 
 // Files.
@@ -340,15 +352,16 @@ void SimHost::RemoveFile(const std::string& path) {
   // The host's file deletion has no result to give; what went wrong is said on standard error.
   HoldForChange();
   if (const auto removed = machine::RemoveFileDurably(Resolve(path)); !removed)
-    std::cerr << "qvn-updater: " << MessageLine(removed.error().message) << std::endl;
+    std::cerr << ReportLine(kUpdaterProgram, removed.error()) << std::endl;
   ChangeDone();
 }
 
 std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
                                                                 std::size_t maxLength) {
+  // No file and a file that cannot be read are alike to the caller: nothing was read.
   const auto text = machine::ReadFileStart(Resolve(path), maxLength);
-  if (!text) return std::nullopt;
-  return std::vector<std::uint8_t>(text->begin(), text->end());
+  if (!text || !*text) return std::nullopt;
+  return std::vector<std::uint8_t>((*text)->begin(), (*text)->end());
 }
 
 std::optional<std::string> SimHost::FirmwarePayloadProblem(const std::string& path) {

@@ -90,7 +90,8 @@ TerminalIO::~TerminalIO() {
 }
 
 void TerminalIO::Write(std::string_view text) {
-  if (output_ >= 0) machine::WriteAll(output_, text);
+  // A terminal that takes no more output (hung up, closed) has no one left to tell.
+  if (output_ >= 0) static_cast<void>(machine::WriteAll(output_, text));
 }
 
 // Byte by byte, so that nothing after the line end is taken from the terminal.

@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include "machine/machine_directory.h"
 #include "posix/child_launch.h"
@@ -76,12 +75,11 @@ Result<ChildEnd> RunWithMachine(const std::filesystem::path& executable,
   int passedOn = 0;
   {
     ShellLikeWait wait;
-    int failure = 0;
-    const pid_t pid = machine::LaunchChild(launch, failure);
-    if (pid < 0) return Fail("cannot start " + executable.string() + ": " + std::strerror(failure));
-    wait.Started(pid);
-    while (waitpid(pid, &waitStatus, 0) < 0)
-      if (errno != EINTR) return Fail(std::string("waiting failed: ") + std::strerror(errno));
+    const auto pid = machine::LaunchChild(launch);
+    if (!pid) return pid.error();
+    wait.Started(*pid);
+    while (waitpid(*pid, &waitStatus, 0) < 0)
+      if (errno != EINTR) return FromErrno("waiting failed");
     passedOn = wait.PassedOn();
   }
   if (WIFEXITED(waitStatus)) return ChildEnd{true, WEXITSTATUS(waitStatus), passedOn};
@@ -89,8 +87,7 @@ Result<ChildEnd> RunWithMachine(const std::filesystem::path& executable,
 }
 
 Status AdoptOrphans() {
-  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
-    return Fail(std::string("cannot adopt orphaned tools: ") + std::strerror(errno));
+  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return FromErrno("cannot adopt orphaned tools");
   return {};
 }
 

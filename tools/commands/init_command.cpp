@@ -8,6 +8,7 @@
 #include "posix/own_executable.h"
 #include "support/exit_status.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "tools/commands/machine_command_line.h"
 #include "tools/commands/machine_commands.h"
 #include "tools/commands/machine_hold.h"
@@ -86,7 +87,7 @@ Result<int> InitCommand(const CommandArguments& read) {
     return std::move(made).error();
   // Any version is taken, as scenarios need odd ones; one that is none is named.
   if (const auto note = QvnVersionNote(settings->qvnVersion))
-    std::cerr << "qvn-machine: " << MessageLine("--qvn-version " + *note) << std::endl;
+    std::cerr << ReportLine(kMachineProgram, "--qvn-version " + *note) << std::endl;
   return kExitOk;
 }
 

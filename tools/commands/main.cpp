@@ -8,6 +8,7 @@
 
 #include "support/exit_status.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "support/result.h"
 #include "tools/commands/machine_command_line.h"
 #include "tools/commands/machine_commands.h"
@@ -49,7 +50,7 @@ std::string UsageAfterError(const std::vector<std::string>& args) {
 
 // The one place a tool's error is said: its line, and for a command line it cannot take, the usage.
 int Report(const std::string& name, const std::string& usage, const qvn::Error& error) {
-  std::cerr << name << ": " << qvn::MessageLine(error.message) << "\n";
+  std::cerr << qvn::ReportLine(name, error) << "\n";
   if (error.kind == qvn::ErrorKind::kUsage) std::cerr << usage;
   return qvn::tools::ExitStatusOf(error.kind);
 }
@@ -64,10 +65,10 @@ int main(int argc, char** argv) {
     return status ? *status : Report(name, UsageAfterError(args), status.error());
   } catch (const nlohmann::json::exception& error) {
     // A state file's contents that the readers let through: the machine cannot be used as it is.
-    std::cerr << name << ": " << qvn::MessageLine(error.what()) << "\n";
+    std::cerr << qvn::ReportLine(name, error.what()) << "\n";
     return qvn::kExitUnusableMachine;
   } catch (const std::exception& error) {
-    std::cerr << name << ": " << qvn::MessageLine(error.what()) << "\n";
+    std::cerr << qvn::ReportLine(name, error.what()) << "\n";
     return qvn::kExitFailed;
   }
 }

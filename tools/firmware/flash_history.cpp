@@ -47,7 +47,7 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
 bool ReadHistoryInChunks(const std::filesystem::path& file,
                          const std::function<void(std::string_view)>& take) {
   const auto fd = machine::OpenPath(file, O_RDONLY | O_NONBLOCK);
-  return fd && machine::ReadOpenFileInChunks(fd->get(), take);
+  return fd && machine::ReadOpenFileInChunks(fd->get(), take).has_value();
 }
 
 // What a pass over the whole file finds. A file that is there but cannot be read is named as

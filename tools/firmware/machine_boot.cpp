@@ -7,6 +7,7 @@
 #include "posix/atomic_file.h"
 #include "posix/utc_time.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "tools/firmware/boot_journal.h"
 #include "tools/firmware/crash_point.h"
 #include "tools/firmware/flash_facts.h"
@@ -70,8 +71,8 @@ FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<
 // standard error and does not stop the boot, whose result the machine must keep.
 void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
   if (const auto appended = AppendFlashHistory(machine, entry); !appended)
-    std::cerr << "qvn-machine: "
-              << MessageLine("the flash history is not kept: " + appended.error().message)
+    std::cerr << ReportLine(kMachineProgram,
+                            "the flash history is not kept: " + appended.error().message)
               << std::endl;
 }
 

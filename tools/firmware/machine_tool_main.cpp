@@ -6,6 +6,7 @@
 
 #include "support/exit_status.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn::tools {
 
@@ -26,7 +27,7 @@ int ExitStatusOf(ErrorKind kind) {
 namespace {
 
 int Say(const char* name, const std::string& message, int status) {
-  std::cerr << name << ": " << MessageLine(message) << "\n";
+  std::cerr << ReportLine(name, message) << "\n";
   return status;
 }
 

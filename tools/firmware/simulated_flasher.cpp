@@ -44,7 +44,7 @@ struct PayloadRead {
 std::optional<PayloadRead> ReadPayload(const std::string& payload, bool hashed) {
   PayloadRead read;
   if (hashed) read.hash.emplace();
-  const bool whole = machine::ReadFileInChunks(payload, [&read](std::string_view chunk) {
+  const Status whole = machine::ReadFileInChunks(payload, [&read](std::string_view chunk) {
     read.start.append(chunk.substr(0, kHeaderReadLimit - read.start.size()));
     if (read.hash) read.hash->Add(chunk);
   });

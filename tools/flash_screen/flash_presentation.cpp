@@ -13,6 +13,7 @@
 #include "posix/own_executable.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "tools/flash_screen/flash_texts.h"
 #include "tools/flash_screen/flash_window_module.h"
 #include "tools/flash_screen/terminal_flash_screen.h"
@@ -134,10 +135,10 @@ class ChosenFlashScreen : public FlashScreen {
       if (window)
         chosen_ = std::move(*window);
       else
-        std::cerr << "qvn-machine: "
-                  << MessageLine(
-                         "the flash screen cannot open a window: " + window.error().message +
-                         "; showing " + (terminal_ ? "it on the terminal" : "the plain lines only"))
+        std::cerr << ReportLine(kMachineProgram,
+                                "the flash screen cannot open a window: " + window.error().message +
+                                    "; showing " +
+                                    (terminal_ ? "it on the terminal" : "the plain lines only"))
                   << std::endl;
     }
     if (!chosen_ && terminal_)

@@ -56,14 +56,14 @@ bool IsPicture(const fs::path& file) {
 
 void Describe(ReportPicture& picture, const fs::path& file) {
   if (file.extension() == ".txt")
-    picture.text = machine::ReadFileText(file).value_or("");
+    picture.text = machine::ReadFileText(file).value_or(std::nullopt).value_or("");
   else if (const auto size = PngSize(file))
     std::tie(picture.width, picture.height) = *size;
 }
 
 std::vector<nlohmann::json> ReadEvents(const fs::path& file, std::uintmax_t offset) {
   std::vector<nlohmann::json> events;
-  const auto text = machine::ReadFileText(file);
+  const auto text = machine::ReadFileText(file).value_or(std::nullopt);
   if (!text || offset > text->size()) return events;
   std::istringstream in(text->substr(static_cast<std::size_t>(offset)));
   for (std::string line; std::getline(in, line);) {
@@ -140,7 +140,7 @@ std::string RefusalOf(const nlohmann::json& event, bool stagedShown) {
 
 std::string BundleName(const fs::path& bundle) {
   const auto text = machine::ReadFileText(bundle / "Contents" / "bundle-info.json");
-  const auto info = nlohmann::json::parse(text.value_or(""), nullptr, false);
+  const auto info = nlohmann::json::parse(text.value_or(std::nullopt).value_or(""), nullptr, false);
   if (!info.is_object()) return "an application without bundle information";
   const std::string name = Text(info, "name");
   const std::string version = Text(info, "version");
@@ -364,7 +364,7 @@ void JourneyRecorder::StepEnded(const std::string& outcome) {
   if (shots_ != work_)
     for (const auto& picture : pictures) {
       // A picture that cannot be copied is shown without its file.
-      if (const auto bytes = machine::ReadFileText(picture))
+      if (const auto bytes = machine::ReadFileText(picture).value_or(std::nullopt))
         static_cast<void>(machine::WriteNewFile(work_ / picture.filename(), *bytes));
     }
   if (step.kind == "launch") {

@@ -64,7 +64,9 @@ std::string LastFlashOutcome(const RegistryValue* value, const char* interrupted
 }
 
 std::string OsText(const MachineDir& machine) {
-  const auto record = machine::ReadSystemVersionRecord(machine.dir());
+  const auto read = machine::ReadSystemVersionRecord(machine.dir());
+  if (!read) return "unknown (" + MessageLine(read.error().message) + ")";
+  const auto& record = *read;
   if (!record) return "unknown (no system-version record)";
   const auto version = record->find("ProductVersion");
   const auto build = record->find("ProductBuildVersion");

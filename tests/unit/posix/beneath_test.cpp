@@ -91,10 +91,12 @@ TEST_F(BeneathTest, AHeldFolderIsReachedThroughItsOwnLinkButNothingBeneathIt) {
   fs::create_directory_symlink(inside(), top / "alias");
   const fs::path held = top / "alias";
   HoldFolder(held);
-  EXPECT_EQ(ReadFileText(held / "sub/file"), "inside");
-  const auto read = ReadFileIfPresent(held / "sub/linked-file");
+  EXPECT_EQ(ReadFileText(held / "sub/file").value_or(std::nullopt), "inside");
+  const auto read = ReadFileText(held / "sub/linked-file");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().message, LinkRefusal(held / "sub/linked-file"));
+  EXPECT_EQ(read.error().code, ELOOP);
+  EXPECT_EQ(OpenPath(held / "sub/none", O_RDONLY).error().code, ENOENT);
   const auto written = WriteFileAtomically(held / "linked-folder/new", "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().message, LinkRefusal(held / "linked-folder"));

@@ -22,6 +22,7 @@
 #include "support/application_id.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "support/text_format.h"
 #include "tools/flash_screen/flash_texts.h"
 #include "tools/flash_screen/qt/flash_window.h"
@@ -40,7 +41,7 @@ std::optional<std::filesystem::path> ScreenshotsDir() {
 // Qt's own notes (the offscreen platform's, for one) are not the machine's to print.
 void KeepSerious(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg)
-    std::fprintf(stderr, "qvn-machine: %s\n", MessageLine(message.toStdString()).c_str());
+    std::fprintf(stderr, "%s\n", ReportLine(kMachineProgram, message.toStdString()).c_str());
 }
 
 class WindowFlashScreen : public FlashScreen {
