@@ -37,6 +37,12 @@ std::string Block(std::string_view text, std::size_t width, std::size_t indentCo
 std::string PromptBlock(std::string_view prompt, std::size_t width) {
   std::string out = Block(prompt, width);
   out.pop_back();
+  // The blank after the prompt's last word must not run past the width: the terminal would move
+  // the cursor to a row of its own and scroll the screen's top off.
+  const std::size_t lastLine = out.rfind('\n') + 1;
+  while (out.size() > lastLine && out.back() == ' ' &&
+         Columns(std::string_view(out).substr(lastLine)) > width)
+    out.pop_back();
   return out;
 }
 
