@@ -17,8 +17,9 @@ std::size_t LineCount(const std::string& text) {
 }
 
 // The forms of the line that says how to page, longest first: framed, plain, the keys alone, and
-// the key of Return alone (the page turn a person needs most, for the narrowest terminals).
-std::vector<std::string> PageHints(bool above, bool below) {
+// when tight (a terminal with no row to spare) the key of Return alone, the page turn a person
+// needs most.
+std::vector<std::string> PageHints(bool above, bool below, bool tight) {
   std::string lead, keys, forward;
   if (below) {
     lead = Tr("more below");
@@ -30,7 +31,9 @@ std::vector<std::string> PageHints(bool above, bool below) {
     forward = Tr("[Return]") + " " + Tr("to the top");
     keys = "[-] " + Tr("page back") + ", " + forward;
   }
-  return {"-- " + lead + ": " + keys + " --", lead + ": " + keys, keys, forward};
+  std::vector<std::string> forms = {"-- " + lead + ": " + keys + " --", lead + ": " + keys, keys};
+  if (tight) forms.push_back(forward);
+  return forms;
 }
 
 struct Layout {
@@ -40,6 +43,7 @@ struct Layout {
   std::size_t page = 0;           // lines a page holds under the longest hint; 0: all fits
   std::size_t hintLines = 0;      // the rows of the longest hint
   std::size_t gap = 1;            // the blank lines around the page; none when the head is compact
+  bool tight = false;             // the head is paged too: the hint takes its shortest forms
 };
 
 // Fewer instruction lines than this on a page, and the head gives up its blank lines; fewer still,
@@ -59,8 +63,8 @@ std::string Indented(const std::string& text, std::size_t width) {
 
 // The paging hint in its longest form that fits one row, indented; failing that, one that fits
 // the row without the indent; failing that, the shortest wrapped to the width.
-std::string HintLines(bool above, bool below, std::size_t width) {
-  const std::vector<std::string> forms = PageHints(above, below);
+std::string HintLines(bool above, bool below, std::size_t width, bool tight) {
+  const std::vector<std::string> forms = PageHints(above, below, tight);
   for (const std::string& form : forms)
     if (Columns(Printable(form)) <= HintRoom(width)) return Indented(form, width);
   if (Columns(Printable(forms.back())) <= width) return Printable(forms.back()) + "\n";
@@ -69,10 +73,11 @@ std::string HintLines(bool above, bool below, std::size_t width) {
 
 // The hint's rows with a note: the note before the keys where both fit the hint's rows, else the
 // note alone; empty when even the note needs more rows than the hint has.
-std::string NotedHint(const std::string& note, bool above, bool below, std::size_t width) {
-  const std::size_t rows = LineCount(HintLines(above, below, width));
-  const std::vector<std::string> forms = PageHints(above, below);
-  for (const std::string& text : {note + " " + forms[2], note + " " + forms[3], note})
+std::string NotedHint(const std::string& note, bool above, bool below, std::size_t width,
+                      bool tight) {
+  const std::size_t rows = LineCount(HintLines(above, below, width, tight));
+  const std::vector<std::string> forms = PageHints(above, below, tight);
+  for (const std::string& text : {note + " " + forms[2], note + " " + forms.back(), note})
     if (const std::string lines = Indented(text, width); LineCount(lines) <= rows) return lines;
   return {};
 }
@@ -80,7 +85,7 @@ std::string NotedHint(const std::string& note, bool above, bool below, std::size
 // The rows a page's hint leaves to the page: the page holds as many more lines as its hint is
 // shorter than the longest.
 std::size_t LinesOn(const Layout& layout, std::size_t width, bool above, bool below) {
-  return layout.page + layout.hintLines - LineCount(HintLines(above, below, width));
+  return layout.page + layout.hintLines - LineCount(HintLines(above, below, width, layout.tight));
 }
 
 Layout LayOut(const MenuScreen& screen) {
@@ -98,8 +103,13 @@ Layout LayOut(const MenuScreen& screen) {
   if (screen.height == 0 || whole <= screen.height + 1) return layout;
   // Paged, the note takes the hint's place.
   layout.tail = choices + prompt;
-  for (const auto& [above, below] : {std::pair{false, true}, {true, true}, {true, false}})
-    layout.hintLines = std::max(layout.hintLines, LineCount(HintLines(above, below, screen.width)));
+  const auto measureHints = [&] {
+    layout.hintLines = 0;
+    for (const auto& [above, below] : {std::pair{false, true}, {true, true}, {true, false}})
+      layout.hintLines = std::max(layout.hintLines,
+                                  LineCount(HintLines(above, below, screen.width, layout.tight)));
+  };
+  measureHints();
   const auto pageLines = [&] {
     const std::size_t fixed = LineCount(layout.head) + layout.gap + layout.hintLines + layout.gap +
                               LineCount(layout.tail) + 1;
@@ -119,6 +129,8 @@ Layout LayOut(const MenuScreen& screen) {
     body.insert(body.end(), layout.body.begin(), layout.body.end());
     layout.body = std::move(body);
     layout.head.clear();
+    layout.tight = true;
+    measureHints();
     layout.page = pageLines();
   }
   // Still paged when the compact head lets everything fit: the whole window would not.
@@ -164,16 +176,18 @@ std::string DrawMenuScreen(const MenuScreen& screen, std::size_t& firstLine) {
   firstLine = std::min(firstLine, last);
   const bool above = firstLine > 0;
   const bool below = firstLine < last;
-  std::string hint = HintLines(above, below, screen.width);
+  std::string hint = HintLines(above, below, screen.width, layout.tight);
   const std::size_t lines = LinesOn(layout, screen.width, above, below);
   if (!screen.note.empty())
-    if (std::string noted = NotedHint(screen.note, above, below, screen.width); !noted.empty())
+    if (std::string noted = NotedHint(screen.note, above, below, screen.width, layout.tight);
+        !noted.empty())
       hint = std::move(noted);
   std::string out = layout.head + std::string(layout.gap, '\n');
   for (std::size_t i = firstLine; i < firstLine + lines; ++i)
     out += (i < layout.body.size() ? layout.body[i] : std::string()) + "\n";
   // A noted hint may take fewer rows than the hint it replaces; the menu stays where it is.
-  out.append(LineCount(HintLines(above, below, screen.width)) - LineCount(hint), '\n');
+  out.append(LineCount(HintLines(above, below, screen.width, layout.tight)) - LineCount(hint),
+             '\n');
   out += hint;
   return out + std::string(layout.gap, '\n') + layout.tail;
 }

@@ -196,11 +196,13 @@ class TerminalBundleTest(harness.JourneyTest):
                                 .startswith("== QVN Firmware"), terminal.screen_before_prompt)
                 terminal.type(quit_key)
                 terminal.expect("[1 ")
-                terminal.type("x")  # not understood: the alert stays whole above the note
-                terminal.expect("x\r\n")
-                # The others' alerts alone need more than 12 rows at 20 columns.
+                # A note under the quit alert draws the alert again rather than scroll its rule
+                # off (the other languages' alerts alone need more than 12 rows at 20 columns).
                 alert_prompts = {"en": "alone: 1):", "es": "Intro: 1):", "it": "Invio: 1):"}
                 if language in alert_prompts:
+                    terminal.expect(alert_prompts[language])
+                    terminal.type("x")
+                    terminal.expect("x\r\n")
                     terminal.expect(alert_prompts[language])
                     rows = terminal.screen_before_prompt.split("\n")
                     self.assertTrue(rows[0].startswith("QVN Firmware Update"), rows)
