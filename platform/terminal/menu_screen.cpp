@@ -43,7 +43,10 @@ struct Layout {
   std::size_t page = 0;           // lines a page holds under the longest hint; 0: all fits
   std::size_t hintLines = 0;      // the rows of the longest hint
   std::size_t gap = 1;            // the blank lines around the page; none when the head is compact
-  bool tight = false;             // the head is paged too: the hint takes its shortest forms
+  bool tight = false;
+  std::size_t headLines = 0;            // the head's lines at the top of the body, when tight
+  std::vector<std::size_t> partStarts;  // where the head's rule and each version start in it // the
+                                        // head is paged too: the hint takes its shortest forms
 };
 
 // Fewer instruction lines than this on a page, and the head gives up its blank lines; fewer still,
@@ -124,8 +127,12 @@ Layout LayOut(const MenuScreen& screen) {
   if (layout.page < kLeastPage) {
     // Too few rows even for the compact head: it is the first page's top, as a pager shows it.
     std::vector<std::string> body;
-    std::istringstream head(layout.head);
-    for (std::string line; std::getline(head, line);) body.push_back(line);
+    for (const std::string& part : CompactHeadParts(screen.window, screen.width)) {
+      layout.partStarts.push_back(body.size());
+      std::istringstream lines(part);
+      for (std::string line; std::getline(lines, line);) body.push_back(line);
+    }
+    layout.headLines = body.size();
     body.insert(body.end(), layout.body.begin(), layout.body.end());
     layout.body = std::move(body);
     layout.head.clear();
@@ -147,7 +154,14 @@ std::size_t LastPageStart(const Layout& layout, std::size_t width) {
 }
 
 // A page does not start with the blank line between two paragraphs.
-std::size_t PageStart(const Layout& layout, std::size_t width, std::size_t line) {
+// A page does not start inside a version either: it starts with its caption, even when that was
+// the last line of the page before (previous: that page's first line).
+std::size_t PageStart(const Layout& layout, std::size_t width, std::size_t line,
+                      std::size_t previous) {
+  if (line < layout.headLines) {
+    const auto part = std::upper_bound(layout.partStarts.begin(), layout.partStarts.end(), line);
+    if (part != layout.partStarts.begin() && *std::prev(part) > previous) line = *std::prev(part);
+  }
   while (line > 0 && line < LastPageStart(layout, width) && layout.body[line].empty()) ++line;
   return line;
 }
@@ -160,7 +174,8 @@ std::vector<std::size_t> PageStarts(const Layout& layout, std::size_t width) {
   while (starts.back() < last)
     starts.push_back(
         PageStart(layout, width,
-                  std::min(starts.back() + LinesOn(layout, width, starts.back() > 0, true), last)));
+                  std::min(starts.back() + LinesOn(layout, width, starts.back() > 0, true), last),
+                  starts.back()));
   return starts;
 }
 

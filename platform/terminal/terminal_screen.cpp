@@ -81,12 +81,18 @@ std::string Printable(std::string_view text) {
 
 // The head with no line to spare: no blank line under the rule, each value straight after its
 // caption, the two wrapped together only where they do not fit one line.
-std::string CompactHead(const WindowPicture& window, std::size_t width) {
-  std::string out = Rule(width, window.title, true);
+std::vector<std::string> CompactHeadParts(const WindowPicture& window, std::size_t width) {
+  std::vector<std::string> parts{Rule(width, window.title, true)};
   for (const ScreenLabel& label : window.labels)
     if (!label.hidden)
-      out += Block(label.caption.empty() ? label.value : label.caption + " " + label.value, width,
-                   kIndent);
+      parts.push_back(Block(label.caption.empty() ? label.value : label.caption + " " + label.value,
+                            width, kIndent));
+  return parts;
+}
+
+std::string CompactHead(const WindowPicture& window, std::size_t width) {
+  std::string out;
+  for (const std::string& part : CompactHeadParts(window, width)) out += part;
   return out;
 }
 

@@ -38,6 +38,8 @@ std::string DrawWindow(const WindowPicture& window, std::size_t width);
 // indented and wrapped to the width (none when there are no instructions).
 std::string WindowHead(const WindowPicture& window, std::size_t width, bool compact = false);
 std::vector<std::string> InstructionLines(const WindowPicture& window, std::size_t width);
+// The compact head's parts, each ended by a line feed: the title's rule, then each shown version.
+std::vector<std::string> CompactHeadParts(const WindowPicture& window, std::size_t width);
 // Under a rule naming the application: the message, then the informative text below it (left
 // out when empty). Compact, for a terminal with no row to spare: without the blank lines and the
 // indent, and with the application's name alone where its framed rule would wrap.

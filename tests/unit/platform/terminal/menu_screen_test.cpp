@@ -130,6 +130,9 @@ TEST(MenuScreenTest, AtTwentyByTwelveTheHeadIsPagedWithTheInstructions) {
       const std::vector<std::string> rows = Rows(DrawMenuScreen(screen, first));
       ASSERT_EQ(rows.size(), 12u);
       if (page == 0) firstPage = rows;
+      if (page > 0) {
+        EXPECT_NE(rows[0], "  1.23f20");  // a page starts with a version's caption
+      }
       for (const std::string& row : rows) EXPECT_LE(Columns(row), 20u) << row;
       EXPECT_EQ(rows[rows.size() - 6], "  [1 r] Restart");
       const auto hint = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
