@@ -70,6 +70,7 @@ void TerminalToolkit::DrawWindow() {
 // paged, so that it starts with the head at the top.
 std::optional<std::size_t> TerminalToolkit::MenuChoice(const std::vector<Choice>& titles) {
   const std::vector<char> letters = ChoiceLetters(titles);
+  menuTitles_ = titles;
   bool drawWindow = windowChanged_ || (!menuShown_ && Paged(Menu(titles, {})));
   menuShown_ = true;
   std::string note;

@@ -11,8 +11,16 @@ namespace {
 constexpr std::size_t kIndent = 2;
 
 // "== Title =====" across the width; a title too long for one line is wrapped and the rule
-// filled out on its last line.
-std::string Rule(std::size_t width, std::string_view title = {}) {
+// filled out on its last line. Compact, a title that fits the line only without the frame keeps
+// the line to itself.
+std::string Rule(std::size_t width, std::string_view title = {}, bool compact = false) {
+  if (compact && !title.empty()) {
+    const std::string plain = Printable(title);
+    const std::size_t columns = Columns(plain);
+    if (columns + 5 > width && columns <= width)
+      return plain + (columns + 2 <= width ? " " + std::string(width - columns - 1, '=') : "") +
+             "\n";
+  }
   std::string rule = "==";
   if (!title.empty()) rule += " " + Printable(title) + " ";
   std::vector<std::string> lines = Wrap(rule, width);
@@ -37,6 +45,12 @@ std::string Block(std::string_view text, std::size_t width, std::size_t indentCo
 std::string PromptBlock(std::string_view prompt, std::size_t width) {
   std::string out = Block(prompt, width);
   out.pop_back();
+  // The blank after the prompt's last word must not run past the width: the terminal would move
+  // the cursor to a row of its own and scroll the screen's top off.
+  const std::size_t lastLine = out.rfind('\n') + 1;
+  while (out.size() > lastLine && out.back() == ' ' &&
+         Columns(std::string_view(out).substr(lastLine)) > width)
+    out.pop_back();
   return out;
 }
 
@@ -67,12 +81,18 @@ std::string Printable(std::string_view text) {
 
 // The head with no line to spare: no blank line under the rule, each value straight after its
 // caption, the two wrapped together only where they do not fit one line.
-std::string CompactHead(const WindowPicture& window, std::size_t width) {
-  std::string out = Rule(width, window.title);
+std::vector<std::string> CompactHeadParts(const WindowPicture& window, std::size_t width) {
+  std::vector<std::string> parts{Rule(width, window.title, true)};
   for (const ScreenLabel& label : window.labels)
     if (!label.hidden)
-      out += Block(label.caption.empty() ? label.value : label.caption + " " + label.value, width,
-                   kIndent);
+      parts.push_back(Block(label.caption.empty() ? label.value : label.caption + " " + label.value,
+                            width, kIndent));
+  return parts;
+}
+
+std::string CompactHead(const WindowPicture& window, std::size_t width) {
+  std::string out;
+  for (const std::string& part : CompactHeadParts(window, width)) out += part;
   return out;
 }
 
@@ -119,10 +139,12 @@ std::string DrawWindow(const WindowPicture& window, std::size_t width) {
 }
 
 std::string DrawAlert(std::string_view application, std::string_view message,
-                      std::string_view informative, std::size_t width) {
-  std::string out = "\n" + Rule(width, application) + Block(message, width, kIndent);
-  if (!informative.empty()) out += "\n" + Block(informative, width, kIndent);
-  return out + "\n";
+                      std::string_view informative, std::size_t width, bool compact) {
+  const std::string gap = compact ? "" : "\n";
+  const std::size_t indent = compact ? 0 : kIndent;
+  std::string out = gap + Rule(width, application, compact) + Block(message, width, indent);
+  if (!informative.empty()) out += gap + Block(informative, width, indent);
+  return out + gap;
 }
 
 std::vector<char> ChoiceLetters(const std::vector<Choice>& choices) {

@@ -38,10 +38,13 @@ std::string DrawWindow(const WindowPicture& window, std::size_t width);
 // indented and wrapped to the width (none when there are no instructions).
 std::string WindowHead(const WindowPicture& window, std::size_t width, bool compact = false);
 std::vector<std::string> InstructionLines(const WindowPicture& window, std::size_t width);
+// The compact head's parts, each ended by a line feed: the title's rule, then each shown version.
+std::vector<std::string> CompactHeadParts(const WindowPicture& window, std::size_t width);
 // Under a rule naming the application: the message, then the informative text below it (left
-// out when empty).
+// out when empty). Compact, for a terminal with no row to spare: without the blank lines and the
+// indent, and with the application's name alone where its framed rule would wrap.
 std::string DrawAlert(std::string_view application, std::string_view message,
-                      std::string_view informative, std::size_t width);
+                      std::string_view informative, std::size_t width, bool compact = false);
 
 // A choice as the screen shows it: its title, and the English title its letter key comes from
 // when the shown title has no free ASCII letter (as a Japanese one has none); empty: not known.
