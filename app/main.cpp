@@ -10,10 +10,11 @@
 #include "app/toolkit_choice.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/recording_toolkit.h"
-#include "platform/exit_status.h"
 #include "platform/sim/sim_host.h"
 #include "qvn/qvn_updater_controller.h"
+#include "support/exit_status.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace {
 
@@ -21,15 +22,20 @@ int RunUpdater(int argc, char** argv) {
   qvn::Transcript transcript;
   auto created = qvn::sim::SimHost::Create(std::vector<std::string>(argv, argv + argc), transcript);
   if (!created) {
-    std::cerr << "qvn-updater: " << qvn::MessageLine(created.error().message) << std::endl;
+    std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, created.error()) << std::endl;
     return qvn::kExitUnusableMachine;
   }
   const std::unique_ptr<qvn::sim::SimHost> host = std::move(*created);
   if (const qvn::Status opened = transcript.OpenFromEnvironment(); !opened) {
-    std::cerr << "qvn-updater: " << qvn::MessageLine(opened.error().message) << std::endl;
+    std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, opened.error()) << std::endl;
     return qvn::kExitUnusableAutomation;
   }
-  qvn::Automation automation = qvn::Automation::FromEnvironment(transcript);
+  auto read = qvn::Automation::FromEnvironment(transcript);
+  if (!read) {
+    std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, read.error()) << std::endl;
+    return qvn::kExitUnusableAutomation;
+  }
+  qvn::Automation& automation = *read;
   const qvn::ToolkitContext context{*host, transcript, automation};
   const std::unique_ptr<qvn::PlatformToolkit> drawing = qvn::ChooseToolkit(context);
   qvn::RecordingToolkit toolkit(*drawing, transcript);
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
   try {
     return RunUpdater(argc, argv);
   } catch (const std::exception& error) {
-    std::cerr << "qvn-updater: " << qvn::MessageLine(error.what()) << std::endl;
+    std::cerr << qvn::ReportLine(qvn::kUpdaterProgram, error.what()) << std::endl;
     return qvn::kExitUnusableMachine;
   }
 }

@@ -13,7 +13,7 @@
 #include "posix/gui_module.h"
 #include "posix/own_executable.h"
 #include "support/automation_variables.h"
-#include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn {
 namespace {
@@ -45,9 +45,9 @@ std::unique_ptr<PlatformToolkit> DefaultToolkit(const ToolkitContext& context) {
       if (toolkit) return std::move(*toolkit);
       error = toolkit.error().message;
     }
-    std::cerr << "qvn-updater: "
-              << MessageLine("the Qt toolkit cannot start: " + error + "; using the " +
-                             (terminal ? "terminal" : "scripted") + " toolkit")
+    std::cerr << ReportLine(kUpdaterProgram, "the Qt toolkit cannot start: " + error +
+                                                 "; using the " +
+                                                 (terminal ? "terminal" : "scripted") + " toolkit")
               << std::endl;
   }
   if (terminal) return CreateTerminalToolkit(context);

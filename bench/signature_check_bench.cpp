@@ -32,7 +32,8 @@ struct LargePayload {
     std::error_code failure;
     { std::ofstream(payload, std::ios::binary) << "# Version: 1.23f20\n"; }
     std::filesystem::resize_file(payload, kLargePayloadBytes, failure);
-    const auto secret = machine::ReadFileStart(machine::kAsNamed, QVN_TEST_SIGNING_KEY, 128);
+    const auto secret =
+        machine::ReadFileStart(machine::kAsNamed, QVN_TEST_SIGNING_KEY, 128).value_or(std::nullopt);
     if (failure || !secret) return;
     const auto signature = machine::SignFirmwareFile(payload, *secret);
     if (!signature) return;

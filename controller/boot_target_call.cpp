@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "controller/common_updater_controller.h"
+#include "support/system_paths.h"
 
 namespace qvn {
 namespace {
 
-constexpr const char* kBootmarkToolPath = "/usr/sbin/bootmark";
 // The tool's form that removes the staged boot target; it takes no other argument.
 constexpr const char* kClearBootTargetArgument = "-clear";
 

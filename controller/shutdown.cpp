@@ -6,11 +6,11 @@
 #include <string>
 
 #include "controller/common_updater_controller.h"
+#include "support/system_paths.h"
 
 namespace qvn {
 namespace {
 
-constexpr const char* kShutdownToolPath = "/sbin/shutdown";
 constexpr std::size_t kMaxAnswerLength = 255;
 
 constexpr const char* kShutDownPrompt =

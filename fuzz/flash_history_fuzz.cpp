@@ -9,9 +9,9 @@
 
 #include "fuzz/fuzz_target.h"
 #include "support/message_line.h"
-#include "tools/flash_history.h"
-#include "tools/history_scan.h"
-#include "tools/history_text.h"
+#include "tools/firmware/flash_history.h"
+#include "tools/firmware/history_scan.h"
+#include "tools/report/history_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_target.h"
 #include "machine/machine_config.h"
 #include "tests/unit/qvn/qvn_machine.h"
-#include "tools/flasher_record.h"
+#include "tools/firmware/flasher_record.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // command is only ever run on a machine folder that is no option, help names a command there is,
 // and a refusal is a usage error.
 #include "fuzz/fuzz_target.h"
-#include "tools/machine_command_line.h"
+#include "tools/commands/machine_command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using qvn::tools::CommandLine;

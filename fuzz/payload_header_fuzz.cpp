@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_target.h"
 #include "support/firmware_header.h"
 #include "tests/unit/qvn/qvn_machine.h"
-#include "tools/payload_header.h"
+#include "tools/firmware/payload_header.h"
 
 namespace {
 

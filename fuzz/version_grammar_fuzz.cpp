@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_target.h"
 #include "qvn/qvn_updater_controller.h"
 #include "tests/fakes/controller_rig.h"
-#include "tools/qvn_version_note.h"
+#include "tools/commands/qvn_version_note.h"
 
 namespace {
 

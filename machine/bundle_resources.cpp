@@ -58,9 +58,10 @@ void ChooseCatalogues(const std::filesystem::path& locale) {
 
 std::optional<BundleInfoTable> ReadBundleInfo(const Root& root,
                                               const std::filesystem::path& bundle) {
+  // The table is optional: one that cannot be read or parsed is taken as none, as a missing one.
   const auto text = ReadFileText(root, BundleInfoFile(bundle));
-  if (!text) return std::nullopt;
-  const auto table = ParseStateJson(*text);
+  if (!text || !*text) return std::nullopt;
+  const auto table = ParseStateJson(**text);
   if (!table || !table->is_object()) return std::nullopt;
   return BundleInfoTable{TextEntry(*table, "name"),      TextEntry(*table, "displayName"),
                          TextEntry(*table, "version"),   TextEntry(*table, "icon"),

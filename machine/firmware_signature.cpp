@@ -18,16 +18,6 @@ constexpr std::string_view kSignatureLabel = "signature ";
 static_assert(sizeof(FirmwareKey) == crypto_sign_PUBLICKEYBYTES);
 static_assert(sizeof(SignatureBytes) == crypto_sign_BYTES);
 
-template <std::size_t N>
-std::optional<std::array<std::uint8_t, N>> FixedBytes(std::string_view hex) {
-  if (hex.size() != 2 * N) return std::nullopt;
-  const auto bytes = HexToBytes(hex);
-  if (!bytes) return std::nullopt;
-  std::array<std::uint8_t, N> out{};
-  std::copy(bytes->begin(), bytes->end(), out.begin());
-  return out;
-}
-
 // The text of one labelled line at the start of text, which it then leaves past the line end.
 std::optional<std::string_view> TakeLine(std::string_view& text, std::string_view label) {
   const std::size_t end = text.find('\n');
@@ -40,15 +30,41 @@ std::optional<std::string_view> TakeLine(std::string_view& text, std::string_vie
 // Hashes the payload through crypto_sign_update; false when it cannot be read to its end.
 bool HashPayload(const Root& root, const std::filesystem::path& payload, crypto_sign_state& state) {
   crypto_sign_init(&state);
-  return ReadFileInChunks(root, payload, [&state](std::string_view chunk) {
+  return static_cast<bool>(ReadFileInChunks(root, payload, [&state](std::string_view chunk) {
     crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
-  });
+  }));
 }
 
 }  // namespace
 
+struct PayloadHash::State {
+  crypto_sign_state sign;
+};
+
+PayloadHash::PayloadHash() : state_(std::make_unique<State>()) { crypto_sign_init(&state_->sign); }
+PayloadHash::~PayloadHash() = default;
+PayloadHash::PayloadHash(PayloadHash&&) noexcept = default;
+PayloadHash& PayloadHash::operator=(PayloadHash&&) noexcept = default;
+
+void PayloadHash::Add(std::string_view bytes) {
+  crypto_sign_update(&state_->sign, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size());
+}
+
+bool PayloadHash::Matches(const FirmwareSignature& signature) {
+  return crypto_sign_final_verify(&state_->sign, signature.signature.data(),
+                                  signature.key.data()) == 0;
+}
+
+std::optional<PayloadHash> HashPayloadFile(const Root& root, const std::filesystem::path& payload) {
+  PayloadHash hash;
+  if (!ReadFileInChunks(root, payload, [&hash](std::string_view chunk) { hash.Add(chunk); }))
+    return std::nullopt;
+  return hash;
+}
+
 std::optional<FirmwareKey> FirmwareKeyFromHex(std::string_view hex) {
-  return FixedBytes<sizeof(FirmwareKey)>(hex);
+  return HexToByteArray<sizeof(FirmwareKey)>(hex);
 }
 
 std::string FirmwareKeyHex(const FirmwareKey& key) { return BytesToHex(key.data(), key.size()); }
@@ -60,7 +76,7 @@ Result<FirmwareSignature> ParseFirmwareSignature(std::string_view text) {
   if (!keyBytes) return Fail("its key is not 64 hex digits");
   const auto bytes = TakeLine(text, kSignatureLabel);
   if (!bytes) return Fail("its second line is not \"signature\" and a line end");
-  const auto signatureBytes = FixedBytes<sizeof(SignatureBytes)>(*bytes);
+  const auto signatureBytes = HexToByteArray<sizeof(SignatureBytes)>(*bytes);
   if (!signatureBytes) return Fail("its signature is not 128 hex digits");
   if (!text.empty()) return Fail("it goes on after the signature");
   return FirmwareSignature{*keyBytes, *signatureBytes};
@@ -79,32 +95,37 @@ std::filesystem::path SignaturePathOf(const std::filesystem::path& payload) {
 std::optional<std::string> FirmwareSignatureProblem(const Root& root,
                                                     const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted) {
+  return FirmwareSignatureProblem(root, payload, trusted, HashPayloadFile(root, payload));
+}
+
+std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+                                                    const std::filesystem::path& payload,
+                                                    const FirmwareKeys& trusted,
+                                                    std::optional<PayloadHash> read) {
   if (trusted.empty()) return "the machine trusts no firmware keys";
   const std::filesystem::path file = SignaturePathOf(payload);
   std::error_code failure;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, failure)))
     return "the signature " + file.string() + " is missing";
+  // It was there a moment ago: gone or unreadable now, it cannot be read either way.
   const auto text = ReadFileStart(root, file, kMaxSignatureFileBytes + 1);
-  if (!text) return "the signature " + file.string() + " cannot be read";
-  if (text->size() > kMaxSignatureFileBytes)
+  if (!text || !*text) return "the signature " + file.string() + " cannot be read";
+  if ((*text)->size() > kMaxSignatureFileBytes)
     return "the signature " + file.string() + " is malformed: it is too long";
-  const auto signature = ParseFirmwareSignature(*text);
+  const auto signature = ParseFirmwareSignature(**text);
   if (!signature)
     return "the signature " + file.string() + " is malformed: " + signature.error().message;
   if (std::find(trusted.begin(), trusted.end(), signature->key) == trusted.end())
     return "the payload is signed by a key the machine does not trust";
   if (sodium_init() < 0) return "the signature cannot be checked";
-  crypto_sign_state state;
-  if (!HashPayload(root, payload, state))
-    return "the payload " + payload.string() + " cannot be read";
-  if (crypto_sign_final_verify(&state, signature->signature.data(), signature->key.data()) != 0)
-    return "the signature does not match the payload";
+  if (!read) return "the payload " + payload.string() + " cannot be read";
+  if (!read->Matches(*signature)) return "the signature does not match the payload";
   return std::nullopt;
 }
 
 Result<std::string> SignFirmwareFile(const std::filesystem::path& payload,
                                      std::string_view secretKeyHex) {
-  const auto secret = FixedBytes<crypto_sign_SECRETKEYBYTES>(secretKeyHex);
+  const auto secret = HexToByteArray<crypto_sign_SECRETKEYBYTES>(secretKeyHex);
   if (!secret) return Fail("the secret key is not 128 hex digits");
   if (sodium_init() < 0) return Fail("the signing library cannot start");
   FirmwareSignature signature;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +48,37 @@ std::string FirmwareSignatureText(const FirmwareSignature& signature);
 // Where the payload's signature lies: the payload's path and ".sig".
 std::filesystem::path SignaturePathOf(const std::filesystem::path& payload);
 
+// The payload's hash for its signature, fed the payload's bytes in order as they are read. A
+// reader that also takes the payload's header from the same read checks the very bytes it uses:
+// a payload changed between two reads is never trusted on the signature of the other one.
+class PayloadHash {
+ public:
+  PayloadHash();
+  ~PayloadHash();
+  PayloadHash(PayloadHash&&) noexcept;
+  PayloadHash& operator=(PayloadHash&&) noexcept;
+
+  void Add(std::string_view bytes);
+  // True when signature was made by its key over exactly the bytes added; done once.
+  bool Matches(const FirmwareSignature& signature);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The payload's bytes hashed as one read from start to end, opened with root; nullopt when it
+// cannot be read.
+std::optional<PayloadHash> HashPayloadFile(const Root& root, const std::filesystem::path& payload);
+
 // Why the payload may not be flashed, as one line ("the signature does not match the payload");
 // nullopt when its signature is sound and made by one of the trusted keys. The signature is read
-// with root.
+// with root. read holds the payload's bytes as the caller read them (nullopt: they could not be
+// read); the form without reads the payload itself, with root.
+std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+                                                    const std::filesystem::path& payload,
+                                                    const FirmwareKeys& trusted,
+                                                    std::optional<PayloadHash> read);
 std::optional<std::string> FirmwareSignatureProblem(const Root& root,
                                                     const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted);

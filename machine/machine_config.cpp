@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "machine/machine_config.h"
 
-#include <charconv>
 #include <limits>
 #include <set>
 
 #include "machine/machine_dir.h"
 #include "machine/state_json.h"
 #include "posix/file_text.h"
+#include "support/hex_text.h"
 #include "support/message_line.h"
 
 namespace qvn::machine {
@@ -145,16 +145,6 @@ std::string Choice(Problems& problems, const Json& value, const std::string& pat
   return text;
 }
 
-// Hex digits, either case, as one unsigned number; nullopt when text holds anything else.
-template <typename Number>
-std::optional<Number> HexNumber(std::string_view text) {
-  Number number = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, failure] = std::from_chars(text.data(), end, number, 16);
-  if (text.empty() || failure != std::errc() || stop != end) return std::nullopt;
-  return number;
-}
-
 std::vector<std::uint8_t> HexBytes(Problems& problems, const Json& value, const std::string& path) {
   if (!value.is_string()) {
     WrongKind(problems, path, "a hex text", value);
@@ -165,16 +155,12 @@ std::vector<std::uint8_t> HexBytes(Problems& problems, const Json& value, const 
     problems.Note(path, "a hex text needs two digits per byte");
     return {};
   }
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const auto byte = HexNumber<std::uint8_t>(std::string_view(text).substr(i, 2));
-    if (!byte) {
-      problems.Note(path, "not a hex digit in \"" + text + "\"");
-      return {};
-    }
-    bytes.push_back(*byte);
+  const std::optional<std::string> bytes = HexToBytes(text);
+  if (!bytes) {
+    problems.Note(path, "not a hex digit in \"" + text + "\"");
+    return {};
   }
-  return bytes;
+  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 RegistryValue RegistryFromJson(Problems& problems, const Json& value, const std::string& path);
@@ -330,7 +316,7 @@ std::uint64_t ErrorCode(Problems& problems, const Json& value, const std::string
     problems.Note(path, "expected 1 to 16 hex digits");
     return 0;
   }
-  const auto code = HexNumber<std::uint64_t>(text);
+  const auto code = HexToNumber(text);
   if (!code) {
     problems.Note(path, "not a hex digit in \"" + value.get<std::string>() + "\"");
     return 0;
@@ -427,7 +413,7 @@ Result<MachineConfig> ParseMachineConfig(std::string_view text, const std::strin
 
 Result<MachineConfig> LoadMachineConfig(const MachineDir& machine) {
   const std::filesystem::path file = machine.machineJson();
-  const auto text = ReadFileIfPresent(machine.held(), file);
+  const auto text = ReadFileText(machine.held(), file);
   if (!text) return Unusable(text.error().message);
   if (!*text) return Unusable(file.string() + ": cannot be read");
   return ParseMachineConfig(**text, file.string());

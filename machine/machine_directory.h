@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "support/qvn_service.h"
 #include "support/qvn_updater_result.h"
+#include "support/system_paths.h"
 
 namespace qvn::machine {
 
@@ -26,11 +28,12 @@ inline constexpr const char* kStateFileNames[] = {kLoginItemsFileName, kBootTarg
                                                   kPowerFileName,      kFlasherBootsFileName,
                                                   kBootingFileName,    kBootJournalFileName};
 
-// Fixed system paths: they lie under DIR/root.
+// Fixed system paths: they lie under DIR/root. The updater names the two tools and the
+// launch-agents folder too.
 inline constexpr const char* kSystemVersionRecordPath = "/etc/halcyra-release";
-inline constexpr const char* kBootmarkToolPath = "/usr/sbin/bootmark";
-inline constexpr const char* kShutdownToolPath = "/sbin/shutdown";
-inline constexpr const char* kLaunchAgentsPath = "/etc/launch-agents";
+using qvn::kBootmarkToolPath;
+using qvn::kLaunchAgentsPath;
+using qvn::kShutdownToolPath;
 // The fixed system paths that are files: the record and the two tools.
 inline constexpr const char* kSystemFilePaths[] = {kSystemVersionRecordPath, kBootmarkToolPath,
                                                    kShutdownToolPath};
@@ -38,11 +41,12 @@ inline constexpr const char* kSystemFilePaths[] = {kSystemVersionRecordPath, kBo
 // The registry as machine.json holds it.
 inline constexpr const char* kDeviceTreeRoot = "DeviceTree:/";
 inline constexpr const char* kModelProperty = "model";
-inline constexpr const char* kQvnService = "VorlixQVN";
-inline constexpr const char* kQvnVersionProperty = "qvn-version";
-// The last-flash record's service and property, as the updater reads them.
+// The QVN's service and version property, and the last-flash record's service and property, as
+// the updater reads them.
 using qvn::kFlasherResultProperty;
 using qvn::kNvramService;
+using qvn::kQvnService;
+using qvn::kQvnVersionProperty;
 
 // The NVRAM variable that the flasher's options must name for it to find the payload.
 inline constexpr const char* kPayloadVariable = "efi-vorlix-payload0-data";

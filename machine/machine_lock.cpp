@@ -47,6 +47,7 @@ std::optional<std::string> LiveHolder(int fd) {
   for (const pid_t pid : ProcessesWithFileOpen(fd)) {
     std::string name =
         ReadFileStart(kAsNamed, "/proc/" + std::to_string(pid) + "/comm", kMaxHolderLength)
+            .value_or(std::nullopt)
             .value_or("");
     while (!name.empty() && name.back() == '\n') name.pop_back();
     if (!name.empty()) return name + kPidMark + std::to_string(pid);
@@ -57,7 +58,9 @@ std::optional<std::string> LiveHolder(int fd) {
 // Who holds the lock, as the holder wrote it; when the process it names has gone (killed, its
 // lock still held by the child it handed it to), the live process that holds the file open.
 std::string HolderOf(const std::filesystem::path& dir, int fd) {
-  std::string holder = ReadFileStart(Root(dir), LockFile(dir), kMaxHolderLength).value_or("");
+  // A holder line that cannot be read names no one, as a missing one does.
+  std::string holder =
+      ReadFileStart(Root(dir), LockFile(dir), kMaxHolderLength).value_or(std::nullopt).value_or("");
   while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0')) holder.pop_back();
   if (const auto named = NamedProcess(holder); named && !ProcessExists(*named))
     if (auto live = LiveHolder(fd)) return *live;
@@ -82,7 +85,9 @@ bool Lock(int fd, LockMode mode, LockPatience patience) {
 
 void WriteHolder(int fd, const std::string& holder) {
   const std::string line = holder + ", pid " + std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0) WriteAll(fd, line);
+  // The holder line only names the holder for others' messages; the lock holds without it.
+  if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0)
+    static_cast<void>(WriteAll(fd, line));
 }
 
 bool SameFile(int fd, const std::filesystem::path& file) {
@@ -111,7 +116,7 @@ Result<MachineLock> MachineLock::Take(const std::filesystem::path& dir, LockMode
     return Fail(*refusal, ErrorKind::kUnusableMachine);
   }
   if (!Lock(fd, mode, patience)) {
-    Error error = Fail("the machine " + dir.string() + " is in use by " + HolderOf(dir, fd),
+    Error error = Fail("the machine " + dir.string() + kInUseByMark + HolderOf(dir, fd),
                        ErrorKind::kMachineInUse);
     ::close(fd);
     return error;

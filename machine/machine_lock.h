@@ -18,6 +18,9 @@ inline constexpr const char* kLockFileName = "machine.lock";
 // lock down as the number of an inherited descriptor in this variable.
 inline constexpr const char* kMachineLockVariable = "QVN_MACHINE_LOCK_FD";
 
+// A refusal reads "the machine DIR is in use by HOLDER": the holder follows this mark.
+inline constexpr const char* kInUseByMark = " is in use by ";
+
 enum class LockMode { kExclusive, kShared };
 
 // How long a program waits for a machine that another holds: not at all, a while, or until it is

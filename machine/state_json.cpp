@@ -50,7 +50,7 @@ Result<std::string> StateJsonText(const Json& document) {
 }
 
 Result<std::optional<Json>> ReadStateJson(const Root& root, const std::filesystem::path& file) {
-  auto text = ReadFileIfPresent(root, file);
+  auto text = ReadFileText(root, file);
   if (!text) return std::move(text).error();
   if (!*text) return std::nullopt;
   auto document = ParseStateJson(**text);

@@ -20,10 +20,11 @@ SystemVersion ParseSystemVersionRecord(const std::string& text) {
   return record;
 }
 
-std::optional<SystemVersion> ReadSystemVersionRecord(const MachineDir& machine) {
+Result<std::optional<SystemVersion>> ReadSystemVersionRecord(const MachineDir& machine) {
   const auto text = ReadFileText(machine.held(), machine.underRoot(kSystemVersionRecordPath));
-  if (!text) return std::nullopt;
-  return ParseSystemVersionRecord(*text);
+  if (!text) return text.error();
+  if (!*text) return std::nullopt;
+  return ParseSystemVersionRecord(**text);
 }
 
 }  // namespace qvn::machine

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/authorization_status.h"
 #include "support/bundle_info.h"
 #include "support/registry_value.h"
 
@@ -51,11 +52,6 @@ enum class SystemEvent { kRestart, kShutDown };
 // What a path names: nothing, something, or a regular file the user may run.
 enum class FileKind { kNone, kPresent, kExecutable };
 
-// Authorization statuses with a meaning of their own.
-inline constexpr std::int32_t kAuthSuccess = 0;
-inline constexpr std::int32_t kAuthCanceled = -60006;
-inline constexpr std::int32_t kAuthDenied = -60005;
-inline constexpr std::int32_t kAuthInvalidRef = -60002;
 // SendSystemEvent: the system process cannot be found.
 inline constexpr std::int16_t kSystemProcessNotFound = -600;
 

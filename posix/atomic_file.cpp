@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,8 +24,8 @@ namespace {
 // CreateTemporaryAt's names: a dot, the file's name, a dot and six letters or digits.
 constexpr std::size_t kTemporarySuffixLength = 6;
 
-std::string Problem(const std::filesystem::path& path, const char* what) {
-  return path.string() + ": " + what + ": " + std::strerror(errno);
+Error Problem(const std::filesystem::path& path, const char* what) {
+  return FromErrno(path.string() + ": " + what);
 }
 
 // Makes a rename or removal itself durable; a folder that cannot be synced changes nothing for
@@ -63,24 +62,24 @@ Status Replace(const Root& root, const std::filesystem::path& path, std::string_
   const auto place = OpenPlace(root, path);
   if (!place) return place.error();
   const std::optional<mode_t> kept = keepMode ? ModeOf(*place) : std::nullopt;
-  std::string temporary;
-  UniqueFd file(CreateTemporaryAt(place->folder.get(), place->name, newMode, temporary));
-  if (!file) return Fail(Problem(path, "cannot create a temporary file"));
-  const char* failure = nullptr;
-  if (!WriteAll(file.get(), bytes))
-    failure = "cannot write";
+  auto created = CreateTemporaryAt(place->folder.get(), place->name, newMode);
+  if (!created) return Prefixed(path.string(), std::move(created).error());
+  UniqueFd& file = created->fd;
+  const std::string& temporary = created->name;
+  std::optional<Error> error;
+  if (const Status written = WriteAll(file.get(), bytes); !written)
+    error = Prefixed(path.string(), written.error());
   else if (kept && ::fchmod(file.get(), *kept) != 0)
-    failure = "cannot set permissions";
+    error = Problem(path, "cannot set permissions");
   else if (!FlushTemporary(file.get(), flush))
-    failure = "cannot flush";
-  if (file.Close() != 0 && failure == nullptr) failure = "cannot close";
-  if (failure == nullptr && ::renameat(place->folder.get(), temporary.c_str(), place->folder.get(),
-                                       place->name.c_str()) != 0)
-    failure = "cannot replace";
-  if (failure != nullptr) {
-    Error error = Fail(Problem(path, failure));
+    error = Problem(path, "cannot flush");
+  if (file.Close() != 0 && !error) error = Problem(path, "cannot close");
+  if (!error && ::renameat(place->folder.get(), temporary.c_str(), place->folder.get(),
+                           place->name.c_str()) != 0)
+    error = Problem(path, "cannot replace");
+  if (error) {
     ::unlinkat(place->folder.get(), temporary.c_str(), 0);
-    return error;
+    return *error;
   }
   if (flush != Flush::kLater) SyncFolder(*place);
   return {};
@@ -124,8 +123,8 @@ Status WriteFileAtomically(const Root& root, const std::filesystem::path& path,
 Status CopyFileAtomically(const Root& root, const std::filesystem::path& from,
                           const std::filesystem::path& to, unsigned mode, Flush flush) {
   const auto bytes = ReadFileText(root, from);
-  if (!bytes) return Fail(from.string() + ": cannot read");
-  return Replace(root, to, *bytes, static_cast<mode_t>(mode), false, flush);
+  if (!bytes || !*bytes) return Fail(from.string() + ": cannot read");
+  return Replace(root, to, **bytes, static_cast<mode_t>(mode), false, flush);
 }
 
 Status RenameFileDurably(const Root& root, const std::filesystem::path& from,
@@ -136,7 +135,7 @@ Status RenameFileDurably(const Root& root, const std::filesystem::path& from,
   if (!target) return target.error();
   if (::renameat(source->folder.get(), source->name.c_str(), target->folder.get(),
                  target->name.c_str()) != 0)
-    return Fail(Problem(from, "cannot be renamed"));
+    return Problem(from, "cannot be renamed");
   SyncFolder(*target);
   if (from.parent_path() != to.parent_path()) SyncFolder(*source);
   return {};
@@ -145,12 +144,12 @@ Status RenameFileDurably(const Root& root, const std::filesystem::path& from,
 Status RemoveFileDurably(const Root& root, const std::filesystem::path& path) {
   const auto place = OpenPlace(root, path);
   if (!place) {
-    if (errno == ENOENT) return {};  // no folder, no file
+    if (place.error().code == ENOENT) return {};  // no folder, no file
     return place.error();
   }
   if (::unlinkat(place->folder.get(), place->name.c_str(), 0) != 0) {
     if (errno == ENOENT) return {};
-    return Fail(Problem(path, "cannot be removed"));
+    return Problem(path, "cannot be removed");
   }
   SyncFolder(*place);
   return {};

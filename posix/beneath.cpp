@@ -225,7 +225,7 @@ Result<UniqueFd> OpenPath(const Root& root, const std::filesystem::path& path, i
   if (fd >= 0) return UniqueFd(fd);
   const int problem = errno;
   Error error = Fail(held ? BeneathProblem(root.folder(), *held, problem) : Reason(path, problem));
-  errno = problem;
+  error.code = problem;
   return error;
 }
 

@@ -69,7 +69,7 @@ class Root {
 inline const Root kAsNamed{};
 
 // Opens path with flags (O_CLOEXEC added): beneath root's folder when it lies in it, as named
-// otherwise. On failure the line "PATH: why" (a link named as such), errno left as open set it.
+// otherwise. On failure the line "PATH: why" (a link named as such), with open's errno value.
 Result<UniqueFd> OpenPath(const Root& root, const std::filesystem::path& path, int flags,
                           mode_t mode = 0);
 
@@ -79,7 +79,7 @@ struct FilePlace {
   UniqueFd folder;
   std::string name;
 };
-// "FOLDER: why" when the folder cannot be opened, errno left as open set it.
+// "FOLDER: why" when the folder cannot be opened, with open's errno value.
 Result<FilePlace> OpenPlace(const Root& root, const std::filesystem::path& path);
 
 }  // namespace qvn::machine

@@ -48,7 +48,7 @@ int DefaultSignals(posix_spawnattr_t& attributes, const ChildLaunch& launch) {
 
 }  // namespace
 
-pid_t LaunchChild(const ChildLaunch& launch, int& failure) {
+Result<pid_t> LaunchChild(const ChildLaunch& launch) {
   std::vector<std::string> argvTexts{launch.file.string()};
   argvTexts.insert(argvTexts.end(), launch.args.begin(), launch.args.end());
   std::vector<std::string> envTexts = launch.environment;
@@ -59,7 +59,7 @@ pid_t LaunchChild(const ChildLaunch& launch, int& failure) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_init(&actions);
-  failure = DefaultSignals(attributes, launch);
+  int failure = DefaultSignals(attributes, launch);
   if (failure == 0 && launch.onlyStandardStreams)
     failure = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;
@@ -69,7 +69,8 @@ pid_t LaunchChild(const ChildLaunch& launch, int& failure) {
         posix_spawn(&pid, argvTexts[0].c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  return failure == 0 ? pid : -1;
+  if (failure != 0) return FromErrno("cannot start " + launch.file.string(), failure);
+  return pid;
 }
 
 std::vector<std::string> EnvironmentWith(const std::string& name, const std::string& value) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
 struct ChildLaunch {
@@ -28,9 +30,9 @@ struct ChildLaunch {
   bool keepHeldEndingSignals = false;
 };
 
-// The child's process id, or -1 with failure set to the errno value when it could not be started;
-// then no child is left behind.
-pid_t LaunchChild(const ChildLaunch& launch, int& failure);
+// The child's process id, or "cannot start FILE: why" with the errno value when it could not be
+// started; then no child is left behind.
+Result<pid_t> LaunchChild(const ChildLaunch& launch);
 
 // This process's environment with name set to value (any earlier value of it dropped).
 std::vector<std::string> EnvironmentWith(const std::string& name, const std::string& value);

@@ -8,18 +8,20 @@
 #include <string_view>
 
 #include "posix/beneath.h"
+#include "support/result.h"
 
 namespace qvn::machine {
 
 inline constexpr std::size_t kFileChunkBytes = 64 * 1024;
 
-// Hands the regular file's bytes to take in order, at most kFileChunkBytes at a time. False when
-// the file cannot be opened, is not a regular file (a folder, a FIFO, a device) or a read fails;
-// take may then have seen part of it. The file is opened without blocking, so a FIFO with no
-// writer does not hold the program, and beneath root's folder when it lies in it (beneath.h).
-bool ReadFileInChunks(const Root& root, const std::filesystem::path& file,
-                      const std::function<void(std::string_view)>& take);
-// The same for a file opened already (fd is left open).
-bool ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take);
+// Hands the regular file's bytes to take in order, at most kFileChunkBytes at a time. Fails with
+// "FILE: why" when the file cannot be opened, is not a regular file (a folder, a FIFO, a device)
+// or a read fails; take may then have seen part of it. The file is opened without blocking, so a
+// FIFO with no writer does not hold the program, and beneath root's folder when it lies in it
+// (beneath.h).
+Status ReadFileInChunks(const Root& root, const std::filesystem::path& file,
+                        const std::function<void(std::string_view)>& take);
+// The same for a file opened already (fd is left open); the line then names no file.
+Status ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take);
 
 }  // namespace qvn::machine

@@ -14,14 +14,15 @@
 
 namespace qvn::machine {
 
-// The file's bytes, or nullopt when it cannot be opened or read.
-std::optional<std::string> ReadFileText(const Root& root, const std::filesystem::path& file);
-// The file's first maxBytes bytes, all of it when it is shorter; nothing is read beyond them.
-std::optional<std::string> ReadFileStart(const Root& root, const std::filesystem::path& file,
-                                         std::size_t maxBytes);
-// The file's bytes, nullopt when there is no file, or the line "FILE: why" when it cannot be read
-// (a link inside the machine folder is named as such).
-Result<std::optional<std::string>> ReadFileIfPresent(const Root& root,
-                                                     const std::filesystem::path& file);
+// The file's bytes, nullopt when there is no file, or the line "FILE: why" when it is there but
+// cannot be read (a folder, a FIFO, a file it may not open; a link inside the machine folder is
+// named as such).
+Result<std::optional<std::string>> ReadFileText(const Root& root,
+                                                const std::filesystem::path& file);
+// The same for the file's first maxBytes bytes, all of it when it is shorter; nothing is read
+// beyond them.
+Result<std::optional<std::string>> ReadFileStart(const Root& root,
+                                                 const std::filesystem::path& file,
+                                                 std::size_t maxBytes);
 
 }  // namespace qvn::machine

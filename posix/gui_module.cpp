@@ -33,8 +33,12 @@ std::string DisplayNames() {
   return names;
 }
 
+// Lazily, as a program binds the libraries it starts with: RTLD_NOW would bind every function of
+// the toolkit's whole tree of libraries (the display libraries', the fonts') before the first
+// call, most of them never called. The modules themselves are linked to bind now, so a symbol
+// they miss still fails the load, with the loader's message.
 Result<void*> LoadModuleSymbol(const std::filesystem::path& module, const char* symbol) {
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* error = dlerror();
     return Fail(error != nullptr ? error : module.string() + " cannot be loaded");

@@ -10,7 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "posix/unique_fd.h"
 #include "posix/write_all.h"
@@ -34,37 +33,37 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-int CreateTemporaryAt(int folderFd, std::string_view name, mode_t mode,
-                      std::string& temporaryName) {
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temporaryName = "." + std::string(name) + "." + RandomSuffix();
-    const int fd = ::openat(folderFd, temporaryName.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+Result<TemporaryFile> CreateTemporaryAt(int folderFd, std::string_view name, mode_t mode) {
+  int problem = EEXIST;
+  for (int attempt = 0; attempt < kTemporaryAttempts && problem == EEXIST; ++attempt) {
+    std::string temporaryName = "." + std::string(name) + "." + RandomSuffix();
+    UniqueFd fd(::openat(folderFd, temporaryName.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (fd) return TemporaryFile{std::move(fd), std::move(temporaryName)};
+    problem = errno;
   }
-  return -1;
+  return FromErrno("cannot create a temporary file", problem);
 }
 
 Status WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path folderPath = path.parent_path().empty() ? "." : path.parent_path();
   const UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  std::string temporary;
-  UniqueFd file(folder ? CreateTemporaryAt(folder.get(), path.filename().string(), 0666, temporary)
-                       : -1);
-  const bool created = static_cast<bool>(file);
-  const char* failure = nullptr;
-  if (!file)
-    failure = "cannot create";
-  else if (!WriteAll(file.get(), bytes))
-    failure = "cannot write";
-  else if (file.Close() != 0)
-    failure = "cannot close";
-  else if (::renameat(folder.get(), temporary.c_str(), folder.get(), path.filename().c_str()) != 0)
-    failure = "cannot rename into place";
-  if (failure == nullptr) return {};
-  Error error = Fail(path.string() + ": " + failure + ": " + std::strerror(errno));
-  if (created) ::unlinkat(folder.get(), temporary.c_str(), 0);
-  return error;
+  const auto failed = [&path](const char* what, int code) {
+    return FromErrno(path.string() + ": " + what, code);
+  };
+  if (!folder) return failed("cannot create", errno);
+  auto file = CreateTemporaryAt(folder.get(), path.filename().string(), 0666);
+  if (!file) return failed("cannot create", *file.error().code);
+  std::optional<Error> error;
+  if (const Status written = WriteAll(file->fd.get(), bytes); !written)
+    error = Prefixed(path.string(), written.error());
+  else if (file->fd.Close() != 0)
+    error = failed("cannot close", errno);
+  else if (::renameat(folder.get(), file->name.c_str(), folder.get(), path.filename().c_str()) != 0)
+    error = failed("cannot rename into place", errno);
+  if (!error) return {};
+  ::unlinkat(folder.get(), file->name.c_str(), 0);
+  return *error;
 }
 
 std::optional<std::string> ReadRegularFile(int fd, std::size_t maxBytes) {

@@ -11,15 +11,20 @@
 #include <string>
 #include <string_view>
 
+#include "posix/unique_fd.h"
 #include "support/result.h"
 
 namespace qvn::machine {
 
+struct TemporaryFile {
+  UniqueFd fd;  // open for writing
+  std::string name;
+};
 // Creates ".NAME.XXXXXX" in the folder folderFd (the six characters letters and digits chosen at
 // random) with O_CREAT | O_EXCL | O_NOFOLLOW, so that nothing already there is opened; mode less
-// the umask are its permission bits. Answers the descriptor, open for writing, and the name in
-// temporaryName; -1 with errno when no such file can be made.
-int CreateTemporaryAt(int folderFd, std::string_view name, mode_t mode, std::string& temporaryName);
+// the umask are its permission bits. "cannot create a temporary file: why", with open's errno
+// value, when no such file can be made.
+Result<TemporaryFile> CreateTemporaryAt(int folderFd, std::string_view name, mode_t mode);
 
 // Writes bytes as the file at path: under a temporary name beside it (CreateTemporaryAt), then
 // renamed over path, so a reader never sees it half written and whatever path named before, a link

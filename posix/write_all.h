@@ -4,10 +4,12 @@
 
 #include <string_view>
 
+#include "support/result.h"
+
 namespace qvn::machine {
 
-// Writes bytes to fd until all are written, retrying a call an interrupting signal cut short;
-// false when a write fails or writes nothing, with errno from the failed write.
-bool WriteAll(int fd, std::string_view bytes);
+// Writes bytes to fd until all are written, retrying a call an interrupting signal cut short.
+// "cannot write: why" with the failed write's errno value when a write fails or writes nothing.
+Status WriteAll(int fd, std::string_view bytes);
 
 }  // namespace qvn::machine

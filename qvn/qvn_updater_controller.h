@@ -13,6 +13,7 @@
 
 #include "controller/common_updater_controller.h"
 #include "support/qvn_updater_result.h"
+#include "support/system_paths.h"
 
 namespace qvn {
 
@@ -30,8 +31,11 @@ inline constexpr std::string_view kFirmwareType = kFirmwareExtension.substr(1);
 // Setting: the support article on resetting the QVN.
 inline constexpr const char* kControllerResetArticleURL =
     "https://support.vorlix.example/articles/qvn-reset";
-// Setting: the relaunch launch-agent file, a fixed system path.
+// Setting: the relaunch launch-agent file, a fixed system path in the launch-agents folder.
 inline constexpr const char* kRelaunchAgentPath = "/etc/launch-agents/qvn-updater-relaunch.agent";
+static_assert(std::string_view(kRelaunchAgentPath).starts_with(kLaunchAgentsPath) &&
+              std::string_view(kRelaunchAgentPath)[std::string_view(kLaunchAgentsPath).size()] ==
+                  '/');
 
 class QVNUpdaterController : public CommonUpdaterController {
  public:

@@ -10,11 +10,11 @@
 #include "support/byte_text.h"
 #include "support/decimal_digits.h"
 #include "support/int32_range.h"
+#include "support/qvn_service.h"
 
 namespace qvn {
 namespace {
 
-constexpr const char* kQvnService = "VorlixQVN";
 constexpr std::string_view kSlaveVersionPrefix = "qvn-version-";
 // The main version is handed on through a buffer of this size, its terminating zero included.
 constexpr std::size_t kVersionBufferSize = 128;
@@ -75,7 +75,8 @@ bool QVNUpdaterController::GetCurrentVersions() {
     Log("No entry");
     return false;
   }
-  const std::optional<RegistryValue> version = host_.RegistryCopyProperty(service, "qvn-version");
+  const std::optional<RegistryValue> version =
+      host_.RegistryCopyProperty(service, kQvnVersionProperty);
   ReadQVNCount(service);
   if (fQVNCount > 1) ReadSlaveVersions(service);
   host_.RegistryRelease(service);

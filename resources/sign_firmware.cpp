@@ -37,8 +37,8 @@ int NewKeyPair(const std::string& secretOut, const std::string& publicOut) {
 
 int Sign(const std::string& secretFile, const std::string& payload, const std::string& out) {
   const auto text = qvn::machine::ReadFileStart(qvn::machine::kAsNamed, secretFile, 4096);
-  if (!text) return Failed(secretFile + ": cannot be read");
-  std::string_view secret = *text;
+  if (!text || !*text) return Failed(secretFile + ": cannot be read");
+  std::string_view secret = **text;
   while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
     secret.remove_suffix(1);
   const auto signature = qvn::machine::SignFirmwareFile(payload, secret);

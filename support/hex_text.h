@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Hexadecimal texts, written in lower case: of byte strings, two digits a byte in stored order, and
-// of a 64-bit value as its sixteen digits, most significant first; and byte strings read back from
-// their digits.
+// of a 64-bit value as its sixteen digits, most significant first. Read back in either case, with
+// no prefix, sign or space: byte strings of any length, byte arrays of their exact length, and
+// numbers of 1 to 16 digits.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +57,28 @@ inline std::optional<std::string> HexToBytes(std::string_view hex) {
     bytes.push_back(static_cast<char>(value));
   }
   return bytes;
+}
+
+// The N bytes of exactly 2 * N hex digits, or nullopt.
+template <std::size_t N>
+std::optional<std::array<std::uint8_t, N>> HexToByteArray(std::string_view hex) {
+  if (hex.size() != 2 * N) return std::nullopt;
+  const std::optional<std::string> bytes = HexToBytes(hex);
+  if (!bytes) return std::nullopt;
+  std::array<std::uint8_t, N> out{};
+  std::transform(bytes->begin(), bytes->end(), out.begin(),
+                 [](char byte) { return static_cast<std::uint8_t>(byte); });
+  return out;
+}
+
+// The value of 1 to 16 hex digits, or nullopt.
+inline std::optional<std::uint64_t> HexToNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 16) return std::nullopt;
+  std::uint64_t value = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, failure] = std::from_chars(digits.data(), end, value, 16);
+  if (failure != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace qvn

@@ -4,8 +4,10 @@
 // Something that may simply not be there is a value (Result<std::optional<T>>), never a failure.
 #pragma once
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -23,10 +25,23 @@ enum class ErrorKind {
 struct Error {
   ErrorKind kind = ErrorKind::kFailed;
   std::string message;  // one line
+  // The errno value of the system call that failed, when one did: a caller tells a missing file
+  // from an unreadable one by it, never by errno read after the call, which later calls change.
+  std::optional<int> code;
 };
 
 inline Error Fail(std::string message, ErrorKind kind = ErrorKind::kFailed) {
-  return Error{kind, std::move(message)};
+  return Error{kind, std::move(message), std::nullopt};
+}
+
+// The failure of a system call: "WHAT: the system's reason" (strerror), carrying code. code is
+// errno as it is at the call, so a call made right after the failing one needs no argument.
+Error FromErrno(std::string_view what, int code = errno);
+
+// The error with "WHAT: " before its line (the file it is about), its kind and code kept.
+inline Error Prefixed(std::string_view what, Error error) {
+  error.message = std::string(what) + ": " + error.message;
+  return error;
 }
 
 template <typename T>
@@ -49,6 +64,12 @@ class [[nodiscard]] Result {
   T&& operator*() && { return std::move(*this).value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
+
+  // The value, or fallback in place of the error (as std::optional's value_or).
+  template <typename U>
+  T value_or(U&& fallback) const& {
+    return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
+  }
 
   const Error& error() const& { return std::get<1>(state_); }
   Error&& error() && { return std::get<1>(std::move(state_)); }

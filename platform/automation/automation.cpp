@@ -1,26 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/automation/automation.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
 
 #include "platform/automation/transcript.h"
+#include "posix/process_end.h"
 #include "support/automation_variables.h"
 #include "support/blank_text.h"
 #include "support/message_line.h"
-
-#ifdef QVN_LEAK_CHECK_BEFORE_EXIT
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/report_line.h"
 
 namespace qvn {
 namespace {
@@ -115,38 +107,6 @@ bool MakesUrl(std::string_view text) {
       });
 }
 
-namespace {
-
-// A tool started without waiting (the shutdown tool of the restart's text fallback) may still be
-// writing the machine's state; the process ends once such children have ended, so whoever sees the
-// updater end sees the machine as the tool left it. A child that does not end is not waited for
-// beyond a few seconds.
-void AwaitUnwaitedChildren() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
-    if (pid > 0) continue;
-    if (pid < 0 && errno == EINTR) continue;
-    if (pid < 0 || std::chrono::steady_clock::now() >= deadline) return;  // no children left
-    ::usleep(5000);
-  }
-}
-
-}  // namespace
-
-void EndProcessNow(int status) {
-  AwaitUnwaitedChildren();
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-#ifdef QVN_LEAK_CHECK_BEFORE_EXIT
-  // _exit skips the sanitizer's leak check at exit; a leak ends the process here instead.
-  __lsan_do_leak_check();
-#endif
-  // No destructors and no exit handlers: the toolkit's objects may still be in use on the stack.
-  ::_exit(status);
-}
-
 Automation::Automation(Transcript& transcript, std::vector<std::int32_t> alertAnswers,
                        std::optional<std::vector<UserAction>> actions, ProcessEnd end)
     : transcript_(transcript),
@@ -154,16 +114,16 @@ Automation::Automation(Transcript& transcript, std::vector<std::int32_t> alertAn
       actions_(std::move(actions)),
       end_(std::move(end)) {}
 
-Automation Automation::FromEnvironment(Transcript& transcript) {
+Result<Automation> Automation::FromEnvironment(Transcript& transcript) {
   Automation automation(transcript, {}, std::nullopt);
   if (const char* answers = std::getenv(kAlertAnswersVariable)) {
     auto parsed = ParseAlertAnswers(answers);
-    if (!parsed) automation.Fail(parsed.error().message);
+    if (!parsed) return std::move(parsed).error();
     automation.SetAlertAnswers(std::move(*parsed));
   }
   if (const char* actions = std::getenv(kActionsVariable)) {
     auto parsed = ParseUserActions(actions);
-    if (!parsed) automation.Fail(parsed.error().message);
+    if (!parsed) return std::move(parsed).error();
     automation.actions_ = std::move(*parsed);
   }
   return automation;
@@ -243,13 +203,13 @@ void Automation::GoIdle() {
 }
 
 void Automation::Fail(const std::string& message) {
-  std::cerr << "qvn-updater: " << MessageLine(message) << std::endl;
+  std::cerr << ReportLine(kUpdaterProgram, message) << std::endl;
   EndProcess(kExitUnusableAutomation);
 }
 
 void Automation::EndProcess(int status) {
   if (end_) end_(status);
-  EndProcessNow(status);
+  posix::EndProcessNow(status);
 }
 
 }  // namespace qvn

@@ -5,7 +5,7 @@
 //
 // An automation answer that cannot be used (unreadable, an unknown action, an answer naming a
 // button the alert does not show) stops the program with exit status 3 and one line on standard
-// error.
+// error: one read at the start is reported up to main, one met in an alert ends the process.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/exit_status.h"
 #include "platform/gui_toolkit.h"
+#include "support/exit_status.h"
 #include "support/result.h"
 
 namespace qvn {
@@ -37,9 +37,6 @@ std::string_view UserActionName(UserAction action);
 // and something after it.
 bool MakesUrl(std::string_view text);
 
-// Flushes the standard streams and ends the process with status, running no destructors.
-[[noreturn]] void EndProcessNow(int status);
-
 class Automation {
  public:
   // Ends the process; a test may give one that unwinds instead (it must not return).
@@ -48,8 +45,8 @@ class Automation {
   Automation(Transcript& transcript, std::vector<std::int32_t> alertAnswers,
              std::optional<std::vector<UserAction>> actions, ProcessEnd end = {});
 
-  // Reads QVN_ALERT_ANSWERS and QVN_ACTIONS; an unreadable one stops the program (status 3).
-  static Automation FromEnvironment(Transcript& transcript);
+  // Reads QVN_ALERT_ANSWERS and QVN_ACTIONS; the line of the first that cannot be read.
+  static Result<Automation> FromEnvironment(Transcript& transcript);
 
   // The alert results in turn from the next alert on, as QVN_ALERT_ANSWERS gives them; once used
   // up, each further alert is answered with 1.
@@ -79,7 +76,10 @@ class Automation {
   // No more automated actions: records idle and ends with status 0, without the termination
   // handlers.
   [[noreturn]] void GoIdle();
-  // One line on standard error, then the end with status 3.
+  // One line on standard error, then the end with status 3. An answer is asked for from inside a
+  // modal alert or prompt that the toolkit runs in its event loop for the controller, which must
+  // have one: there is none to give it, and no status or exception may carry the failure back to
+  // main through the toolkit's loop (the Qt one forbids it), so the process ends here.
   [[noreturn]] void Fail(const std::string& message);
   [[noreturn]] void EndProcess(int status);
 

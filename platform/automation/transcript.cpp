@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "posix/write_all.h"
@@ -57,8 +55,7 @@ Status Transcript::Open(const std::string& path) {
   // blocking, so that a FIFO nobody reads is refused at once rather than holding the program;
   // once open (a file, or a FIFO that a program reads), each event is written whole.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0)
-    return Fail(std::string(kTranscriptVariable) + ": " + path + ": " + std::strerror(errno));
+  if (fd < 0) return FromErrno(std::string(kTranscriptVariable) + ": " + path);
   ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
@@ -74,7 +71,8 @@ Status Transcript::OpenFromEnvironment() {
 // One write per event, so that each line arrives whole and nothing waits in a buffer.
 void Transcript::WriteLine(const std::string& line) {
   if (fd_ < 0) return;
-  machine::WriteAll(fd_, line);
+  // The run does not depend on its record: a transcript that takes no more loses the event.
+  static_cast<void>(machine::WriteAll(fd_, line));
 }
 
 void Transcript::Log(std::string_view text) {

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "platform/automation/about_panel_texts.h"
-#include "platform/qt/button_width.h"
-#include "platform/qt/screen_fit.h"
-#include "platform/qt/tr.h"
+#include "platform/ui/button_width.h"
+#include "platform/ui/screen_fit.h"
+#include "platform/ui/tr.h"
 
 namespace qvn::qt {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/host_services.h"
 #include "platform/qt/qt_translations.h"
-#include "platform/qt/tr.h"
 #include "platform/qt/updater_window.h"
+#include "platform/ui/tr.h"
 
 namespace qvn::qt {
 

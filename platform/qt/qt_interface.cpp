@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "platform/qt/qt_toolkit.h"
-#include "platform/qt/screen_fit.h"
+#include "platform/ui/screen_fit.h"
+#include "platform/ui/screenshots.h"
 
 namespace qvn::qt {
 
@@ -21,10 +21,10 @@ void QtTextView::SetString(const std::string& text) {
   view_.setPlainText(QString::fromStdString(text));
 }
 
-void QtTextView::Print(Sender) { toolkit_.PrintInstructions(view_); }
+void QtTextView::Print(Sender) { owner_.PrintInstructions(view_); }
 
-QtWindow::QtWindow(UpdaterWindow& window, QtToolkit& toolkit)
-    : window_(window), toolkit_(toolkit), title_(window.windowTitle().toStdString()) {}
+QtWindow::QtWindow(UpdaterWindow& window, InterfaceOwner& owner)
+    : window_(window), owner_(owner), title_(window.windowTitle().toStdString()) {}
 
 void QtWindow::SetTitle(const std::string& title) {
   title_ = title;
@@ -39,24 +39,24 @@ void QtWindow::MakeKeyAndOrderFront(Sender) {
   window_.show();
   window_.raise();
   window_.activateWindow();
-  toolkit_.screenshots().Take(window_, "window");
+  owner_.screenshots().Take(window_, "window");
 }
 
 // The window is brought to the front as it is shown.
 void QtApplication::ActivateIgnoringOtherApps() {}
 
-void QtApplication::Terminate(Sender) { toolkit_.RequestTerminate(); }
+void QtApplication::Terminate(Sender) { owner_.RequestTerminate(); }
 
-void QtApplication::OrderFrontStandardAboutPanel(Sender) { toolkit_.ShowAboutPanel(); }
+void QtApplication::OrderFrontStandardAboutPanel(Sender) { owner_.ShowAboutPanel(); }
 
-QtInterface::QtInterface(QtToolkit& toolkit)
-    : application(toolkit),
-      windowController(window, toolkit),
+QtInterface::QtInterface(InterfaceOwner& owner)
+    : application(owner),
+      windowController(window, owner),
       currentVersion(*window.currentVersion()),
       newVersion(*window.newVersion()),
       slaveVersionCaption(*window.slaveVersionCaption()),
       slaveVersion(*window.slaveVersion()),
-      instructions(*window.instructions(), toolkit) {}
+      instructions(*window.instructions(), owner) {}
 
 InterfaceRefs QtInterface::Refs() {
   return InterfaceRefs{

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "platform/gui_toolkit.h"
+#include "platform/qt/interface_owner.h"
 #include "platform/qt/updater_window.h"
 
 class QLabel;
 class QTextEdit;
 
 namespace qvn::qt {
-
-class QtToolkit;
 
 class QtLabel : public Label {
  public:
@@ -27,18 +26,18 @@ class QtLabel : public Label {
 
 class QtTextView : public TextView {
  public:
-  QtTextView(QTextEdit& view, QtToolkit& toolkit) : view_(view), toolkit_(toolkit) {}
+  QtTextView(QTextEdit& view, InterfaceOwner& owner) : view_(view), owner_(owner) {}
   void SetString(const std::string& text) override;
   void Print(Sender sender) override;
 
  private:
   QTextEdit& view_;
-  QtToolkit& toolkit_;
+  InterfaceOwner& owner_;
 };
 
 class QtWindow : public Window {
  public:
-  QtWindow(UpdaterWindow& window, QtToolkit& toolkit);
+  QtWindow(UpdaterWindow& window, InterfaceOwner& owner);
   std::string Title() override { return title_; }
   void SetTitle(const std::string& title) override;
   void Center() override;
@@ -46,24 +45,24 @@ class QtWindow : public Window {
 
  private:
   UpdaterWindow& window_;
-  QtToolkit& toolkit_;
+  InterfaceOwner& owner_;
   std::string title_;
 };
 
 class QtApplication : public Application {
  public:
-  explicit QtApplication(QtToolkit& toolkit) : toolkit_(toolkit) {}
+  explicit QtApplication(InterfaceOwner& owner) : owner_(owner) {}
   void ActivateIgnoringOtherApps() override;
   void Terminate(Sender sender) override;
   void OrderFrontStandardAboutPanel(Sender sender) override;
 
  private:
-  QtToolkit& toolkit_;
+  InterfaceOwner& owner_;
 };
 
 class QtInterface {
  public:
-  explicit QtInterface(QtToolkit& toolkit);
+  explicit QtInterface(InterfaceOwner& owner);
 
   InterfaceRefs Refs();
   // Sends the controls' and menu items' actions to the controller; closing the window is a

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The module's one entry point, looked up by the program's entry after it loads the module.
-#include "platform/qt/display_check.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/ui/display_check.h"
 
 extern "C" __attribute__((visibility("default"))) qvn::PlatformToolkit* QvnCreateQtToolkit(
     const qvn::ToolkitContext* context) {

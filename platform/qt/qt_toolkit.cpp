@@ -16,19 +16,21 @@
 #include "platform/automation/about_panel_texts.h"
 #include "platform/automation/automation.h"
 #include "platform/qt/about_panel.h"
-#include "platform/qt/alert_panel.h"
-#include "platform/qt/app_icon.h"
-#include "platform/qt/paint_wait.h"
 #include "platform/qt/platform_notes.h"
 #include "platform/qt/print_heading.h"
 #include "platform/qt/print_loader.h"
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/qt_translations.h"
-#include "platform/qt/tr.h"
 #include "platform/toolkit_titles.h"
+#include "platform/ui/alert_panel.h"
+#include "platform/ui/app_icon.h"
+#include "platform/ui/paint_wait.h"
+#include "platform/ui/tr.h"
+#include "posix/process_end.h"
 #include "support/application_id.h"
 #include "support/automation_variables.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn::qt {
 namespace {
@@ -74,7 +76,7 @@ int QtToolkit::ApplicationMain(int argc, char** argv, const DelegateFactory& mak
       WhenPainted(interface_->window, [this] { RunActionsFrom(0); });
   });
   application_->exec();
-  EndProcessNow(0);
+  posix::EndProcessNow(0);
 }
 
 void QtToolkit::LoadInterface(const DelegateFactory& makeController) {
@@ -213,8 +215,9 @@ void QtToolkit::PrintInstructions(QTextEdit& view) {
   const PrintJob job = PrintJobFor(view);
   print_(&job, &outcome);
   if (!outcome.cancelled && outcome.pages == 0)
-    std::fprintf(stderr, "qvn-updater: %s\n",
-                 MessageLine("cannot print to " + outcome.output.toStdString()).c_str());
+    std::fprintf(
+        stderr, "%s\n",
+        ReportLine(kUpdaterProgram, "cannot print to " + outcome.output.toStdString()).c_str());
 }
 
 PrintJob QtToolkit::PrintJobFor(QTextEdit& view) {

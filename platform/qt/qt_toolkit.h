@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/interface_owner.h"
 #include "platform/qt/print_module.h"
-#include "platform/qt/screenshots.h"
 #include "platform/toolkit_factory.h"
+#include "platform/ui/screenshots.h"
 
 class QApplication;
 class QDialog;
@@ -37,7 +38,7 @@ struct QtOptions {
   static QtOptions FromEnvironment(const Automation& automation);
 };
 
-class QtToolkit : public PlatformToolkit {
+class QtToolkit : public PlatformToolkit, public InterfaceOwner {
  public:
   QtToolkit(const ToolkitContext& context, QtOptions options);
   ~QtToolkit() override;
@@ -62,10 +63,10 @@ class QtToolkit : public PlatformToolkit {
   QtInterface& interface() { return *interface_; }
 
   // For the interface objects.
-  Screenshots& screenshots() { return screenshots_; }
-  void RequestTerminate();
-  void ShowAboutPanel();
-  void PrintInstructions(QTextEdit& view);
+  Screenshots& screenshots() override { return screenshots_; }
+  void RequestTerminate() override;
+  void ShowAboutPanel() override;
+  void PrintInstructions(QTextEdit& view) override;
 
  private:
   // Shows the panel until a button is pressed (by automation when answer is given).

@@ -13,11 +13,11 @@
 #include <iostream>
 
 #include "platform/automation/automation.h"
-#include "platform/qt/alert_panel.h"
 #include "platform/qt/qt_interface.h"
 #include "platform/qt/qt_toolkit.h"
-#include "platform/qt/tr.h"
 #include "platform/qt/updater_window.h"
+#include "platform/ui/alert_panel.h"
+#include "platform/ui/tr.h"
 
 namespace qvn::qt {
 namespace {

@@ -13,10 +13,10 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "platform/qt/button_width.h"
-#include "platform/qt/screen_fit.h"
-#include "platform/qt/tr.h"
 #include "platform/toolkit_titles.h"
+#include "platform/ui/button_width.h"
+#include "platform/ui/screen_fit.h"
+#include "platform/ui/tr.h"
 
 namespace qvn::qt {
 namespace {
@@ -27,11 +27,13 @@ QLabel* PlainLabel(const QString& text = {}) {
   return label;
 }
 
-// A value beside its caption; the caption names it for a screen reader.
+// A value beside its caption; the caption names it for a screen reader. The mouse selects it for
+// copying, but it takes no focus: Tab never stops on it, so it is not offered as a focus stop.
 QLabel* ValueLabel(QLabel* caption) {
   QLabel* label = PlainLabel();
   caption->setBuddy(label);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label->setFocusPolicy(Qt::NoFocus);
   QFont font = label->font();
   font.setBold(true);
   label->setFont(font);

@@ -5,7 +5,7 @@
 
 #include "machine/login_item_list.h"
 #include "machine/lossless_text.h"
-#include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn::sim {
 namespace {
@@ -47,7 +47,7 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
 std::optional<machine::Json> ReadList(const machine::MachineDir& machine) {
   auto list = machine::ReadLoginItemList(machine.held(), machine.loginItems());
   if (!list) {
-    std::cerr << "qvn-updater: " << MessageLine(list.error().message) << "\n";
+    std::cerr << ReportLine(kUpdaterProgram, list.error()) << "\n";
     return std::nullopt;
   }
   return std::move(*list);
@@ -56,7 +56,7 @@ std::optional<machine::Json> ReadList(const machine::MachineDir& machine) {
 bool WriteList(const machine::MachineDir& machine, const machine::Json& list) {
   const auto written = machine::WriteLoginItemList(machine.held(), machine.loginItems(), list);
   if (written) return true;
-  std::cerr << "qvn-updater: " << MessageLine(written.error().message) << "\n";
+  std::cerr << ReportLine(kUpdaterProgram, written.error()) << "\n";
   return false;
 }
 

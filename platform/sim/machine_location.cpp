@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <system_error>
 
@@ -53,7 +51,7 @@ Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesyste
   std::filesystem::create_directories(dir.parent_path(), failure);
   std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".new-XXXXXX"));
   if (::mkdtemp(pattern.data()) == nullptr)
-    return Fail(dir.string() + ": cannot make a new machine beside it: " + std::strerror(errno));
+    return FromErrno(dir.string() + ": cannot make a new machine beside it");
   const std::filesystem::path fresh(pattern);
   Status made = machine::InitMachine(fresh, machine::BuildMachineSettings(), toolsDir);
   if (made && ::rename(fresh.c_str(), dir.c_str()) == 0) {

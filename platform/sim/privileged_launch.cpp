@@ -11,7 +11,7 @@
 #include "posix/beneath.h"
 #include "posix/child_launch.h"
 #include "posix/unique_fd.h"
-#include "support/message_line.h"
+#include "support/report_line.h"
 
 namespace qvn::sim {
 
@@ -20,8 +20,8 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
   // The tool is started only when its path has no link in the machine folder.
   const auto tool = machine::OpenPath(machine.held(), file, O_PATH);
   if (!tool) {
-    if (errno == ELOOP || errno == EXDEV)
-      std::cerr << "qvn-updater: " << MessageLine(tool.error().message) << std::endl;
+    if (const auto code = tool.error().code; code == ELOOP || code == EXDEV)
+      std::cerr << ReportLine(kUpdaterProgram, tool.error()) << std::endl;
     return kToolExecuteFailure;
   }
   const machine::ChildLaunch launch{
@@ -32,8 +32,7 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
       true,
       true,   // started by the system on the updater's behalf, not as part of its terminal job
       true};  // while the updater withdraws an update, the tool that clears it holds signals too
-  int failure = 0;
-  return machine::LaunchChild(launch, failure) < 0 ? kToolExecuteFailure : 0;
+  return machine::LaunchChild(launch) ? 0 : kToolExecuteFailure;
 }
 
 std::int32_t WaitForChild(std::int32_t& waitStatus) {

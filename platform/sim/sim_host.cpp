@@ -22,21 +22,21 @@
 #include "machine/restart_hint.h"
 #include "machine/system_version_record.h"
 #include "platform/auth_prompter.h"
-#include "platform/automation/automation.h"
-#include "platform/exit_status.h"
 #include "platform/sim/console_line.h"
 #include "platform/sim/machine_location.h"
 #include "platform/sim/privileged_launch.h"
-#include "platform/toolkit_factory.h"
 #include "posix/atomic_file.h"
 #include "posix/beneath.h"
 #include "posix/file_text.h"
 #include "posix/in_place_file.h"
+#include "posix/process_end.h"
 #include "posix/prompt_answer.h"
 #include "posix/unique_fd.h"
 #include "posix/utc_time.h"
 #include "posix/write_all.h"
+#include "support/exit_status.h"
 #include "support/message_line.h"
+#include "support/report_line.h"
 #include "support/text_format.h"
 #include "support/transcript_names.h"
 
@@ -47,7 +47,7 @@ namespace {
 constexpr PowerSource kActiveBattery = 0x80000001u;
 
 // Appends one line to a regular file that is opened without blocking; fails when it cannot be
-// opened or is no regular file of one link.
+// opened, is no regular file of one link, or does not take the line (a full disk).
 Status AppendLine(const machine::Root& root, const std::filesystem::path& file,
                   const std::string& line) {
   const auto fd =
@@ -56,7 +56,8 @@ Status AppendLine(const machine::Root& root, const std::filesystem::path& file,
   if (auto refusal = machine::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
-  machine::WriteAll(fd->get(), line);
+  if (const Status written = machine::WriteAll(fd->get(), line); !written)
+    return Prefixed(file.string(), written.error());
   return {};
 }
 
@@ -81,7 +82,7 @@ std::optional<std::string> BundleHoldingMachine(const std::filesystem::path& bun
 void SayOnce(bool& said, const std::string& line) {
   if (said) return;
   said = true;
-  std::cerr << "qvn-updater: " << MessageLine(line) << std::endl;
+  std::cerr << ReportLine(kUpdaterProgram, line) << std::endl;
 }
 
 }  // namespace
@@ -133,13 +134,18 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
 // The machine's lock: taken for each change of the machine's state, and from the first privileged
 // launch on (the staging, the login item and the restart request belong together) kept to the end.
 
+// A lock that cannot be taken ends the process, as a machine in use does at the start. The change
+// is asked for by a host call (the privileged launch, the system event, the script, the removal)
+// that the controller makes from inside the toolkit's event loop: none of those calls has a status
+// that means "another program holds the machine", any it has would let the controller go on as if
+// the machine had said no, and no failure may unwind to main through the toolkit's loop.
 void SimHost::HoldForChange() {
   if (lock_.held()) return;
   auto lock = machine::MachineLock::Take(machine_.dir(), machine::LockMode::kExclusive,
                                          "qvn-updater", kChangePatience);
   if (!lock) {
-    std::cerr << "qvn-updater: " << MessageLine(lock.error().message) << std::endl;
-    EndProcessNow(kExitUnusableMachine);
+    std::cerr << ReportLine(kUpdaterProgram, lock.error()) << std::endl;
+    posix::EndProcessNow(kExitUnusableMachine);
   }
   lock_ = std::move(*lock);
 }
@@ -281,7 +287,7 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   if (status == 0) {
     HoldForChange();
     if (const auto written = machine::WritePowerRequest(machine_, {name, "event"}); !written) {
-      std::cerr << "qvn-updater: " << MessageLine(written.error().message) << std::endl;
+      std::cerr << ReportLine(kUpdaterProgram, written.error()) << std::endl;
       status = -1;  // the request was not delivered
     } else if (event == SystemEvent::kRestart) {
       machine::HintHowToRestart(machine_.dir());
@@ -320,8 +326,13 @@ std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
   return machine::FindResource(bundlePath_, baseName, type);
 }
 
+// The host's call knows no record but one that is there: one that cannot be read is said once
+// on standard error, so that it is not mistaken for a machine without one.
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  return machine::ReadSystemVersionRecord(machine_);
+  auto record = machine::ReadSystemVersionRecord(machine_);
+  if (record) return std::move(*record);
+  SayOnce(recordUnreadable_, record.error().message);
+  return std::nullopt;
 }
 
 // Files.
@@ -341,15 +352,16 @@ void SimHost::RemoveFile(const std::string& path) {
   // The host's file deletion has no result to give; what went wrong is said on standard error.
   HoldForChange();
   if (const auto removed = machine::RemoveFileDurably(machine_.held(), Resolve(path)); !removed)
-    std::cerr << "qvn-updater: " << MessageLine(removed.error().message) << std::endl;
+    std::cerr << ReportLine(kUpdaterProgram, removed.error()) << std::endl;
   ChangeDone();
 }
 
 std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
                                                                 std::size_t maxLength) {
+  // No file and a file that cannot be read are alike to the caller: nothing was read.
   const auto text = machine::ReadFileStart(machine_.held(), Resolve(path), maxLength);
-  if (!text) return std::nullopt;
-  return std::vector<std::uint8_t>(text->begin(), text->end());
+  if (!text || !*text) return std::nullopt;
+  return std::vector<std::uint8_t>((*text)->begin(), (*text)->end());
 }
 
 std::optional<std::string> SimHost::FirmwarePayloadProblem(const std::string& path) {

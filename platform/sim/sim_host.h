@@ -127,7 +127,8 @@ class SimHost : public HostServices {
   AuthorizationBook authorizations_{
       {config_.auth.create, config_.auth.obtain, config_.auth.execute}};
   std::size_t eventCalls_ = 0;
-  bool consoleRefused_ = false;  // said once on standard error why the console log is not written
+  bool consoleRefused_ = false;    // said once on standard error why the console log is not written
+  bool recordUnreadable_ = false;  // said once why the system-version record cannot be read
 };
 
 }  // namespace qvn::sim

@@ -16,7 +16,8 @@ namespace qvn::terminal {
 namespace {
 
 constexpr std::size_t kDefaultWidth = 80;
-constexpr std::size_t kMinWidth = 24;
+// The layout holds down to this width; a narrower terminal breaks the lines again itself.
+constexpr std::size_t kMinWidth = 20;
 // Long lines are hard to read; wider terminals get the text at this width.
 constexpr std::size_t kMaxWidth = 100;
 
@@ -89,7 +90,8 @@ TerminalIO::~TerminalIO() {
 }
 
 void TerminalIO::Write(std::string_view text) {
-  if (output_ >= 0) machine::WriteAll(output_, text);
+  // A terminal that takes no more output (hung up, closed) has no one left to tell.
+  if (output_ >= 0) static_cast<void>(machine::WriteAll(output_, text));
 }
 
 // Byte by byte, so that nothing after the line end is taken from the terminal.

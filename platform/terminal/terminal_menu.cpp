@@ -70,6 +70,7 @@ void TerminalToolkit::DrawWindow() {
 // paged, so that it starts with the head at the top.
 std::optional<std::size_t> TerminalToolkit::MenuChoice(const std::vector<Choice>& titles) {
   const std::vector<char> letters = ChoiceLetters(titles);
+  menuTitles_ = titles;
   bool drawWindow = windowChanged_ || (!menuShown_ && Paged(Menu(titles, {})));
   menuShown_ = true;
   std::string note;
@@ -79,7 +80,7 @@ std::optional<std::size_t> TerminalToolkit::MenuChoice(const std::vector<Choice>
       io_.Write(DrawMenuScreen(screen, firstLine_));
       windowChanged_ = false;
     } else {
-      io_.Write(DrawChoices(titles, screen.width) + screen.prompt);
+      io_.Write(DrawChoices(titles, screen.width) + PromptBlock(screen.prompt, screen.width));
     }
     const TerminalIO::Input input = io_.Read();
     if (input.kind == TerminalIO::Input::Kind::kEnded) {

@@ -3,15 +3,37 @@
 
 #include <algorithm>
 
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 
 namespace qvn::terminal {
 namespace {
 
 constexpr std::size_t kIndent = 2;
 
-// Text wrapped to the width, each line indented.
-std::string Block(std::string_view text, std::size_t width, std::size_t indentColumns = kIndent) {
+// "== Title =====" across the width; a title too long for one line is wrapped and the rule
+// filled out on its last line. Compact, a title that fits the line only without the frame keeps
+// the line to itself.
+std::string Rule(std::size_t width, std::string_view title = {}, bool compact = false) {
+  if (compact && !title.empty()) {
+    const std::string plain = Printable(title);
+    const std::size_t columns = Columns(plain);
+    if (columns + 5 > width && columns <= width)
+      return plain + (columns + 2 <= width ? " " + std::string(width - columns - 1, '=') : "") +
+             "\n";
+  }
+  std::string rule = "==";
+  if (!title.empty()) rule += " " + Printable(title) + " ";
+  std::vector<std::string> lines = Wrap(rule, width);
+  std::string out;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) out += lines[i] + "\n";
+  const std::size_t used = Columns(lines.back());
+  if (used < width) lines.back().append(width - used, '=');
+  return out + lines.back() + "\n";
+}
+
+}  // namespace
+
+std::string Block(std::string_view text, std::size_t width, std::size_t indentColumns) {
   const std::string indent(indentColumns, ' ');
   std::string out;
   for (const std::string& line :
@@ -20,15 +42,17 @@ std::string Block(std::string_view text, std::size_t width, std::size_t indentCo
   return out;
 }
 
-std::string Rule(std::size_t width, std::string_view title = {}) {
-  std::string rule = "==";
-  if (!title.empty()) rule += " " + Printable(title) + " ";
-  const std::size_t used = Columns(rule);
-  if (used < width) rule.append(width - used, '=');
-  return rule + "\n";
+std::string PromptBlock(std::string_view prompt, std::size_t width) {
+  std::string out = Block(prompt, width);
+  out.pop_back();
+  // The blank after the prompt's last word must not run past the width: the terminal would move
+  // the cursor to a row of its own and scroll the screen's top off.
+  const std::size_t lastLine = out.rfind('\n') + 1;
+  while (out.size() > lastLine && out.back() == ' ' &&
+         Columns(std::string_view(out).substr(lastLine)) > width)
+    out.pop_back();
+  return out;
 }
-
-}  // namespace
 
 std::string Printable(std::string_view text) {
   std::string out;
@@ -55,7 +79,25 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string WindowHead(const WindowPicture& window, std::size_t width) {
+// The head with no line to spare: no blank line under the rule, each value straight after its
+// caption, the two wrapped together only where they do not fit one line.
+std::vector<std::string> CompactHeadParts(const WindowPicture& window, std::size_t width) {
+  std::vector<std::string> parts{Rule(width, window.title, true)};
+  for (const ScreenLabel& label : window.labels)
+    if (!label.hidden)
+      parts.push_back(Block(label.caption.empty() ? label.value : label.caption + " " + label.value,
+                            width, kIndent));
+  return parts;
+}
+
+std::string CompactHead(const WindowPicture& window, std::size_t width) {
+  std::string out;
+  for (const std::string& part : CompactHeadParts(window, width)) out += part;
+  return out;
+}
+
+std::string WindowHead(const WindowPicture& window, std::size_t width, bool compact) {
+  if (compact) return CompactHead(window, width);
   std::string out = Rule(width, window.title) + "\n";
   std::size_t captionColumns = 0;
   for (const ScreenLabel& label : window.labels)
@@ -68,7 +110,7 @@ std::string WindowHead(const WindowPicture& window, std::size_t width) {
     const std::string caption = Printable(label.caption);
     const std::string value = Printable(label.value);
     if (valueColumn + Columns(value) > width) {
-      out += Block(caption, width) + Block(value, width, 2 * kIndent);
+      out += Block(caption, width, kIndent) + Block(value, width, 2 * kIndent);
       continue;
     }
     out += std::string(kIndent, ' ') + caption +
@@ -97,10 +139,12 @@ std::string DrawWindow(const WindowPicture& window, std::size_t width) {
 }
 
 std::string DrawAlert(std::string_view application, std::string_view message,
-                      std::string_view informative, std::size_t width) {
-  std::string out = "\n" + Rule(width, application) + Block(message, width);
-  if (!informative.empty()) out += "\n" + Block(informative, width);
-  return out + "\n";
+                      std::string_view informative, std::size_t width, bool compact) {
+  const std::string gap = compact ? "" : "\n";
+  const std::size_t indent = compact ? 0 : kIndent;
+  std::string out = gap + Rule(width, application, compact) + Block(message, width, indent);
+  if (!informative.empty()) out += gap + Block(informative, width, indent);
+  return out + gap;
 }
 
 std::vector<char> ChoiceLetters(const std::vector<Choice>& choices) {
@@ -131,8 +175,18 @@ std::string DrawChoices(const std::vector<Choice>& choices, std::size_t width) {
   for (std::size_t i = 0; i < choices.size(); ++i) {
     std::string key = std::to_string(i + 1);
     if (letters[i] != '\0') key += std::string(" ") + letters[i];
-    const std::string choice = "[" + key + "] " + Printable(choices[i].title);
-    const std::size_t choiceColumns = Columns(choice);
+    std::string choice = "[" + key + "] " + Printable(choices[i].title);
+    std::size_t choiceColumns = Columns(choice);
+    if (choiceColumns + kIndent > width) {
+      // Wider than a line of its own: wrapped, its last line left to be followed.
+      if (columns > kIndent) out += line + "\n";
+      const std::string block = Block(choice, width, kIndent);
+      const std::size_t last = block.rfind('\n', block.size() - 2) + 1;
+      out += block.substr(0, last);
+      line = block.substr(last, block.size() - last - 1);
+      columns = Columns(line);
+      continue;
+    }
     if (columns > kIndent && columns + 3 + choiceColumns > width) {
       out += line + "\n";
       line.assign(kIndent, ' ');

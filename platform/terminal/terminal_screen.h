@@ -27,15 +27,24 @@ struct WindowPicture {
 // becomes a blank.
 std::string Printable(std::string_view text);
 
+// Text made printable and wrapped to the width, each line indented and ended by a line feed.
+std::string Block(std::string_view text, std::size_t width, std::size_t indentColumns = 0);
+// The same for a prompt, whose last line is left open for the answer typed after it.
+std::string PromptBlock(std::string_view prompt, std::size_t width);
+
 std::string DrawWindow(const WindowPicture& window, std::size_t width);
-// The window's parts: the head (the title's rule, a blank line, the versions shown) and the
-// instructions' lines, indented and wrapped to the width (none when there are no instructions).
-std::string WindowHead(const WindowPicture& window, std::size_t width);
+// The window's parts: the head (the title's rule, a blank line, the versions shown in a column;
+// compact: without the blank line, each value after its caption) and the instructions' lines,
+// indented and wrapped to the width (none when there are no instructions).
+std::string WindowHead(const WindowPicture& window, std::size_t width, bool compact = false);
 std::vector<std::string> InstructionLines(const WindowPicture& window, std::size_t width);
+// The compact head's parts, each ended by a line feed: the title's rule, then each shown version.
+std::vector<std::string> CompactHeadParts(const WindowPicture& window, std::size_t width);
 // Under a rule naming the application: the message, then the informative text below it (left
-// out when empty).
+// out when empty). Compact, for a terminal with no row to spare: without the blank lines and the
+// indent, and with the application's name alone where its framed rule would wrap.
 std::string DrawAlert(std::string_view application, std::string_view message,
-                      std::string_view informative, std::size_t width);
+                      std::string_view informative, std::size_t width, bool compact = false);
 
 // A choice as the screen shows it: its title, and the English title its letter key comes from
 // when the shown title has no free ASCII letter (as a Japanese one has none); empty: not known.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/terminal/terminal_toolkit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,6 +22,16 @@ Choice ButtonChoice(const std::string& title) {
   for (const char* english : {kDefaultButtonTitle, kPromptCancelTitle})
     if (title == Tr(english)) return {title, english};
   return {title};
+}
+
+std::size_t Rows(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Whether drawn, with rowsUnder rows under it, scrolls more than its first blank line off a
+// terminal of height rows (0: not known, nothing overflows).
+bool Overflows(const std::string& drawn, std::size_t rowsUnder, std::size_t height) {
+  return height != 0 && Rows(drawn) - (drawn.rfind('\n', 0) == 0 ? 1 : 0) + rowsUnder > height;
 }
 
 }  // namespace
@@ -104,29 +115,46 @@ int TerminalToolkit::ApplicationMain(int, char**, const DelegateFactory& makeCon
   context_.automation.GoIdle();
 }
 
-std::optional<std::size_t> TerminalToolkit::ReadChoice(const std::vector<Choice>& titles,
-                                                       bool returnTakesFirst,
-                                                       const std::function<std::string()>& draw) {
+std::optional<std::size_t> TerminalToolkit::ReadChoice(
+    const std::vector<Choice>& titles, bool returnTakesFirst,
+    const std::function<std::string(std::size_t)>& draw) {
   const std::vector<char> letters = ChoiceLetters(titles);
   const std::string prompt = returnTakesFirst
                                  ? Tr("Type a number and press Return (Return alone: 1): ")
                                  : Tr("Type a number and press Return: ");
-  io_.Write(draw());
+  const auto promptRows = [&] { return Rows(PromptBlock(prompt, io_.Width())) + 1; };
+  // The rows written since the alert's rule: a note that would scroll the rule off draws the
+  // alert again above it instead.
+  std::size_t shown = 0;
+  const auto redraw = [&](const std::string& note) {
+    const std::string drawn = draw(Rows(note) + promptRows());
+    shown = Rows(drawn) - (drawn.rfind('\n', 0) == 0 ? 1 : 0) + Rows(note);
+    return drawn + note;
+  };
+  io_.Write(redraw({}));
   for (;;) {
-    io_.Write(prompt);
+    io_.Write(PromptBlock(prompt, io_.Width()));
+    shown += promptRows();
     const TerminalIO::Input input = io_.Read();
     if (input.kind == TerminalIO::Input::Kind::kEnded) {
       io_.Write("\n");
       return std::nullopt;
     }
     if (input.kind == TerminalIO::Input::Kind::kResized) {
-      io_.Write("\n" + draw());
+      io_.Write("\n" + redraw({}));
       continue;
     }
     const std::string_view typed = TrimBlanks(input.line);
     if (typed.empty() && returnTakesFirst) return 0;
     if (const auto number = ChoiceNumber(typed, letters)) return *number - 1;
-    io_.Write(Tr("Not understood.") + "\n");
+    const std::string note = Block(Tr("Not understood."), io_.Width());
+    const std::size_t height = io_.Height();
+    if (height != 0 && shown + Rows(note) + promptRows() > height) {
+      io_.Write(redraw(note));
+    } else {
+      io_.Write(note);
+      shown += Rows(note);
+    }
   }
 }
 
@@ -134,13 +162,22 @@ std::size_t TerminalToolkit::RunChoices(const std::string& message, const std::s
                                         const std::vector<Choice>& titles,
                                         std::optional<std::size_t> automated,
                                         std::size_t onInputEnd, const std::string& kind) {
-  const auto draw = [&] {
+  // The alert with rowsUnder rows under it; compact where it would not fit the terminal's rows.
+  const auto draw = [&](std::size_t rowsUnder) {
     const std::size_t width = io_.Width();
-    return DrawAlert(Tr(kWindowTitle), message, informative, width) + DrawChoices(titles, width);
+    const std::string drawn =
+        DrawAlert(Tr(kWindowTitle), message, informative, width) + DrawChoices(titles, width);
+    if (!Overflows(drawn, rowsUnder, io_.Height())) return drawn;
+    return DrawAlert(Tr(kWindowTitle), message, informative, width, true) +
+           DrawChoices(titles, width);
   };
-  captures_.Save(draw().substr(1), kind);  // without the blank line that parts it from the above
+  // Without the blank line that parts it from the above.
+  captures_.Save((DrawAlert(Tr(kWindowTitle), message, informative, io_.Width()) +
+                  DrawChoices(titles, io_.Width()))
+                     .substr(1),
+                 kind);
   if (automated) {
-    io_.Write(draw() + "> " + std::to_string(*automated + 1) + "\n");
+    io_.Write(draw(1) + "> " + std::to_string(*automated + 1) + "\n");
     return *automated;
   }
   return ReadChoice(titles, true, draw).value_or(onInputEnd);
@@ -189,8 +226,9 @@ bool TerminalToolkit::PromptForRight(const std::string& message, const std::stri
 
 // A terminal cannot open the address for the person; it shows it to be opened elsewhere.
 bool TerminalToolkit::OpenURL(const std::string& address) {
-  io_.Write("\n" + Printable(Tr("Open this address in a web browser:")) + "\n  " +
-            Printable(address) + "\n");
+  const std::size_t width = io_.Width();
+  io_.Write("\n" + Block(Tr("Open this address in a web browser:"), width) +
+            Block(address, width, 2));
   return true;
 }
 
@@ -204,7 +242,15 @@ void TerminalToolkit::ShowAboutPanel() {
   if (texts.copyright || texts.supportSite) details += details.empty() ? "" : "\n\n";
   if (texts.copyright) details += *texts.copyright + (texts.supportSite ? "\n" : "");
   if (texts.supportSite) details += *texts.supportSite;
-  io_.Write(DrawAlert(texts.name, texts.name, details, io_.Width()));
+  // The menu is drawn under it: compact where both would not fit the terminal's rows.
+  const std::size_t width = io_.Width();
+  const std::size_t menuRows = Rows(DrawChoices(menuTitles_, width) +
+                                    PromptBlock(Tr("Type a number and press Return: "), width)) +
+                               1;
+  const std::string drawn = DrawAlert(texts.name, texts.name, details, width);
+  io_.Write(Overflows(drawn, menuRows, io_.Height())
+                ? DrawAlert(texts.name, texts.name, details, width, true)
+                : drawn);
 }
 
 // There is no printer to reach from a terminal: the text to be printed is shown in full, to be

@@ -120,8 +120,9 @@ class TerminalToolkit : public PlatformToolkit {
   MenuScreen Menu(const std::vector<Choice>& titles, const std::string& note) const;
   // The same for an alert, whose screen draw gives at the terminal's width: drawn before asking
   // and again on a resize.
+  // draw is given the rows to be left under the drawing.
   std::optional<std::size_t> ReadChoice(const std::vector<Choice>& titles, bool returnTakesFirst,
-                                        const std::function<std::string()>& draw);
+                                        const std::function<std::string(std::size_t)>& draw);
   // Draws the alert with its buttons and answers the index of the pressed one.
   std::size_t RunChoices(const std::string& message, const std::string& informative,
                          const std::vector<Choice>& titles, std::optional<std::size_t> automated,
@@ -136,6 +137,7 @@ class TerminalToolkit : public PlatformToolkit {
   bool windowChanged_ = false;  // since the window was last drawn
   std::size_t firstLine_ = 0;   // the instructions' first line shown when they are paged
   bool menuShown_ = false;
+  std::vector<Choice> menuTitles_;           // the menu's choices when it was last shown
   std::optional<std::string> stagedStatus_;  // none: nothing staged, no line
   bool canWithdraw_ = false;
 };

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/automation/capture_numbers.h"
+#include "platform/ui/capture_numbers.h"
 
 namespace qvn::terminal {
 

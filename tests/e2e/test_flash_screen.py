@@ -171,6 +171,32 @@ class FlashScreenTest(JourneyTest):
         self.assertNotIn("^C", output)  # not echoed into the progress line
         self.assertEqual(machine.qvn_version(), "1.23f20")
 
+    def test_at_forty_and_twenty_columns_every_line_is_wrapped_between_words(self):
+        for columns in (40, 20):
+            with self.subTest(columns=columns):
+                machine = self.staged_machine(OUTCOMES["success"][0], f"narrow-{columns}")
+                sent = []
+
+                def interrupt_while_writing(terminal, output):
+                    if not sent and "%" in output:  # the progress line is drawn
+                        sent.append(True)
+                        os.write(terminal, b"\x03")
+
+                status, output = run_in_terminal(
+                    [MACHINE_TOOL, "reboot", machine.path, "--flash-seconds", "2"],
+                    self.boot_env(machine), columns, interrupt_while_writing)
+                self.assertEqual(status, 0, output)
+                # The rows as the terminal keeps them: each progress line drawn over the last.
+                rows = [row.split("\r\x1b[K")[-1] for row in output.split("\r\n")]
+                shown = [row for row in rows if not row.startswith("[machine]")]
+                for row in shown:
+                    self.assertLessEqual(len(row), columns, row)
+                words = " ".join(" ".join(shown).split())
+                for text in ["QVN Flasher: QVN firmware r41.qvn, 1.23f17 \u2192 1.23f20", WARNING,
+                             *OUTCOMES["success"][2]]:
+                    self.assertIn(text, words)
+                self.assertRegex(words, r"The flash cannot be interrupted: about \d seconds left\.")
+
     def test_the_outcome_stays_on_the_terminal_long_enough_to_read(self):
         machine = self.staged_machine({"result": "aborted", "line": 7})
         seen = {}

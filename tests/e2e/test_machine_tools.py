@@ -179,6 +179,13 @@ class MachineToolsTest(JourneyTest):
             QvnFlasherResult={"data": "2c010000000000000700000000000080"}))
         self.assertIn("Last flash:    line 300, error 0x8000000000000007: failed",
                       machine.show().stdout)
+        # A record that is there but cannot be read is named, not taken for a missing one.
+        record = os.path.join(machine.path, "root", "etc", "halcyra-release")
+        os.remove(record)
+        os.mkdir(record)
+        self.assertIn("OS:            unknown (%s: cannot be read)" % record, machine.show().stdout)
+        os.rmdir(record)
+        self.assertIn("OS:            unknown (no system-version record)", machine.show().stdout)
         again = subprocess.run([MACHINE_TOOL, "init", machine.path], capture_output=True, text=True)
         self.assertNotEqual(again.returncode, 0)
         self.assertIn("already holds a machine", again.stderr)

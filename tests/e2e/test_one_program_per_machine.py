@@ -11,8 +11,14 @@ import signal
 import subprocess
 import sys
 import time
+import unittest
 
-from harness import BUNDLE, MACHINE_TOOL, TIMEOUT, JourneyTest, updater_of
+from harness import BUILD_DIR, BUNDLE, MACHINE_TOOL, TIMEOUT, JourneyTest, updater_of
+
+WINDOW_MODULE = os.path.join(BUILD_DIR, "bin", "libqvn-flash-window-qt.so")
+# Without a display named, a refusal is the line on standard error alone.
+NO_DISPLAY = {name: value for name, value in os.environ.items()
+              if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 
 TRIALS = 12
 
@@ -55,13 +61,41 @@ class OneProgramPerMachineTest(JourneyTest):
             with self.subTest(command=command[0]):
                 started = time.monotonic()
                 second = subprocess.run([MACHINE_TOOL, *command], capture_output=True, text=True,
-                                        timeout=TIMEOUT)
+                                        env=NO_DISPLAY, timeout=TIMEOUT)
                 self.assertLess(time.monotonic() - started, 2.0, "refused at once")
                 self.assertEqual(second.returncode, 2, second.stderr)
                 self.assertEqual(second.stderr, f"qvn-machine: the machine {machine.path} is in "
                                  f"use by qvn-machine run, pid {first.pid}\n")
         out, err = first.communicate(timeout=TIMEOUT)
         self.assertEqual(first.returncode, 0, err)
+        self.assertFlashedOnce(machine)
+
+    @unittest.skipUnless(os.path.exists(WINDOW_MODULE), "the Qt flash window is not built")
+    def test_a_second_start_without_a_terminal_also_says_so_in_a_window_alert(self):
+        # Started from the desktop: standard input is /dev/null, standard error goes nowhere a
+        # person looks. The alert is shown, painted (its screenshot) and closed by automation.
+        machine = self.new_machine()
+        first = self.start(machine, "run", machine.path, "--flash-seconds", "4")
+        self.wait_for_holder(machine, "qvn-machine run")
+        shots = os.path.join(self.workdir, "shots")
+        os.mkdir(shots)
+        for name, display, taken in (("no display", {}, []),
+                                     ("offscreen", {"QT_QPA_PLATFORM": "offscreen"},
+                                      ["001-alert.png"])):
+            with self.subTest(name):
+                second = subprocess.run(
+                    [MACHINE_TOOL, "run", machine.path], stdin=subprocess.DEVNULL,
+                    capture_output=True, text=True, timeout=TIMEOUT,
+                    env=machine.env(os.path.join(self.workdir, "t2.jsonl"), actions="",
+                                    extra={"QVN_SCREENSHOTS": shots, **display}))
+                self.assertEqual(second.returncode, 2, second.stderr)
+                self.assertEqual(second.stderr, f"qvn-machine: the machine {machine.path} is in "
+                                 f"use by qvn-machine run, pid {first.pid}\n")
+                self.assertEqual(second.stdout, "")
+                self.assertEqual(sorted(os.listdir(shots)), taken)
+        self.assertFalse(os.path.exists(os.path.join(self.workdir, "t2.jsonl")))
+        first.communicate(timeout=TIMEOUT)
+        self.assertEqual(first.returncode, 0)
         self.assertFlashedOnce(machine)
 
     def test_with_wait_the_second_program_runs_after_the_first(self):

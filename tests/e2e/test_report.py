@@ -191,6 +191,28 @@ class ReportTest(JourneyTest):
                  if "picture" in e]
         self.assertEqual(files, sorted(set(files)), files)
 
+    def test_each_boot_is_headed_with_what_it_did_and_the_history_takes_seconds(self):
+        _, report, page, source = self.make_report(flasher=[
+            {"result": "aborted"}, {"result": "error", "error": "0x800000000000000E", "line": 300},
+            {"result": "success"}])
+        headings = [text for text in page.text if text.startswith("Boot ") and ": " in text]
+        self.assertEqual(headings, ["Boot 1: the flash was interrupted; the QVN stays at 1.23f17",
+                                    "Boot 2: the flash failed; the QVN stays at 1.23f17",
+                                    "Boot 3: flashed 1.23f17 → 1.23f20"])
+        self.assertEqual([s["title"] for s in report["steps"] if s["kind"] == "boot"],
+                         ["boot 1", "boot 2", "boot 3"])  # report.json keeps its titles
+        # One unit with `qvn-machine history`: "Took" in seconds, "0.1 s".
+        took = page.text.index("Took")
+        self.assertNotIn("Took (ms)", page.text)
+        cells = [text for text in page.text[took:] if text.endswith(" s")]
+        self.assertEqual(len(cells), 3, page.text[took:])
+        for cell, entry in zip(cells, reversed(report["history"]["entries"])):
+            self.assertEqual(cell, f"{entry['duration_ms'] / 1000:.1f} s")
+        # Before and after fill the page's width with their labels in one fixed column, so the
+        # values of both line up at every width.
+        self.assertIn(".states table{width:100%;table-layout:fixed;", source)
+        self.assertRegex(source, r"\.states th\{width:[0-9.]+rem;")
+
     def test_a_boot_cut_short_before_the_run_is_the_journeys_first_boot(self):
         machine = self.new_machine()
         self.assertSucceeded(machine.run_updater(actions="startUpdate"))

@@ -4,6 +4,8 @@ thumbnail is a drawn picture, the page is drawn by a real browser engine (headle
 one is installed, a scenario that cannot run gets a red card, and the doc's commands are the
 table's."""
 import html.parser
+import importlib.machinery
+import importlib.util
 import json
 import os
 import signal
@@ -19,8 +21,17 @@ LAB = os.path.join(ROOT, "scripts", "scenario-lab")
 TABLE = os.path.join(ROOT, "scripts", "scenarios.json")
 
 
+def lab_module():
+    """scripts/scenario-lab as a module, for its card and error-line rules."""
+    loader = importlib.machinery.SourceFileLoader("scenario_lab", LAB)
+    spec = importlib.util.spec_from_loader("scenario_lab", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
 class Cards(html.parser.HTMLParser):
-    """The cards of the lab's index.html: id, class, links and pictures of each."""
+    """The cards of the lab's index.html: id, class, links, pictures and text of each."""
 
     def __init__(self):
         super().__init__()
@@ -30,11 +41,15 @@ class Cards(html.parser.HTMLParser):
         attrs = dict(attrs)
         if tag == "article":
             self.cards.append({"id": attrs["id"], "class": attrs["class"].split(),
-                               "links": [], "images": []})
+                               "links": [], "images": [], "text": ""})
         elif tag == "a" and self.cards:
             self.cards[-1]["links"].append(attrs["href"])
         elif tag == "img" and self.cards:
             self.cards[-1]["images"].append(attrs["src"])
+
+    def handle_data(self, data):
+        if self.cards:
+            self.cards[-1]["text"] += data
 
 
 class ScenarioLabTest(JourneyTest):
@@ -66,6 +81,14 @@ class ScenarioLabTest(JourneyTest):
                     self.assertTrue(os.path.isfile(os.path.join(out, target)), target)
                 if scenario["toolkit"] == "qt":
                     self.assertEqual(len(card["images"]), 1)
+                if card["images"]:  # the card says nothing against what it shows
+                    self.assertNotIn("no pictures", card["text"])
+                self.assertIn("expected", card["class"])
+                # The machine stays with the lab, where the card says it is.
+                self.assertEqual(scenario["machine"], f"{card['id']}/machine")
+                self.assertIn(f"Machine kept in {scenario['machine']}", card["text"])
+                self.assertTrue(os.path.isfile(os.path.join(out, scenario["machine"],
+                                                            "machine.json")))
                 for image in card["images"]:
                     pixels = report_tools.png_pixels(os.path.join(out, image))
                     self.assertGreater(len(set(pixels)), 16, f"{image} is blank")
@@ -90,14 +113,19 @@ class ScenarioLabTest(JourneyTest):
         with open(table, "w", encoding="utf-8") as f:
             json.dump([{"name": "broken", "shows": "init refuses an empty model",
                         "init": ["--model", ""], "actions": "startUpdate"},
-                       {"name": "fine", "shows": "the default", "actions": "startUpdate"}], f)
+                       {"name": "fine", "shows": "the default", "actions": "startUpdate"},
+                       {"name": "unknown-option", "shows": "init refuses an unknown option",
+                        "init": ["--bogus"], "actions": "startUpdate"}], f)
         _, cards, lab, _ = self.lab("--table", table, "--jobs", "2")
-        broken, fine = lab["scenarios"]
+        broken, fine, unknown = lab["scenarios"]
         self.assertEqual(broken["outcome"], "failed to run")
         self.assertIn("the value is empty", broken["error"])
         self.assertIn("failed-to-run", cards[0]["class"])
+        self.assertIn("unexpected", cards[0]["class"])
         self.assertEqual(cards[0]["links"], [])
         self.assertEqual(fine["outcome"], "flashed")
+        # The error, not the usage line that init prints after it.
+        self.assertEqual(unknown["error"], "exit status 2: qvn-machine: unknown option --bogus")
 
     def lab_env(self):
         """The lab's temporary folder inside the work folder, to see what it leaves there."""
@@ -179,6 +207,52 @@ class ScenarioLabTest(JourneyTest):
         completed = subprocess.run([LAB, "--check-doc"], capture_output=True, text=True,
                                    timeout=TIMEOUT)
         self.assertEqual(completed.returncode, 0, completed.stderr)
+
+
+class CardRulesTest(unittest.TestCase):
+    """A card's colour says whether the journey ended as its scenario expects; its error line is
+    the line that names what went wrong."""
+
+    lab = lab_module()
+
+    def card(self, outcome, expect, error=None):
+        return {"name": "s", "shows": "", "toolkit": "qt", "language": "en", "outcome": outcome,
+                "expect": expect, "summary": None, "final_version": None, "report": None,
+                "thumbnail": None, "machine": None, "error": error, "seconds": 1.0}
+
+    def test_the_colour_is_the_expectation_met_whatever_the_outcome(self):
+        cases = [("flashed", "flashed", "expected", "flashed</b>, as expected"),
+                 ("not flashed", "not flashed", "expected", "not flashed</b>, as expected"),
+                 ("stopped", "stopped", "expected", "stopped</b>, as expected"),
+                 ("not flashed", "flashed", "unexpected", "not flashed</b>, expected flashed"),
+                 ("flashed", "not flashed", "unexpected", "flashed</b>, expected not flashed"),
+                 ("failed to run", "flashed", "unexpected", "failed to run</b>, expected flashed")]
+        for outcome, expect, verdict, words in cases:
+            with self.subTest(outcome=outcome, expect=expect):
+                page = Cards()
+                page.feed(self.lab.card_html(self.card(outcome, expect)))
+                self.assertIn(verdict, page.cards[0]["class"])
+                self.assertNotIn({"expected": "unexpected", "unexpected": "expected"}[verdict],
+                                 page.cards[0]["class"])
+                self.assertIn(words, self.lab.card_html(self.card(outcome, expect)))
+        self.assertIn(".card.expected{border-top-color:#2a7d2e}", self.lab.STYLE)
+        self.assertIn(".card.unexpected{border-top-color:#b3261e}", self.lab.STYLE)
+
+    def test_the_error_line_is_the_first_that_names_what_went_wrong(self):
+        long_line = "qvn-machine: " + "x" * 400
+        cases = [("qvn-machine: unknown option --bogus\nusage: qvn-machine init DIR [--model M]\n",
+                  "qvn-machine: unknown option --bogus"),
+                 ("QStandardPaths: XDG_RUNTIME_DIR not set\n"
+                  "qvn-machine: the updater ended with exit status 1\n",
+                  "qvn-machine: the updater ended with exit status 1"),
+                 ("Traceback (most recent call last):\n  File \"x\", line 1\nValueError: bad\n",
+                  "ValueError: bad"),
+                 ("\n  something broke\n\n", "something broke"),
+                 ("", "no output"),
+                 (long_line, long_line[:296] + " ...")]
+        for stderr, line in cases:
+            with self.subTest(stderr=stderr[:40]):
+                self.assertEqual(self.lab.error_line(stderr), line)
 
 
 if __name__ == "__main__":

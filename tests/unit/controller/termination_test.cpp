@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
+#include "support/exit_status.h"
 #include "tests/unit/controller/stub_controller.h"
 
 namespace qvn::testing {

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Fails when a file of the core (support/, controller/, qvn/ below ROOT) includes anything but the
-# standard library, the two platform interface headers or the core's own headers, or when it includes
-# against the layers' one direction: qvn/ may include controller/ and support/, controller/ only
-# support/ (and the platform interfaces), support/ nothing of the project.
+# Fails when a file of the core (support/, controller/, qvn/ below ROOT) includes a header in angle
+# brackets that is not one of the standard library's, or includes by a macro: no system, Qt or JSON
+# header there. What it may include of the project is its row of the table of allowed edges
+# (check_include_table.cmake).
 #
 #   cmake -DROOT=<source tree> -P check_core_includes.cmake
 
@@ -23,15 +23,6 @@ set(standard_headers
   sstream stack stdexcept stop_token streambuf string string_view syncstream system_error thread
   tuple type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
   version)
-set(platform_headers platform/host_services.h platform/gui_toolkit.h)
-
-# What each layer may include of the project, itself included.
-set(allowed_support support)
-set(allowed_controller support controller)
-set(allowed_qvn support controller qvn)
-set(platform_allowed_controller ON)
-set(platform_allowed_qvn ON)
-
 set(violations "")
 foreach(layer support controller qvn)
   file(GLOB_RECURSE sources "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
@@ -43,21 +34,8 @@ foreach(layer support controller qvn)
         if(NOT CMAKE_MATCH_1 IN_LIST standard_headers)
           list(APPEND violations "${where}: <${CMAKE_MATCH_1}>")
         endif()
-      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
-        set(header "${CMAKE_MATCH_1}")
-        if(header IN_LIST platform_headers AND platform_allowed_${layer})
-          continue()
-        endif()
-        string(REGEX MATCH "^[^/]*" folder "${header}")
-        if(header MATCHES "^(support|controller|qvn)/[^.][^ ]*\\.h$" AND EXISTS "${ROOT}/${header}"
-           AND NOT header MATCHES "\\.\\.")
-          if(folder IN_LIST allowed_${layer})
-            continue()
-          endif()
-          list(APPEND violations "${where}: \"${header}\" (against the direction)")
-          continue()
-        endif()
-        list(APPEND violations "${where}: \"${header}\"")
+      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+        continue()
       else()
         list(APPEND violations "${where}: ${line}")
       endif()
@@ -67,5 +45,5 @@ endforeach()
 
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "The core includes headers outside the standard library and platform/:\n  ${text}")
+  message(FATAL_ERROR "The core includes headers outside the standard library:\n  ${text}")
 endif()

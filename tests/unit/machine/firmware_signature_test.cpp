@@ -38,6 +38,23 @@ TEST(FirmwareSignatureTest, AnySecondTrustedKeyAcceptsAndTheSameBytesSignAlike) 
             SignFirmwareFile(cases[0].payload, pair.secretHex).value());
 }
 
+// The check judges the bytes its caller read, not the file as it lies when the signature is
+// read: a payload changed after it was read is not trusted on the signature of its new bytes.
+TEST(FirmwareSignatureTest, JudgesTheBytesItsCallerRead) {
+  const TempFolder folder("qvn-signature");
+  const auto cases = MakeSignedPayloadCases(folder.path());
+  const auto& good = cases[0];
+  EXPECT_EQ(FirmwareSignatureProblem(kAsNamed, good.payload, good.trusted,
+                                     HashPayloadFile(kAsNamed, good.payload)),
+            std::nullopt);
+  PayloadHash other;
+  other.Add("QVN firmware that nobody signed");
+  EXPECT_EQ(FirmwareSignatureProblem(kAsNamed, good.payload, good.trusted, std::move(other)),
+            "the signature does not match the payload");
+  EXPECT_EQ(FirmwareSignatureProblem(kAsNamed, good.payload, good.trusted, std::nullopt),
+            "the payload " + good.payload.string() + " cannot be read");
+}
+
 TEST(FirmwareSignatureTest, ASignatureFileThatIsNotAFileIsRefused) {
   const TempFolder folder("qvn-signature");
   const auto cases = MakeSignedPayloadCases(folder.path());

@@ -59,8 +59,9 @@ class PackageTest(unittest.TestCase):
     def test_the_package_names_its_dependencies_and_describes_itself(self):
         depends = [d.strip().split()[0] for d in control(self.deb, "Depends").split(",")]
         # Found by the library scan, and the run-time needs it cannot see.
-        for package in ("libc6", "libstdc++6", "libqt6widgets6", "fonts-dejavu-core",
-                        "fonts-ipafont-gothic", "qt6-translations-l10n", "qt6-qpa-plugins"):
+        for package in ("libc6", "libstdc++6", "libqt6widgets6", "libunibreak1",
+                        "fonts-dejavu-core", "fonts-ipafont-gothic", "qt6-translations-l10n",
+                        "qt6-qpa-plugins"):
             self.assertIn(package, depends)
         description = control(self.deb, "Description").splitlines()
         self.assertGreater(len(description), 3)

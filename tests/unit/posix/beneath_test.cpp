@@ -91,10 +91,12 @@ TEST_F(BeneathTest, AHeldFolderIsReachedThroughItsOwnLinkButNothingBeneathIt) {
   fs::create_directory_symlink(inside(), top / "alias");
   const fs::path held = top / "alias";
   const Root root(held);
-  EXPECT_EQ(ReadFileText(root, held / "sub/file"), "inside");
-  const auto read = ReadFileIfPresent(root, held / "sub/linked-file");
+  EXPECT_EQ(ReadFileText(root, held / "sub/file").value_or(std::nullopt), "inside");
+  const auto read = ReadFileText(root, held / "sub/linked-file");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().message, LinkRefusal(held / "sub/linked-file"));
+  EXPECT_EQ(read.error().code, ELOOP);
+  EXPECT_EQ(OpenPath(root, held / "sub/none", O_RDONLY).error().code, ENOENT);
   const auto written = WriteFileAtomically(root, held / "linked-folder/new", "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().message, LinkRefusal(held / "linked-folder"));
@@ -124,8 +126,8 @@ TEST_F(BeneathTest, ARootConfinesOnlyWhatLiesBeneathItsFolder) {
   EXPECT_EQ(kAsNamed.Beneath(inside() / "sub/file"), std::nullopt);
 
   EXPECT_FALSE(ReadFileText(root, inside() / "sub/linked-file"));
-  EXPECT_EQ(ReadFileText(kAsNamed, inside() / "sub/linked-file"), "outside");
-  EXPECT_EQ(ReadFileText(root, outside() / "file"), "outside");
+  EXPECT_EQ(ReadFileText(kAsNamed, inside() / "sub/linked-file").value_or(std::nullopt), "outside");
+  EXPECT_EQ(ReadFileText(root, outside() / "file").value_or(std::nullopt), "outside");
   EXPECT_FALSE(OpenPlace(root, inside() / "linked-folder/file"));
   EXPECT_TRUE(OpenPlace(Root(inside() / "sub"), inside() / "linked-folder/file"));
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -33,8 +34,10 @@ TEST(WriteAll, WritesATextLongerThanOnePipeWriteTakes) {
 TEST(WriteAll, AnswersNoWithTheErrorOfAFailedWrite) {
   const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  EXPECT_FALSE(WriteAll(fd, "x"));
-  EXPECT_EQ(errno, EBADF);
+  const Status written = WriteAll(fd, "x");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().code, EBADF);
+  EXPECT_EQ(written.error().message, "cannot write: " + std::string(std::strerror(EBADF)));
   ::close(fd);
   EXPECT_TRUE(WriteAll(fd, "")) << "nothing to write is no write at all";
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,17 @@ TEST(Result, HoldsItsValueOrItsError) {
   EXPECT_EQ(failure.error().message, "FILE: cannot be read");
   EXPECT_EQ(failure.error().kind, ErrorKind::kUnusableMachine);
   EXPECT_EQ(Result<int>(Fail("x")).error().kind, ErrorKind::kFailed) << "the default kind";
+}
+
+TEST(Result, AFailedSystemCallKeepsItsErrnoValue) {
+  errno = ENOENT;
+  const Error missing = FromErrno("FILE: cannot be read");
+  errno = 0;
+  EXPECT_EQ(missing.message, "FILE: cannot be read: " + std::string(std::strerror(ENOENT)));
+  EXPECT_EQ(missing.code, ENOENT) << "taken at the call, not when it is looked at";
+  EXPECT_EQ(missing.kind, ErrorKind::kFailed);
+  EXPECT_EQ(FromErrno("FILE", EACCES).code, EACCES);
+  EXPECT_FALSE(Fail("a wrong argument").code) << "no system call failed";
 }
 
 TEST(Result, AbsentIsAValueNotAnError) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/automation/about_panel_texts.h"
 #include "platform/automation/transcript.h"
+#include "support/automation_variables.h"
 #include "tests/fakes/fake_host.h"
 #include "tests/fakes/recording_delegate.h"
 #include "tests/unit/platform/sim/temp_machine.h"
@@ -129,6 +132,22 @@ TEST_F(AutomationTest, AnswersAlertsInTurnThenTheDefault) {
   EXPECT_EQ(automation.AnswerAlert(true, true), kAlertOther);
   EXPECT_EQ(automation.AnswerAlert(false, false), kAlertDefault);
   EXPECT_EQ(automation.AnswerAlert(true, true), kAlertDefault);  // used up
+}
+
+// What is read at the start is reported up to main, which ends the program with status 3.
+TEST_F(AutomationTest, AnUnreadableVariableIsAnsweredNotEnded) {
+  for (const char* variable : {kAlertAnswersVariable, kActionsVariable}) {
+    ::setenv(variable, "maybe", 1);
+    const auto read = Automation::FromEnvironment(machine.transcript);
+    ::unsetenv(variable);
+    ASSERT_FALSE(read) << variable;
+    EXPECT_EQ(read.error().message.substr(0, read.error().message.find(':')), variable);
+  }
+  ::setenv(kActionsVariable, "cancel", 1);
+  const auto read = Automation::FromEnvironment(machine.transcript);
+  ::unsetenv(kActionsVariable);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Actions(), std::vector<UserAction>{UserAction::kCancel});
 }
 
 TEST_F(AutomationTest, AnAnswerForAButtonNotShownStopsTheProgram) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The display check that lets the entry fall back from Qt: reachable displays, and the ones left
 // over from a session whose display has gone.
-#include "platform/qt/display_check.h"
+#include "platform/ui/display_check.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

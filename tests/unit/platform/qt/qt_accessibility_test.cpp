@@ -12,13 +12,14 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/qt/qt_interface.h"
 #include "tests/unit/platform/qt/qt_test_support.h"
-#include "tools/qt/flash_window.h"
+#include "tools/flash_screen/qt/flash_window.h"
 
 namespace qvn::qt::testing {
 namespace {
@@ -135,6 +136,49 @@ TEST(QtAccessibilityTest, AlertsReadTheirTextsAndAddressesAsWritten) {
   }
 }
 
+// The roles in the order a screen reader meets them, depth first.
+void CollectRoles(QAccessibleInterface* node, std::vector<QAccessible::Role>& roles) {
+  if (node == nullptr || !node->isValid()) return;
+  roles.push_back(node->role());
+  for (int i = 0; i < node->childCount(); ++i) CollectRoles(node->child(i), roles);
+}
+
+// Every text of an alert (the message and the informative text) is read before its first button.
+TEST(QtAccessibilityTest, AlertsReadTheirTextsBeforeTheirButtons) {
+  ToolkitRig rig;
+  const auto check = [](QMessageBox& box) {
+    std::vector<QAccessible::Role> roles;
+    CollectRoles(QAccessible::queryAccessibleInterface(&box), roles);
+    const auto firstButton = std::find(roles.begin(), roles.end(), QAccessible::PushButton);
+    const auto texts = std::count(roles.begin(), firstButton, QAccessible::StaticText);
+    // The message and the informative text (the icon is a graphic).
+    EXPECT_EQ(texts, 2) << WalkWindow(box).Dump();
+    EXPECT_EQ(std::count(firstButton, roles.end(), QAccessible::StaticText), 0)
+        << WalkWindow(box).Dump();
+    return box.buttons().front();
+  };
+  WhenMessageBoxShown(check);
+  rig.toolkit->RunAlertPanel("Quit all other open applications.", "Then click Restart.", "OK",
+                             "Cancel", "Open URL");
+  WhenMessageBoxShown(check);
+  rig.toolkit->PromptForRight("bootmark wants to set the machine's boot target.", "Details");
+}
+
+// A version value is read with its caption and is no focus stop: Tab never reaches it, so it is
+// not offered as focusable either.
+TEST(QtAccessibilityTest, TheVersionValuesAreNotOfferedAsFocusStops) {
+  ToolkitRig rig;
+  rig.LoadInterface();
+  UpdaterWindow& window = rig.toolkit->interface().window;
+  rig.refs.slaveQVNVersionLabel->SetHidden(false);
+  rig.refs.slaveQVNVersion->SetHidden(false);
+  window.show();
+  for (QLabel* value : {window.currentVersion(), window.newVersion(), window.slaveVersion()})
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(value)->state().focusable)
+        << value->objectName().toStdString();
+  window.hide();
+}
+
 TEST(QtAccessibilityTest, TheAboutPanelsLinkReadsItsAddress) {
   ToolkitRig rig;
   rig.host.plainInfo->copyright = "Copyright © 2024 Vorlix Inc.";
@@ -165,7 +209,7 @@ TEST(QtAccessibilityTest, TheFlashWindowIsAWindowWithANamedProgressBar) {
       QAccessible::queryAccessibleInterface(window.findChild<QProgressBar*>());
   EXPECT_EQ(bar->text(QAccessible::Name), "Writing the firmware");
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
-  window.ShowEnding({tools::FlashVerdict::kWritten, "Written."});
+  window.ShowEnding({tools::FlashOutcome::kWritten, "Written."});
   window.close();
 }
 
@@ -194,7 +238,7 @@ TEST(QtAccessibilityTest, TheFlashWindowTellsTimeRefusesACloseInWordsAndAnnounce
 
   // The alert event itself reaches only a platform with accessibility (not the offscreen one);
   // what it carries is the verdict, named with its outcome.
-  window.ShowEnding({tools::FlashVerdict::kError, "Not written."});
+  window.ShowEnding({tools::FlashOutcome::kError, "Not written."});
   QLabel* verdict = window.findChild<QLabel*>("verdict");
   ASSERT_NE(verdict, nullptr);
   QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(verdict);

@@ -8,7 +8,7 @@
 
 #include "support/application_id.h"
 #include "tests/unit/platform/qt/qt_test_support.h"
-#include "tools/qt/flash_window.h"
+#include "tools/flash_screen/qt/flash_window.h"
 
 namespace qvn::qt::testing {
 namespace {

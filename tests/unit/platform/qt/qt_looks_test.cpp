@@ -12,14 +12,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include "platform/qt/button_width.h"
 #include "platform/qt/qt_interface.h"
-#include "platform/qt/unbroken_urls.h"
+#include "platform/ui/app_icon.h"
+#include "platform/ui/button_width.h"
+#include "platform/ui/unbroken_urls.h"
 #include "tests/unit/platform/qt/qt_test_support.h"
 
 namespace qvn::qt::testing {
@@ -75,6 +77,78 @@ TEST(QtIconTest, AlertsAndThePromptShowTheBundlesIconAndTheGenericOneWithoutIt) 
       EXPECT_EQ(standard, withIcon ? QMessageBox::NoIcon : QMessageBox::Information);
     }
   }
+}
+
+// The bundle's PNG, as the host hands it to the toolkit.
+void GiveBundleIcon(ToolkitRig& rig, const QByteArray& png) {
+  rig.host.bundlePath = (rig.dir / "Icon.bnd").string();
+  const auto path = rig.dir / "Icon.bnd" / "Contents" / "Resources" / "app-icon.png";
+  std::filesystem::create_directories(path.parent_path());
+  rig.host.plainInfo->icon = "app-icon.png";
+  rig.host.files[path.string()].contents.assign(png.begin(), png.end());
+}
+
+QByteArray Png(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "png");
+  return png;
+}
+
+// The icon is decoded when it is first used, and then answers every size, ratio and mode as an
+// icon made of the decoded image does.
+TEST(QtIconTest, TheBundlesIconAnswersAsAnIconOfItsImage) {
+  QImage image(96, 64, QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixelColor(x, y, QColor(x * 2, y * 3, 120, 100 + y));
+  ToolkitRig rig;
+  GiveBundleIcon(rig, Png(image));
+  const QIcon loaded = LoadAppIcon(rig.host);
+  const QIcon expected(QPixmap::fromImage(image));
+  ASSERT_FALSE(loaded.isNull());
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+    EXPECT_EQ(loaded.availableSizes(mode), expected.availableSizes(mode)) << mode;
+    for (const QSize size :
+         {QSize(16, 16), QSize(64, 64), QSize(96, 64), QSize(32, 48), QSize(300, 300)}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " mode " +
+                   std::to_string(mode));
+      EXPECT_EQ(loaded.actualSize(size, mode), expected.actualSize(size, mode));
+      for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap got = loaded.pixmap(size, ratio, mode);
+        const QPixmap want = expected.pixmap(size, ratio, mode);
+        EXPECT_EQ(got.devicePixelRatio(), want.devicePixelRatio()) << ratio;
+        EXPECT_TRUE(got.toImage() == want.toImage()) << ratio;
+      }
+      QImage painted(size, QImage::Format_ARGB32_Premultiplied), wanted = painted;
+      painted.fill(Qt::transparent);
+      wanted.fill(Qt::transparent);
+      {
+        QPainter onPainted(&painted), onWanted(&wanted);
+        loaded.paint(&onPainted, QRect(QPoint(), size), Qt::AlignCenter, mode);
+        expected.paint(&onWanted, QRect(QPoint(), size), Qt::AlignCenter, mode);
+      }
+      EXPECT_TRUE(painted == wanted) << "painted";
+    }
+  }
+}
+
+// A file that says its size but holds no image is no icon where it is shown: the alert falls back
+// to the generic one.
+TEST(QtIconTest, AnIconThatCannotBeDecodedLeavesTheGenericOne) {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(kIconColour);
+  ToolkitRig rig;
+  GiveBundleIcon(rig, Png(image).left(40));  // the signature and the header, not the data
+  rig.LoadInterface();
+  QMessageBox::Icon standard = QMessageBox::NoIcon;
+  WhenMessageBoxShown([&](QMessageBox& box) {
+    standard = box.icon();
+    return box.buttons().front();
+  });
+  rig.toolkit->RunAlertPanel("Message", "", std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_EQ(standard, QMessageBox::Information);
 }
 
 TEST(QtAboutPanelTest, ShowsIconNameVersionCopyrightAndSupportLinkClearOfItsEdges) {

@@ -13,11 +13,11 @@
 #include <QTextEdit>
 #include <string>
 
-#include "platform/qt/paint_wait.h"
 #include "platform/qt/qt_interface.h"
-#include "platform/qt/screen_fit.h"
+#include "platform/ui/paint_wait.h"
+#include "platform/ui/screen_fit.h"
 #include "tests/unit/platform/qt/qt_test_support.h"
-#include "tools/qt/flash_window.h"
+#include "tools/flash_screen/qt/flash_window.h"
 
 namespace qvn::qt::testing {
 namespace {
@@ -121,7 +121,7 @@ TEST(QtScreenFitTest, TheAboutPanelAndTheFlashWindowFit) {
   flash.ShowProgress(tools::FlashStage::kWriting, 40);
   flash.show();
   ExpectInsideScreen(flash, "the flash window");
-  flash.ShowEnding({tools::FlashVerdict::kWritten, "Written."});
+  flash.ShowEnding({tools::FlashOutcome::kWritten, "Written."});
 }
 
 }  // namespace

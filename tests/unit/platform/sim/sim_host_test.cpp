@@ -2,10 +2,14 @@
 #include "platform/sim/sim_host.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/auth_prompter.h"
 #include "tests/unit/platform/sim/temp_machine.h"
@@ -77,7 +81,22 @@ TEST_F(SimHostTest, SystemVersionRecord) {
             (std::map<std::string, std::string>{{"ProductVersion", "10.5.7"},
                                                 {"ProductName", "Halcyra=OS"}}));
   std::filesystem::remove(machine.dir / "root/etc/halcyra-release");
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(machine.Host().SystemVersionRecord());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no record is nothing to say";
+}
+
+// A record that is there but cannot be read is not taken for a machine without one in silence.
+TEST_F(SimHostTest, ASystemVersionRecordThatCannotBeReadIsSaidOnce) {
+  const auto record = machine.dir / "root/etc/halcyra-release";
+  std::filesystem::remove(record);
+  std::filesystem::create_directory(record);
+  SimHost& host = machine.Host();
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(host.SystemVersionRecord());
+  EXPECT_FALSE(host.SystemVersionRecord());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "qvn-updater: " + record.string() + ": cannot be read\n");
 }
 
 TEST_F(SimHostTest, FixedPathsLieUnderTheMachinesRoot) {
@@ -137,6 +156,27 @@ TEST_F(SimHostTest, ConsoleLogKeepsOneLinePerEvent) {
   // The transcript keeps the text exactly as logged.
   EXPECT_EQ(machine.Events().at(0),
             R"({"ev":"log","text":"Error parsing file version '1.23f2710\r\n\u0001'.\n"})");
+}
+
+// A console log that takes no more (here: no file may grow beyond the log's size) is said once,
+// not lost in silence.
+TEST_F(SimHostTest, AConsoleLogThatCannotBeWrittenIsSaidOnce) {
+  SimHost& host = machine.Host();
+  constexpr rlim_t kFull = 4096;
+  WriteFile(machine.dir / "console.log", std::string(kFull, 'x'));
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit full { kFull, limit.rlim_max };
+  const auto earlier = std::signal(SIGXFSZ, SIG_IGN);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  host.ConsoleLog("first");
+  host.ConsoleLog("second");
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, earlier);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "qvn-updater: " + (machine.dir / "console.log").string() +
+                ": cannot write: " + std::strerror(EFBIG) + "\n");
 }
 
 TEST_F(SimHostTest, SystemEventsRequestPowerChanges) {

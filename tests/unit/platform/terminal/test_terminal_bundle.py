@@ -15,6 +15,7 @@ import subprocess
 import sys
 import termios
 import time
+import unicodedata
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "e2e"))
@@ -138,6 +139,78 @@ class TerminalBundleTest(harness.JourneyTest):
         terminal.expect(prompt)
         self.quit_and_confirm(process, terminal, "4", "[1 o] OK")
 
+    def test_at_forty_and_twenty_columns_every_row_fits_and_no_word_is_cut(self):
+        # The prompt as each width breaks it: between words, never inside "(Return alone: 1)".
+        prompts = {40: "Type a number and press Return (Return\r\nalone: 1): ",
+                   20: "Type a number and\r\npress Return (Return\r\nalone: 1): "}
+        for columns, prompt in prompts.items():
+            with self.subTest(columns=columns):
+                process, terminal, _ = self.start(self.new_machine(name=f"w{columns}"), "",
+                                                  size=(columns, 12))
+                terminal.expect("Return: ")
+                terminal.type("q")  # Quit: the confirmation
+                terminal.expect(prompt)
+                rows = terminal.screen_before_prompt.split("\n")
+                for row in rows:
+                    self.assertLessEqual(len(row), columns, row)
+                drawn = " ".join(" ".join(rows).split())
+                self.assertIn("Are you sure you want to quit? Your firmware will not be updated.",
+                              drawn)
+                self.assertIn("[1 o] OK", drawn)
+                terminal.type("")  # Return alone: OK
+                process.communicate(timeout=60)
+                self.assertEqual(process.returncode, 0)
+
+    def test_at_twenty_by_twelve_every_page_and_the_quit_alert_fit_in_every_language(self):
+        # The prompt's last row at 20 columns, the page hint's end form, the quit key.
+        languages = {"en": ("press Return:", "to the top", "q"),
+                     "de": ("die Eingabetaste:", "zum Anfang", "e"),
+                     "fr": ("appuyez sur Entrée", "retour au", "q"),
+                     "es": ("pulse Intro:", "al principio", "s"),
+                     "it": ("premi Invio:", "all'inizio", "e"),
+                     "ja": ("ください:", "先頭へ", "q")}
+        for language, (prompt, end, quit_key) in languages.items():
+            with self.subTest(language=language):
+                process, terminal, _ = self.start(self.new_machine(name=f"p{language}"), "",
+                                                  size=(20, 12), language=language)
+                terminal.expect(prompt)
+                pages = []
+                for _ in range(40):
+                    terminal.screen = b""
+                    terminal.type("")  # Return: the next page, drawn whole under the typed line
+                    terminal.expect(prompt)
+                    rows = terminal.screen_before_prompt.split("\n")[1:]
+                    self.assertEqual(len(rows), 12, "\n".join(rows))  # with the prompt's row
+                    for row in rows:
+                        self.assertLessEqual(display_width(row), 20, row)
+                    pages.append(rows)
+                    if any(end in row for row in rows):
+                        break
+                else:
+                    self.fail("paging never reached the last page")
+                self.assertTrue(pages[-1][0].startswith("  "), pages[-1])  # an instruction line
+                terminal.screen = b""
+                terminal.type("")  # back to the top: the title and the first version
+                terminal.expect(prompt)
+                self.assertTrue(terminal.screen_before_prompt.split("\n")[1]
+                                .startswith("== QVN Firmware"), terminal.screen_before_prompt)
+                terminal.type(quit_key)
+                terminal.expect("[1 ")
+                # A note under the quit alert draws the alert again rather than scroll its rule
+                # off (the other languages' alerts alone need more than 12 rows at 20 columns).
+                alert_prompts = {"en": "alone: 1):", "es": "Intro: 1):", "it": "Invio: 1):"}
+                if language in alert_prompts:
+                    terminal.expect(alert_prompts[language])
+                    terminal.type("x")
+                    terminal.expect("x\r\n")
+                    terminal.expect(alert_prompts[language])
+                    rows = terminal.screen_before_prompt.split("\n")
+                    self.assertTrue(rows[0].startswith("QVN Firmware Update"), rows)
+                    self.assertLessEqual(len(rows), 12, rows)
+                terminal.type("1")
+                process.communicate(timeout=60)
+                self.assertEqual(process.returncode, 0)
+
     def quit_and_confirm(self, process, terminal, quit_key, ok_button):
         terminal.type(quit_key)
         terminal.expect(ok_button)
@@ -188,6 +261,10 @@ class TerminalBundleTest(harness.JourneyTest):
         events = harness.Transcript.read(transcript)
         self.assertEqual(len(events.of("about")), 1)
         self.assertEqual([e["answer"] for e in events.of("terminate")], [0, 1])
+
+
+def display_width(text):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
 
 
 def resize(master, columns, rows):

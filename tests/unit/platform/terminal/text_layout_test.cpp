@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Text layout of the terminal toolkit: wrapping by display columns, and control characters kept
 // from the terminal.
-#include "platform/terminal/text_layout.h"
+#include "platform/ui/text_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -115,9 +115,63 @@ TEST(TextLayoutTest, JapaneseWrapsWithinTheWidthWithoutSplittingACharacter) {
   EXPECT_EQ(Wrap("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4),
             (Lines{"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E"}));
   // A word that fits a line of its own moves there whole; a longer one fills the line first.
-  EXPECT_EQ(Wrap("a \xE6\x97\xA5\xE6\x9C\xAC", 4), (Lines{"a", "\xE6\x97\xA5\xE6\x9C\xAC"}));
-  EXPECT_EQ(Wrap("a \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4),
-            (Lines{"a \xE6\x97\xA5", "\xE6\x9C\xAC\xE8\xAA\x9E"}));
+  // Ideographs break between any two of them, so the line after a blank is filled too.
+  EXPECT_EQ(Wrap("a \xE6\x97\xA5\xE6\x9C\xAC", 4), (Lines{"a \xE6\x97\xA5", "\xE6\x9C\xAC"}));
+}
+
+// Where the Unicode line-breaking rules allow a break, and where they (or the terminal's own rule
+// for addresses) do not.
+TEST(TextLayoutTest, LinesBreakWhereTheLineBreakingRulesAllow) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t width;
+    Lines lines;
+  } cases[] = {
+      // 再起動します。 at 12 columns would leave "。" alone at the start of the next line.
+      {"no ideographic full stop at a line's start",
+       "\xE5\x86\x8D\xE8\xB5\xB7\xE5\x8B\x95\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82",
+       12,
+       {"\xE5\x86\x8D\xE8\xB5\xB7\xE5\x8B\x95\xE3\x81\x97\xE3\x81\xBE",
+        "\xE3\x81\x99\xE3\x80\x82"}},
+      // 再起動、次 at 6 columns: "、" stays with the word before it.
+      {"no ideographic comma at a line's start",
+       "\xE5\x86\x8D\xE8\xB5\xB7\xE5\x8B\x95\xE3\x80\x81\xE6\xAC\xA1",
+       6,
+       {"\xE5\x86\x8D\xE8\xB5\xB7", "\xE5\x8B\x95\xE3\x80\x81\xE6\xAC\xA1"}},
+      // コンピューター at 8 columns: neither "ー" nor the small "ュ" starts a line.
+      {"no prolonged sound mark or small kana at a line's start",
+       "\xE3\x82\xB3\xE3\x83\xB3\xE3\x83\x94\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xBF\xE3\x83\xBC",
+       8,
+       {"\xE3\x82\xB3\xE3\x83\xB3", "\xE3\x83\x94\xE3\x83\xA5\xE3\x83\xBC",
+        "\xE3\x82\xBF\xE3\x83\xBC"}},
+      {"a version stays whole", "QVN 1.23f17 to 1.23f20", 12, {"QVN 1.23f17", "to 1.23f20"}},
+      {"a version with a build name breaks after its hyphen",
+       "1.23f16-engineering",
+       12,
+       {"1.23f16-", "engineering"}},
+      {"a web address stays whole where it fits a line",
+       "see https://support.vorlix.example/qvn?x=1 now",
+       40,
+       {"see", "https://support.vorlix.example/qvn?x=1", "now"}},
+      {"a web address wider than a line is cut",
+       "at https://support.vorlix.example/",
+       20,
+       {"at https://support.v", "orlix.example/"}},
+      {"a long word fills the line it starts on",
+       "Firmwareaktualisierungsprogramm starten",
+       20,
+       {"Firmwareaktualisieru", "ngsprogramm starten"}},
+      {"a parenthesis stays with its words at 40 columns",
+       "Type a number and press Return (Return alone: 1): ",
+       40,
+       {"Type a number and press Return (Return", "alone: 1): "}},
+      {"the flasher's warning at 20 columns",
+       "Do not power off the machine until the flasher has finished.",
+       20,
+       {"Do not power off the", "machine until the", "flasher has", "finished."}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.name;
 }
 
 TEST(TextLayoutTest, ControlCharactersReachTheTerminalOnlyAsVisibleText) {
@@ -169,6 +223,37 @@ TEST(TerminalScreenTest, ChoicesAreNumberedLetteredAndWrapped) {
   EXPECT_EQ(DrawChoices({"OK", "Cancel"}, 80), "  [1 o] OK   [2 c] Cancel\n");
   EXPECT_EQ(DrawChoices({"Restart", "Print", "About"}, 28),
             "  [1 r] Restart\n  [2 p] Print   [3 a] About\n");
+}
+
+// The rule, the texts, the choices and the prompt of an alert are wrapped alike: no row wider than
+// the terminal, no word cut in two.
+TEST(TerminalScreenTest, AnAlertFitsTwentyAndFortyColumnsWithEveryWordWhole) {
+  const std::string title = "QVN Firmware Update";
+  const std::string message = "Are you sure you want to quit the updater?";
+  const std::string informative = "Version 1.23f20 stays staged for the next restart.";
+  const std::string prompt = "Type a number and press Return (Return alone: 1): ";
+  const std::vector<Choice> choices = {"Withdraw Update", "Cancel"};
+  for (const std::size_t width : {20UL, 40UL}) {
+    const std::string drawn = DrawAlert(title, message, informative, width) +
+                              DrawChoices(choices, width) + PromptBlock(prompt, width);
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = drawn.find('\n', start)) != std::string::npos; start = end + 1)
+      rows.push_back(drawn.substr(start, end - start));
+    rows.push_back(drawn.substr(start));
+    EXPECT_EQ(rows.back().back(), ' ') << "the answer is typed after the prompt";
+    for (const std::string& row : rows) EXPECT_LE(Columns(row), width) << row;
+    for (const std::string& text : {title, message, informative, prompt, std::string("Withdraw")})
+      for (std::size_t at = 0, blank; at < text.size(); at = blank + 1) {
+        blank = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, blank - at);
+        EXPECT_TRUE(std::any_of(
+            rows.begin(), rows.end(),
+            [&](const std::string& row) { return row.find(word) != std::string::npos; }))
+            << width << " columns: \"" << word << "\" cut in\n"
+            << drawn;
+      }
+  }
 }
 
 TEST(TerminalScreenTest, EachChoiceGetsALetterNoOtherChoiceOnTheScreenHas) {

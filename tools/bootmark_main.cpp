@@ -1,8 +1,0 @@
-// SPDX-License-Identifier: MIT
-// bootmark, the machine's boot-configuration tool (tools/machine_tools.h).
-#include "tools/machine_tool_main.h"
-#include "tools/machine_tools.h"
-
-int main(int argc, char** argv) {
-  return qvn::tools::RunMachineTool("bootmark", qvn::tools::RunBootmark, argc, argv);
-}

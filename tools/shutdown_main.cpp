@@ -1,8 +1,0 @@
-// SPDX-License-Identifier: MIT
-// shutdown, the machine's shutdown tool (tools/machine_tools.h).
-#include "tools/machine_tool_main.h"
-#include "tools/machine_tools.h"
-
-int main(int argc, char** argv) {
-  return qvn::tools::RunMachineTool("shutdown", qvn::tools::RunShutdown, argc, argv);
-}
