@@ -27,8 +27,9 @@ Status MakeFolders(const std::filesystem::path& dir) {
   const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   for (const char* systemFolder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
     const auto relative = UnderRoot("", systemFolder);
-    if (!folder || !MakeFoldersBeneath(folder.get(), relative))
-      return Fail(BeneathProblem(dir, relative, errno));
+    if (!folder) return Fail(BeneathProblem(dir, relative, errno));
+    if (const Status made = MakeFoldersBeneath(folder.get(), relative); !made)
+      return Fail(BeneathProblem(dir, relative, made.error().code.value_or(0)));
   }
   return {};
 }

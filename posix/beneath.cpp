@@ -124,9 +124,8 @@ std::string Reason(const std::filesystem::path& path, int errorNumber) {
   return path.string() + ": " + std::strerror(errorNumber);
 }
 
-}  // namespace
-
-int OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags, mode_t mode) {
+// The resolver of OpenBeneath: the descriptor, or -1 with errno.
+int OpenBeneathFd(int dirFd, const std::filesystem::path& relative, int flags, mode_t mode) {
   const auto components = Components(relative);
   if (!components) return -1;
   if (!openat2Missing.load()) {
@@ -143,33 +142,48 @@ int OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags, mod
   return OpenByComponents(dirFd, *components, flags, mode);
 }
 
-int OpenBeneath(const std::filesystem::path& dir, const std::filesystem::path& relative, int flags,
-                mode_t mode) {
+}  // namespace
+
+Result<UniqueFd> OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags,
+                             mode_t mode) {
+  const int fd = OpenBeneathFd(dirFd, relative, flags, mode);
+  if (fd < 0) return FromErrno(relative.string());
+  return UniqueFd(fd);
+}
+
+Result<UniqueFd> OpenBeneath(const std::filesystem::path& dir,
+                             const std::filesystem::path& relative, int flags, mode_t mode) {
   const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) return -1;
-  return OpenBeneath(folder.get(), relative, flags, mode);
+  const int fd = folder ? OpenBeneathFd(folder.get(), relative, flags, mode) : -1;
+  if (fd >= 0) return UniqueFd(fd);
+  const int problem = errno;
+  Error error = Fail(BeneathProblem(dir, relative, problem));
+  error.code = problem;
+  return error;
 }
 
-int OpenBeneathByComponents(int dirFd, const std::filesystem::path& relative, int flags,
-                            mode_t mode) {
+Result<UniqueFd> OpenBeneathByComponents(int dirFd, const std::filesystem::path& relative,
+                                         int flags, mode_t mode) {
   const auto components = Components(relative);
-  if (!components) return -1;
-  return OpenByComponents(dirFd, *components, flags, mode);
+  const int fd = components ? OpenByComponents(dirFd, *components, flags, mode) : -1;
+  if (fd < 0) return FromErrno(relative.string());
+  return UniqueFd(fd);
 }
 
-bool MakeFoldersBeneath(int dirFd, const std::filesystem::path& relative) {
+Status MakeFoldersBeneath(int dirFd, const std::filesystem::path& relative) {
   const auto components = Components(relative);
-  if (!components) return false;
+  if (!components) return FromErrno(relative.string());
   UniqueFd current;
   int folder = dirFd;
   for (const auto& name : *components) {
-    if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST)
+      return FromErrno(relative.string());
     UniqueFd next(OpenStep(folder, name));
-    if (!next) return false;
+    if (!next) return FromErrno(relative.string());
     current = std::move(next);
     folder = current.get();
   }
-  return true;
+  return {};
 }
 
 bool LiesWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -214,17 +228,13 @@ std::optional<std::filesystem::path> Root::Beneath(const std::filesystem::path& 
 
 Result<UniqueFd> OpenPath(const Root& root, const std::filesystem::path& path, int flags,
                           mode_t mode) {
-  const auto held = root.Beneath(path);
+  if (const auto held = root.Beneath(path)) return OpenBeneath(root.folder(), *held, flags, mode);
   int fd;
-  if (held) {
-    fd = OpenBeneath(root.folder(), *held, flags, mode);
-  } else {
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-  }
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
   if (fd >= 0) return UniqueFd(fd);
   const int problem = errno;
-  Error error = Fail(held ? BeneathProblem(root.folder(), *held, problem) : Reason(path, problem));
+  Error error = Fail(Reason(path, problem));
   error.code = problem;
   return error;
 }

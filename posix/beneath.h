@@ -19,20 +19,22 @@ namespace qvn::machine {
 // Opens relative beneath the folder dirFd. No component may be a link (ELOOP), ".." or an
 // absolute path (EXDEV); the empty path or "." is the folder itself. flags and mode are open(2)'s;
 // O_NOFOLLOW and O_CLOEXEC are always added. Uses openat2 with RESOLVE_BENEATH |
-// RESOLVE_NO_SYMLINKS, or OpenBeneathByComponents where the kernel lacks it. Answers the
-// descriptor, or -1 with errno.
-int OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags, mode_t mode = 0);
-// The same beneath dir, which is opened as named.
-int OpenBeneath(const std::filesystem::path& dir, const std::filesystem::path& relative, int flags,
-                mode_t mode = 0);
+// RESOLVE_NO_SYMLINKS, or OpenBeneathByComponents where the kernel lacks it. Fails with
+// "RELATIVE: why" and the errno value.
+Result<UniqueFd> OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags,
+                             mode_t mode = 0);
+// The same beneath dir, which is opened as named; fails with BeneathProblem's line.
+Result<UniqueFd> OpenBeneath(const std::filesystem::path& dir,
+                             const std::filesystem::path& relative, int flags, mode_t mode = 0);
 // The resolver for kernels without openat2: one component at a time, each opened with O_NOFOLLOW
 // and checked to be a folder before the next is looked up in it.
-int OpenBeneathByComponents(int dirFd, const std::filesystem::path& relative, int flags,
-                            mode_t mode = 0);
+Result<UniqueFd> OpenBeneathByComponents(int dirFd, const std::filesystem::path& relative,
+                                         int flags, mode_t mode = 0);
 
 // Creates the folders of relative beneath dirFd that are missing (0777 less the umask), none
-// through a link. False with errno when one cannot be made or opened.
-bool MakeFoldersBeneath(int dirFd, const std::filesystem::path& relative);
+// through a link. Fails with "RELATIVE: why" and the errno value when one cannot be made or
+// opened.
+Status MakeFoldersBeneath(int dirFd, const std::filesystem::path& relative);
 
 // The one line for a failure errorNumber of opening relative beneath dir: a link on the way is
 // named ("DIR/root/etc: a link inside the machine folder; it is not followed"), otherwise the

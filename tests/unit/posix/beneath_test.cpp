@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "posix/atomic_file.h"
 #include "posix/file_text.h"
@@ -37,7 +39,7 @@ struct BeneathTest : ::testing::Test {
   const fs::path& top = folder.path();
 };
 
-using Opener = int (*)(int, const fs::path&, int, mode_t);
+using Opener = Result<UniqueFd> (*)(int, const fs::path&, int, mode_t);
 
 TEST_F(BeneathTest, BothResolversRefuseEveryLinkAndEveryWayOut) {
   const struct {
@@ -67,9 +69,8 @@ TEST_F(BeneathTest, BothResolversRefuseEveryLinkAndEveryWayOut) {
     for (const auto& c : kCases) {
       fs::remove(inside() / "sub/new");
       const machine::UniqueFd dir(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-      errno = 0;
-      const machine::UniqueFd fd(open(dir.get(), c.relative, c.flags, 0600));
-      EXPECT_EQ(fd ? 0 : errno, c.error) << name << ": " << c.relative;
+      const auto fd = open(dir.get(), c.relative, c.flags, 0600);
+      EXPECT_EQ(fd ? 0 : fd.error().code.value_or(-1), c.error) << name << ": " << c.relative;
     }
   EXPECT_EQ(ReadFile(outside() / "file"), "outside");
   EXPECT_FALSE(fs::exists(outside() / "new"));
@@ -137,9 +138,10 @@ TEST_F(BeneathTest, FoldersAreMadeBeneathAndNeverThroughALink) {
   EXPECT_TRUE(MakeFoldersBeneath(dir.get(), "a/b/c"));
   EXPECT_TRUE(fs::is_directory(inside() / "a/b/c"));
   EXPECT_TRUE(MakeFoldersBeneath(dir.get(), "a/b"));  // already there
-  errno = 0;
-  EXPECT_FALSE(MakeFoldersBeneath(dir.get(), "linked-folder/made"));
-  EXPECT_EQ(errno, ELOOP);
+  const Status made = MakeFoldersBeneath(dir.get(), "linked-folder/made");
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.error().code, ELOOP);
+  EXPECT_EQ(made.error().message, "linked-folder/made: " + std::string(std::strerror(ELOOP)));
   EXPECT_FALSE(fs::exists(outside() / "made"));
 }
 
