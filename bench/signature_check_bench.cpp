@@ -32,7 +32,8 @@ struct LargePayload {
     std::error_code failure;
     { std::ofstream(payload, std::ios::binary) << "# Version: 1.23f20\n"; }
     std::filesystem::resize_file(payload, kLargePayloadBytes, failure);
-    const auto secret = machine::ReadFileStart(QVN_TEST_SIGNING_KEY, 128).value_or(std::nullopt);
+    const auto secret =
+        machine::ReadFileStart(machine::kAsNamed, QVN_TEST_SIGNING_KEY, 128).value_or(std::nullopt);
     if (failure || !secret) return;
     const auto signature = machine::SignFirmwareFile(payload, *secret);
     if (!signature) return;
@@ -48,7 +49,7 @@ struct LargePayload {
 void Check(benchmark::State& state, const std::filesystem::path& payload) {
   const machine::FirmwareKeys keys{machine::BuildFirmwareKey()};
   for (auto _ : state) {
-    const auto problem = machine::FirmwareSignatureProblem(payload, keys);
+    const auto problem = machine::FirmwareSignatureProblem(machine::kAsNamed, payload, keys);
     if (problem) {
       state.SkipWithError(problem->c_str());
       return;
@@ -63,7 +64,8 @@ void ShippedPayloadChecked(benchmark::State& state) { Check(state, kShipped); }
 BENCHMARK(ShippedPayloadChecked)->Unit(benchmark::kMicrosecond);
 
 void ShippedPayloadHeaderOnly(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(machine::ReadFileStart(kShipped, 256));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(machine::ReadFileStart(machine::kAsNamed, kShipped, 256));
 }
 BENCHMARK(ShippedPayloadHeaderOnly)->Unit(benchmark::kMicrosecond);
 

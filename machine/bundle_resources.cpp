@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "machine/bundle_layout.h"
 #include "machine/catalogue_languages.h"
 #include "machine/state_json.h"
 #include "posix/file_text.h"
@@ -55,9 +56,10 @@ void ChooseCatalogues(const std::filesystem::path& locale) {
 
 }  // namespace
 
-std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundle) {
+std::optional<BundleInfoTable> ReadBundleInfo(const Root& root,
+                                              const std::filesystem::path& bundle) {
   // The table is optional: one that cannot be read or parsed is taken as none, as a missing one.
-  const auto text = ReadFileText(bundle / "Contents" / "bundle-info.json");
+  const auto text = ReadFileText(root, BundleInfoFile(bundle));
   if (!text || !*text) return std::nullopt;
   const auto table = ParseStateJson(**text);
   if (!table || !table->is_object()) return std::nullopt;
@@ -68,7 +70,7 @@ std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundl
 
 std::optional<std::string> FindResource(const std::filesystem::path& bundle,
                                         const std::string& baseName, const std::string& type) {
-  const auto path = bundle / "Contents" / "Resources" / (baseName + "." + type);
+  const auto path = BundleResources(bundle) / (baseName + "." + type);
   std::error_code failure;
   if (!std::filesystem::exists(path, failure)) return std::nullopt;
   return path.string();
@@ -78,7 +80,7 @@ void BindStringTables(const std::filesystem::path& bundle) {
   std::setlocale(LC_ALL, "");
   // Numbers are formatted the same way in every language.
   std::setlocale(LC_NUMERIC, "C");
-  const auto folder = bundle / "Contents" / "Resources" / "locale";
+  const auto folder = BundleStringTables(bundle);
   ChooseCatalogues(folder);
   bindtextdomain(kTextDomain, folder.c_str());
   bind_textdomain_codeset(kTextDomain, "UTF-8");

@@ -8,13 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "posix/beneath.h"
 #include "support/bundle_info.h"
 
 namespace qvn::machine {
 
 // The plain table as the file holds it: no file, or a file that is not a JSON object, gives no
 // table; a missing key, or one whose value is not a text, gives a missing entry.
-std::optional<BundleInfoTable> ReadBundleInfo(const std::filesystem::path& bundle);
+std::optional<BundleInfoTable> ReadBundleInfo(const Root& root,
+                                              const std::filesystem::path& bundle);
 
 std::optional<std::string> FindResource(const std::filesystem::path& bundle,
                                         const std::string& baseName, const std::string& type);

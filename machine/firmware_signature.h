@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "posix/beneath.h"
 #include "support/result.h"
 
 namespace qvn::machine {
@@ -66,21 +67,24 @@ class PayloadHash {
   std::unique_ptr<State> state_;
 };
 
-// The payload's bytes hashed as one read from start to end; nullopt when it cannot be read.
-std::optional<PayloadHash> HashPayloadFile(const std::filesystem::path& payload);
+// The payload's bytes hashed as one read from start to end, opened with root; nullopt when it
+// cannot be read.
+std::optional<PayloadHash> HashPayloadFile(const Root& root, const std::filesystem::path& payload);
 
 // Why the payload may not be flashed, as one line ("the signature does not match the payload");
-// nullopt when its signature is sound and made by one of the trusted keys. read holds the payload's
-// bytes as the caller read them (nullopt: they could not be read); the form without reads the
-// payload itself.
-std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path& payload,
+// nullopt when its signature is sound and made by one of the trusted keys. The signature is read
+// with root. read holds the payload's bytes as the caller read them (nullopt: they could not be
+// read); the form without reads the payload itself, with root.
+std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+                                                    const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted,
                                                     std::optional<PayloadHash> read);
-std::optional<std::string> FirmwareSignatureProblem(const std::filesystem::path& payload,
+std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+                                                    const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted);
 
-// Signs the payload with the secret key (libsodium's 64-byte form, as 128 hex digits): the
-// signature file's text, or why it cannot be made.
+// Signs the payload, read as named, with the secret key (libsodium's 64-byte form, as 128 hex
+// digits): the signature file's text, or why it cannot be made.
 Result<std::string> SignFirmwareFile(const std::filesystem::path& payload,
                                      std::string_view secretKeyHex);
 

@@ -5,20 +5,20 @@
 
 namespace qvn::machine {
 
-Result<Json> ReadLoginItemList(const std::filesystem::path& file) {
-  auto list = ReadStateJson(file);
+Result<Json> ReadLoginItemList(const Root& root, const std::filesystem::path& file) {
+  auto list = ReadStateJson(root, file);
   if (!list) return std::move(list).error();
   if (!*list) return Json::array();  // no list yet: no items
   if (!(*list)->is_array()) return Fail(file.string() + ": not a list of login items");
   return std::move(**list);
 }
 
-Status WriteLoginItemList(const std::filesystem::path& file, const Json& list) {
-  return WriteStateJson(file, list);
+Status WriteLoginItemList(const Root& root, const std::filesystem::path& file, const Json& list) {
+  return WriteStateJson(root, file, list);
 }
 
-Result<std::vector<LoginItem>> ReadLoginItems(const std::filesystem::path& file) {
-  const auto list = ReadLoginItemList(file);
+Result<std::vector<LoginItem>> ReadLoginItems(const Root& root, const std::filesystem::path& file) {
+  const auto list = ReadLoginItemList(root, file);
   if (!list) return list.error();
   std::vector<LoginItem> items;
   for (const auto& element : *list) {

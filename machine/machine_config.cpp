@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "machine/machine_dir.h"
 #include "machine/state_json.h"
 #include "posix/file_text.h"
 #include "support/hex_text.h"
@@ -410,9 +411,9 @@ Result<MachineConfig> ParseMachineConfig(std::string_view text, const std::strin
   return config;
 }
 
-Result<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir) {
-  const std::filesystem::path file = machineDir / kMachineFileName;
-  const auto text = ReadFileText(file);
+Result<MachineConfig> LoadMachineConfig(const MachineDir& machine) {
+  const std::filesystem::path file = machine.machineJson();
+  const auto text = ReadFileText(machine.held(), file);
   if (!text) return Unusable(text.error().message);
   if (!*text) return Unusable(file.string() + ": cannot be read");
   return ParseMachineConfig(**text, file.string());

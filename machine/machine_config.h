@@ -21,6 +21,8 @@
 
 namespace qvn::machine {
 
+class MachineDir;
+
 enum class FlasherResult { kSuccess, kAborted, kError };
 
 // What the simulated flasher does at one boot.
@@ -65,6 +67,6 @@ struct MachineConfig {
 // bounded length whatever the file holds; its kind is kUnusableMachine.
 Result<MachineConfig> ParseMachineConfig(std::string_view text, const std::string& fileName);
 // Reads and parses DIR/machine.json.
-Result<MachineConfig> LoadMachineConfig(const std::filesystem::path& machineDir);
+Result<MachineConfig> LoadMachineConfig(const MachineDir& machine);
 
 }  // namespace qvn::machine

@@ -45,9 +45,10 @@ std::optional<pid_t> NamedProcess(const std::string& holder) {
 // A process that holds the lock it was handed down, named as a holder names itself.
 std::optional<std::string> LiveHolder(int fd) {
   for (const pid_t pid : ProcessesWithFileOpen(fd)) {
-    std::string name = ReadFileStart("/proc/" + std::to_string(pid) + "/comm", kMaxHolderLength)
-                           .value_or(std::nullopt)
-                           .value_or("");
+    std::string name =
+        ReadFileStart(kAsNamed, "/proc/" + std::to_string(pid) + "/comm", kMaxHolderLength)
+            .value_or(std::nullopt)
+            .value_or("");
     while (!name.empty() && name.back() == '\n') name.pop_back();
     if (!name.empty()) return name + kPidMark + std::to_string(pid);
   }
@@ -59,7 +60,7 @@ std::optional<std::string> LiveHolder(int fd) {
 std::string HolderOf(const std::filesystem::path& dir, int fd) {
   // A holder line that cannot be read names no one, as a missing one does.
   std::string holder =
-      ReadFileStart(LockFile(dir), kMaxHolderLength).value_or(std::nullopt).value_or("");
+      ReadFileStart(Root(dir), LockFile(dir), kMaxHolderLength).value_or(std::nullopt).value_or("");
   while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0')) holder.pop_back();
   if (const auto named = NamedProcess(holder); named && !ProcessExists(*named))
     if (auto live = LiveHolder(fd)) return *live;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "machine/machine_config.h"
+#include "machine/machine_dir.h"
 #include "machine/machine_layout.h"
 #include "posix/atomic_file.h"
 #include "posix/beneath.h"
@@ -26,8 +27,9 @@ Status MakeFolders(const std::filesystem::path& dir) {
   const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   for (const char* systemFolder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
     const auto relative = UnderRoot("", systemFolder);
-    if (!folder || !MakeFoldersBeneath(folder.get(), relative))
-      return Fail(BeneathProblem(dir, relative, errno));
+    if (!folder) return Fail(BeneathProblem(dir, relative, errno));
+    if (const Status made = MakeFoldersBeneath(folder.get(), relative); !made)
+      return Fail(BeneathProblem(dir, relative, made.error().code.value_or(0)));
   }
   return {};
 }
@@ -63,22 +65,21 @@ std::string NewMachineJson(const NewMachineSettings& settings) {
   return machine.dump(2) + "\n";
 }
 
-void RemoveInterruptedWrites(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> files;
-  for (const char* name :
-       {kMachineFileName, kLoginItemsFileName, kBootTargetFileName, kPowerFileName,
-        kFlasherBootsFileName, kBootingFileName, kBootJournalFileName, kFlashHistoryFileName})
-    files.push_back(dir / name);
-  for (const char* systemPath : kSystemFilePaths) files.push_back(UnderRoot(dir, systemPath));
-  RemoveAbandonedTemporaries(files);
+void RemoveInterruptedWrites(const MachineDir& machine) {
+  std::vector<std::filesystem::path> files = {
+      machine.machineJson(),  machine.loginItems(), machine.bootTarget(),  machine.power(),
+      machine.flasherBoots(), machine.booting(),    machine.bootJournal(), machine.history()};
+  for (const char* systemPath : kSystemFilePaths) files.push_back(machine.underRoot(systemPath));
+  RemoveAbandonedTemporaries(machine.held(), files);
 }
 
 Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
                    const std::filesystem::path& toolsDir, const SetupStepHook& beforeStep) {
-  HoldFolder(dir);
+  const MachineDir machine(dir);
+  const Root& held = machine.held();
   if (const auto link = LinkInMachine(dir)) return Fail(*link);
   if (auto made = MakeFolders(dir); !made) return made;
-  RemoveInterruptedWrites(dir);
+  RemoveInterruptedWrites(machine);
   const std::string record =
       "ProductVersion=" + settings.osVersion + "\nProductBuildVersion=9L31a\n";
   // A machine is there once machine.json exists, so it comes last, and the other files are on disk
@@ -88,25 +89,26 @@ Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& s
   const std::pair<const char*, std::function<Status()>> steps[] = {
       {"write-record",
        [&] {
-         return WriteFileAtomically(UnderRoot(dir, kSystemVersionRecordPath), record, 0644, kLater);
+         return WriteFileAtomically(held, machine.underRoot(kSystemVersionRecordPath), record, 0644,
+                                    kLater);
        }},
       {"write-login-items",
-       [&] { return WriteFileAtomically(dir / kLoginItemsFileName, "[]\n", 0644, kLater); }},
+       [&] { return WriteFileAtomically(held, machine.loginItems(), "[]\n", 0644, kLater); }},
       {"write-history",
-       [&] { return WriteFileAtomically(dir / kFlashHistoryFileName, "", 0644, kLater); }},
+       [&] { return WriteFileAtomically(held, machine.history(), "", 0644, kLater); }},
       {"copy-bootmark",
        [&] {
-         return CopyFileAtomically(toolsDir / "bootmark", UnderRoot(dir, kBootmarkToolPath), 0755,
-                                   kLater);
+         return CopyFileAtomically(held, toolsDir / "bootmark",
+                                   machine.underRoot(kBootmarkToolPath), 0755, kLater);
        }},
       {"copy-shutdown",
        [&] {
-         return CopyFileAtomically(toolsDir / "shutdown", UnderRoot(dir, kShutdownToolPath), 0755,
-                                   kLater);
+         return CopyFileAtomically(held, toolsDir / "shutdown",
+                                   machine.underRoot(kShutdownToolPath), 0755, kLater);
        }},
       {"write-machine",
        [&] {
-         return WriteFileAtomically(dir / kMachineFileName, NewMachineJson(settings), 0644,
+         return WriteFileAtomically(held, machine.machineJson(), NewMachineJson(settings), 0644,
                                     Flush::kWholeFileSystem);
        }},
   };

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "machine/firmware_signature.h"
+#include "machine/machine_dir.h"
 #include "machine/machine_directory.h"
 #include "support/result.h"
 
@@ -37,7 +38,7 @@ NewMachineSettings BuildMachineSettings();
 std::string NewMachineJson(const NewMachineSettings& settings);
 
 // Removes what interrupted atomic writes of the machine's own files left beside them.
-void RemoveInterruptedWrites(const std::filesystem::path& dir);
+void RemoveInterruptedWrites(const MachineDir& machine);
 
 // The folder beside qvn-machine (in the build tree and in the bundle) that holds the machine's own
 // tools, the programs bootmark and shutdown that every new machine gets a copy of.

@@ -15,14 +15,14 @@ bool IsRequest(const Json& document) {
 
 }  // namespace
 
-Status WritePowerRequest(const std::filesystem::path& machineDir, const PowerRequest& request) {
+Status WritePowerRequest(const MachineDir& machine, const PowerRequest& request) {
   const Json document = {{"requested", request.requested}, {"by", request.by}};
-  return WriteStateJson(machineDir / kPowerFileName, document);
+  return WriteStateJson(machine.held(), machine.power(), document);
 }
 
-Result<std::optional<PowerRequest>> ReadPowerRequest(const std::filesystem::path& machineDir) {
-  const auto file = machineDir / kPowerFileName;
-  auto read = ReadStateJson(file);
+Result<std::optional<PowerRequest>> ReadPowerRequest(const MachineDir& machine) {
+  const auto file = machine.power();
+  auto read = ReadStateJson(machine.held(), file);
   if (!read) return std::move(read).error();
   if (!*read) return std::nullopt;
   const Json& document = **read;

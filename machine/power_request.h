@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "machine/machine_dir.h"
 #include "support/result.h"
 
 namespace qvn::machine {
@@ -17,10 +18,10 @@ struct PowerRequest {
 };
 
 // Writes DIR/power.json.
-Status WritePowerRequest(const std::filesystem::path& machineDir, const PowerRequest& request);
+Status WritePowerRequest(const MachineDir& machine, const PowerRequest& request);
 
 // DIR/power.json: nullopt when nothing is requested; "FILE: why" when the file is there but is
 // not a request.
-Result<std::optional<PowerRequest>> ReadPowerRequest(const std::filesystem::path& machineDir);
+Result<std::optional<PowerRequest>> ReadPowerRequest(const MachineDir& machine);
 
 }  // namespace qvn::machine

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "posix/beneath.h"
 #include "support/result.h"
 
 namespace qvn::machine {
@@ -27,8 +28,8 @@ Result<std::string> StateJsonText(const Json& document);
 
 // A JSON state file, nullopt when there is none. "FILE: why" when it cannot be read, is not JSON
 // or is nested too deeply.
-Result<std::optional<Json>> ReadStateJson(const std::filesystem::path& file);
+Result<std::optional<Json>> ReadStateJson(const Root& root, const std::filesystem::path& file);
 // Replaces the file atomically; "FILE: why" when it cannot be written.
-Status WriteStateJson(const std::filesystem::path& file, const Json& document);
+Status WriteStateJson(const Root& root, const std::filesystem::path& file, const Json& document);
 
 }  // namespace qvn::machine

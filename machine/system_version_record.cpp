@@ -20,9 +20,8 @@ SystemVersion ParseSystemVersionRecord(const std::string& text) {
   return record;
 }
 
-Result<std::optional<SystemVersion>> ReadSystemVersionRecord(
-    const std::filesystem::path& machineDir) {
-  const auto text = ReadFileText(UnderRoot(machineDir, kSystemVersionRecordPath));
+Result<std::optional<SystemVersion>> ReadSystemVersionRecord(const MachineDir& machine) {
+  const auto text = ReadFileText(machine.held(), machine.underRoot(kSystemVersionRecordPath));
   if (!text) return text.error();
   if (!*text) return std::nullopt;
   return ParseSystemVersionRecord(**text);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "machine/machine_dir.h"
 #include "support/result.h"
 
 namespace qvn::machine {
@@ -17,9 +18,8 @@ using SystemVersion = std::map<std::string, std::string>;
 // feed is dropped, the value is everything after the first "=".
 SystemVersion ParseSystemVersionRecord(const std::string& text);
 
-// The record of the machine at machineDir, nullopt when there is none, or "FILE: why" when it is
-// there but cannot be read.
-Result<std::optional<SystemVersion>> ReadSystemVersionRecord(
-    const std::filesystem::path& machineDir);
+// The record of the machine, nullopt when there is none, or "FILE: why" when it is there but
+// cannot be read.
+Result<std::optional<SystemVersion>> ReadSystemVersionRecord(const MachineDir& machine);
 
 }  // namespace qvn::machine

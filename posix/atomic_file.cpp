@@ -57,9 +57,9 @@ bool FlushTemporary(int fd, Flush flush) {
 // Writes bytes under a new temporary name in the file's folder and renames it over the file: a
 // link at that name is replaced, never written through. The new file gets newMode less the umask,
 // or keptMode exactly.
-Status Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newMode,
-               bool keepMode, Flush flush) {
-  const auto place = OpenPlace(path);
+Status Replace(const Root& root, const std::filesystem::path& path, std::string_view bytes,
+               mode_t newMode, bool keepMode, Flush flush) {
+  const auto place = OpenPlace(root, path);
   if (!place) return place.error();
   const std::optional<mode_t> kept = keepMode ? ModeOf(*place) : std::nullopt;
   auto created = CreateTemporaryAt(place->folder.get(), place->name, newMode);
@@ -90,9 +90,9 @@ bool IsTemporaryCharacter(char c) {
 }
 
 // Removes the regular files of the folder for which abandoned is true; links and folders stay.
-void RemoveFilesOf(const std::filesystem::path& folder,
+void RemoveFilesOf(const Root& root, const std::filesystem::path& folder,
                    const std::function<bool(const std::string&)>& abandoned) {
-  const auto opened = OpenPath(folder, O_RDONLY | O_DIRECTORY);
+  const auto opened = OpenPath(root, folder, O_RDONLY | O_DIRECTORY);
   if (!opened) return;
   const UniqueFd& fd = *opened;
   const int copy = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
@@ -115,22 +115,23 @@ void RemoveFilesOf(const std::filesystem::path& folder,
 
 }  // namespace
 
-Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                           unsigned newFileMode, Flush flush) {
-  return Replace(path, bytes, static_cast<mode_t>(newFileMode), true, flush);
+Status WriteFileAtomically(const Root& root, const std::filesystem::path& path,
+                           std::string_view bytes, unsigned newFileMode, Flush flush) {
+  return Replace(root, path, bytes, static_cast<mode_t>(newFileMode), true, flush);
 }
 
-Status CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
-                          unsigned mode, Flush flush) {
-  const auto bytes = ReadFileText(from);
+Status CopyFileAtomically(const Root& root, const std::filesystem::path& from,
+                          const std::filesystem::path& to, unsigned mode, Flush flush) {
+  const auto bytes = ReadFileText(root, from);
   if (!bytes || !*bytes) return Fail(from.string() + ": cannot read");
-  return Replace(to, **bytes, static_cast<mode_t>(mode), false, flush);
+  return Replace(root, to, **bytes, static_cast<mode_t>(mode), false, flush);
 }
 
-Status RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const auto source = OpenPlace(from);
+Status RenameFileDurably(const Root& root, const std::filesystem::path& from,
+                         const std::filesystem::path& to) {
+  const auto source = OpenPlace(root, from);
   if (!source) return source.error();
-  const auto target = OpenPlace(to);
+  const auto target = OpenPlace(root, to);
   if (!target) return target.error();
   if (::renameat(source->folder.get(), source->name.c_str(), target->folder.get(),
                  target->name.c_str()) != 0)
@@ -140,8 +141,8 @@ Status RenameFileDurably(const std::filesystem::path& from, const std::filesyste
   return {};
 }
 
-Status RemoveFileDurably(const std::filesystem::path& path) {
-  const auto place = OpenPlace(path);
+Status RemoveFileDurably(const Root& root, const std::filesystem::path& path) {
+  const auto place = OpenPlace(root, path);
   if (!place) {
     if (place.error().code == ENOENT) return {};  // no folder, no file
     return place.error();
@@ -163,13 +164,13 @@ bool IsTemporaryFileOf(std::string_view name, std::string_view fileName) {
                      IsTemporaryCharacter);
 }
 
-void RemoveAbandonedTemporaries(const std::vector<std::filesystem::path>& files) {
+void RemoveAbandonedTemporaries(const Root& root, const std::vector<std::filesystem::path>& files) {
   std::map<std::filesystem::path, std::vector<std::string>> namesByFolder;
   for (const auto& file : files)
     namesByFolder[file.parent_path()].push_back(file.filename().string());
   for (const auto& entryOfFolder : namesByFolder) {
     const std::vector<std::string>& names = entryOfFolder.second;
-    RemoveFilesOf(entryOfFolder.first, [&names](const std::string& name) {
+    RemoveFilesOf(root, entryOfFolder.first, [&names](const std::string& name) {
       return std::any_of(names.begin(), names.end(), [&name](const std::string& file) {
         return IsTemporaryFileOf(name, file);
       });

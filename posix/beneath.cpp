@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace qvn::machine {
@@ -111,16 +110,6 @@ int OpenByComponents(int dirFd, const std::vector<std::string>& components, int 
   return RefuseLinkDescriptor(fd, flags);
 }
 
-std::mutex& HeldLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::vector<std::filesystem::path>& HeldFolders() {
-  static std::vector<std::filesystem::path> folders;
-  return folders;
-}
-
 // The absolute form of path with "." and ".." taken out and no trailing separator.
 std::filesystem::path Normal(const std::filesystem::path& path) {
   std::error_code failure;
@@ -135,9 +124,8 @@ std::string Reason(const std::filesystem::path& path, int errorNumber) {
   return path.string() + ": " + std::strerror(errorNumber);
 }
 
-}  // namespace
-
-int OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags, mode_t mode) {
+// The resolver of OpenBeneath: the descriptor, or -1 with errno.
+int OpenBeneathFd(int dirFd, const std::filesystem::path& relative, int flags, mode_t mode) {
   const auto components = Components(relative);
   if (!components) return -1;
   if (!openat2Missing.load()) {
@@ -154,33 +142,48 @@ int OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags, mod
   return OpenByComponents(dirFd, *components, flags, mode);
 }
 
-int OpenBeneath(const std::filesystem::path& dir, const std::filesystem::path& relative, int flags,
-                mode_t mode) {
+}  // namespace
+
+Result<UniqueFd> OpenBeneath(int dirFd, const std::filesystem::path& relative, int flags,
+                             mode_t mode) {
+  const int fd = OpenBeneathFd(dirFd, relative, flags, mode);
+  if (fd < 0) return FromErrno(relative.string());
+  return UniqueFd(fd);
+}
+
+Result<UniqueFd> OpenBeneath(const std::filesystem::path& dir,
+                             const std::filesystem::path& relative, int flags, mode_t mode) {
   const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) return -1;
-  return OpenBeneath(folder.get(), relative, flags, mode);
+  const int fd = folder ? OpenBeneathFd(folder.get(), relative, flags, mode) : -1;
+  if (fd >= 0) return UniqueFd(fd);
+  const int problem = errno;
+  Error error = Fail(BeneathProblem(dir, relative, problem));
+  error.code = problem;
+  return error;
 }
 
-int OpenBeneathByComponents(int dirFd, const std::filesystem::path& relative, int flags,
-                            mode_t mode) {
+Result<UniqueFd> OpenBeneathByComponents(int dirFd, const std::filesystem::path& relative,
+                                         int flags, mode_t mode) {
   const auto components = Components(relative);
-  if (!components) return -1;
-  return OpenByComponents(dirFd, *components, flags, mode);
+  const int fd = components ? OpenByComponents(dirFd, *components, flags, mode) : -1;
+  if (fd < 0) return FromErrno(relative.string());
+  return UniqueFd(fd);
 }
 
-bool MakeFoldersBeneath(int dirFd, const std::filesystem::path& relative) {
+Status MakeFoldersBeneath(int dirFd, const std::filesystem::path& relative) {
   const auto components = Components(relative);
-  if (!components) return false;
+  if (!components) return FromErrno(relative.string());
   UniqueFd current;
   int folder = dirFd;
   for (const auto& name : *components) {
-    if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST)
+      return FromErrno(relative.string());
     UniqueFd next(OpenStep(folder, name));
-    if (!next) return false;
+    if (!next) return FromErrno(relative.string());
     current = std::move(next);
     folder = current.get();
   }
-  return true;
+  return {};
 }
 
 bool LiesWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -214,51 +217,33 @@ std::string BeneathProblem(const std::filesystem::path& dir, const std::filesyst
   return Reason(dir / relative, errorNumber);
 }
 
-void HoldFolder(const std::filesystem::path& dir) {
-  const std::filesystem::path folder = Normal(dir);
-  const std::lock_guard<std::mutex> guard(HeldLock());
-  auto& folders = HeldFolders();
-  for (const auto& held : folders)
-    if (held == folder) return;
-  folders.push_back(folder);
+Root::Root(const std::filesystem::path& folder) : folder_(Normal(folder)) {}
+
+std::optional<std::filesystem::path> Root::Beneath(const std::filesystem::path& path) const {
+  if (folder_.empty()) return std::nullopt;
+  const std::filesystem::path relative = Normal(path).lexically_relative(folder_);
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
+  return relative;
 }
 
-std::optional<HeldPath> HeldPathOf(const std::filesystem::path& path) {
-  const std::filesystem::path normal = Normal(path);
-  const std::lock_guard<std::mutex> guard(HeldLock());
-  std::optional<HeldPath> found;
-  for (const auto& folder : HeldFolders()) {
-    const std::filesystem::path relative = normal.lexically_relative(folder);
-    if (relative.empty() || relative == "." || *relative.begin() == "..") continue;
-    // The innermost held folder that holds it.
-    if (!found || folder.native().size() > found->folder.native().size())
-      found = HeldPath{folder, relative};
-  }
-  return found;
-}
-
-Result<UniqueFd> OpenPath(const std::filesystem::path& path, int flags, mode_t mode) {
-  const auto held = HeldPathOf(path);
+Result<UniqueFd> OpenPath(const Root& root, const std::filesystem::path& path, int flags,
+                          mode_t mode) {
+  if (const auto held = root.Beneath(path)) return OpenBeneath(root.folder(), *held, flags, mode);
   int fd;
-  if (held) {
-    fd = OpenBeneath(held->folder, held->relative, flags, mode);
-  } else {
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-  }
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
   if (fd >= 0) return UniqueFd(fd);
   const int problem = errno;
-  Error error =
-      Fail(held ? BeneathProblem(held->folder, held->relative, problem) : Reason(path, problem));
+  Error error = Fail(Reason(path, problem));
   error.code = problem;
   return error;
 }
 
-Result<FilePlace> OpenPlace(const std::filesystem::path& path) {
+Result<FilePlace> OpenPlace(const Root& root, const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   if (name.empty() || name == "." || name == "..") return Fail(path.string() + ": not a file name");
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  auto fd = OpenPath(folder, O_RDONLY | O_DIRECTORY);
+  auto fd = OpenPath(root, folder, O_RDONLY | O_DIRECTORY);
   if (!fd) return std::move(fd).error();
   return FilePlace{std::move(*fd), name};
 }

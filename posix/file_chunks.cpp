@@ -12,11 +12,15 @@
 
 namespace qvn::machine {
 
-Status ReadFileInChunks(const std::filesystem::path& file,
+Status ReadFileInChunks(const Root& root, const std::filesystem::path& file,
                         const std::function<void(std::string_view)>& take) {
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd) return FromErrno(file.string() + ": cannot be opened");
-  Status read = ReadOpenFileInChunks(fd.get(), take);
+  auto fd = OpenPath(root, file, O_RDONLY | O_NONBLOCK);
+  if (!fd) {
+    // A path beneath the root keeps the line that names a link on the way.
+    if (root.Beneath(file)) return std::move(fd).error();
+    return FromErrno(file.string() + ": cannot be opened", fd.error().code.value_or(0));
+  }
+  Status read = ReadOpenFileInChunks(fd->get(), take);
   if (!read) return Prefixed(file.string(), std::move(read).error());
   return {};
 }

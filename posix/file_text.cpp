@@ -12,14 +12,16 @@
 
 namespace qvn::machine {
 
-Result<std::optional<std::string>> ReadFileText(const std::filesystem::path& file) {
-  return ReadFileStart(file, std::numeric_limits<std::size_t>::max());
+Result<std::optional<std::string>> ReadFileText(const Root& root,
+                                                const std::filesystem::path& file) {
+  return ReadFileStart(root, file, std::numeric_limits<std::size_t>::max());
 }
 
 // Plain reads: a folder, a FIFO, a device or a read error is "cannot be read", never an exception.
-Result<std::optional<std::string>> ReadFileStart(const std::filesystem::path& file,
+Result<std::optional<std::string>> ReadFileStart(const Root& root,
+                                                 const std::filesystem::path& file,
                                                  std::size_t maxBytes) {
-  auto fd = OpenPath(file, O_RDONLY | O_NONBLOCK);
+  auto fd = OpenPath(root, file, O_RDONLY | O_NONBLOCK);
   if (!fd) {
     const std::optional<int> code = fd.error().code;
     if (code == ENOENT) return std::nullopt;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading a whole file of the machine or the bundle. Files are opened without blocking (a FIFO
 // with no writer does not hold the program) and read only when they are regular files; a path
-// beneath the machine folder is resolved beneath it without following links (beneath.h).
+// that lies beneath the root's folder is resolved beneath it without following links (beneath.h).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "posix/beneath.h"
 #include "support/result.h"
 
 namespace qvn::machine {
@@ -16,10 +17,12 @@ namespace qvn::machine {
 // The file's bytes, nullopt when there is no file, or the line "FILE: why" when it is there but
 // cannot be read (a folder, a FIFO, a file it may not open; a link inside the machine folder is
 // named as such).
-Result<std::optional<std::string>> ReadFileText(const std::filesystem::path& file);
+Result<std::optional<std::string>> ReadFileText(const Root& root,
+                                                const std::filesystem::path& file);
 // The same for the file's first maxBytes bytes, all of it when it is shorter; nothing is read
 // beyond them.
-Result<std::optional<std::string>> ReadFileStart(const std::filesystem::path& file,
+Result<std::optional<std::string>> ReadFileStart(const Root& root,
+                                                 const std::filesystem::path& file,
                                                  std::size_t maxBytes);
 
 }  // namespace qvn::machine

@@ -44,8 +44,8 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
   return std::nullopt;  // no closing quote
 }
 
-std::optional<machine::Json> ReadList(const std::filesystem::path& file) {
-  auto list = machine::ReadLoginItemList(file);
+std::optional<machine::Json> ReadList(const machine::MachineDir& machine) {
+  auto list = machine::ReadLoginItemList(machine.held(), machine.loginItems());
   if (!list) {
     std::cerr << ReportLine(kUpdaterProgram, list.error()) << "\n";
     return std::nullopt;
@@ -53,8 +53,8 @@ std::optional<machine::Json> ReadList(const std::filesystem::path& file) {
   return std::move(*list);
 }
 
-bool WriteList(const std::filesystem::path& file, const machine::Json& list) {
-  const auto written = machine::WriteLoginItemList(file, list);
+bool WriteList(const machine::MachineDir& machine, const machine::Json& list) {
+  const auto written = machine::WriteLoginItemList(machine.held(), machine.loginItems(), list);
   if (written) return true;
   std::cerr << ReportLine(kUpdaterProgram, written.error()) << "\n";
   return false;
@@ -96,7 +96,7 @@ std::optional<LoginkeeperScript> ParseLoginkeeperScript(std::string_view text) {
 }
 
 bool Loginkeeper::Store(const machine::Json& list) {
-  if (!WriteList(listFile_, list)) return false;
+  if (!WriteList(machine_, list)) return false;
   list_ = list;
   return true;
 }
@@ -105,7 +105,7 @@ ScriptResult Loginkeeper::Run(std::string_view text) {
   if (!running_) return ScriptResult::kNone;
   const auto script = ParseLoginkeeperScript(text);
   if (!script) return ScriptResult::kNone;
-  if (!list_) list_ = ReadList(listFile_);
+  if (!list_) list_ = ReadList(machine_);
   if (!list_) return ScriptResult::kNone;
   std::optional<machine::Json> list = list_;
   const auto found = std::find_if(list->begin(), list->end(), [&](const machine::Json& item) {

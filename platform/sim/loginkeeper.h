@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/machine_dir.h"
 #include "machine/state_json.h"
 #include "platform/host_services.h"
 
@@ -30,8 +31,9 @@ std::string LoginItemName(const std::string& bundlePath);
 
 class Loginkeeper {
  public:
-  Loginkeeper(std::filesystem::path listFile, bool running)
-      : listFile_(std::move(listFile)), running_(running) {}
+  // The list is the machine's login-items.json.
+  Loginkeeper(machine::MachineDir machine, bool running)
+      : machine_(std::move(machine)), running_(running) {}
 
   // Runs a script: kTrue or kFalse for the existence test, kTrue for a deletion, kObject for a
   // registration; kNone when the script fails (not understood, no such item, the manager not
@@ -41,7 +43,7 @@ class Loginkeeper {
  private:
   bool Store(const machine::Json& list);  // writes the list; keeps it once written
 
-  std::filesystem::path listFile_;
+  machine::MachineDir machine_;
   bool running_;
   // The list as last read or written: only the updater changes it while the updater runs.
   std::optional<machine::Json> list_;

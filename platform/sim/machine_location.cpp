@@ -8,7 +8,9 @@
 #include <iostream>
 #include <system_error>
 
+#include "machine/bundle_layout.h"
 #include "machine/machine_config.h"
+#include "machine/machine_dir.h"
 #include "machine/machine_setup.h"
 #include "posix/own_executable.h"
 
@@ -56,7 +58,7 @@ Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesyste
     FlushFolder(dir.parent_path());  // the machine's new name outlives a crash
   } else if (made) {
     // Another program's machine came first (or a folder was there): use it, when it is whole.
-    if (!std::filesystem::exists(dir / machine::kMachineFileName, failure))
+    if (!std::filesystem::exists(machine::MachineDir(dir).machineJson(), failure))
       made = machine::InitMachine(dir, machine::BuildMachineSettings(), toolsDir);
   }
   std::filesystem::remove_all(fresh, failure);
@@ -68,7 +70,7 @@ Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesyste
 Result<std::filesystem::path> BundleOfRunningExecutable() {
   const auto executable = machine::OwnExecutable();
   if (!executable) return executable.error();
-  return executable->parent_path().parent_path().parent_path();
+  return machine::BundleHolding(*executable);
 }
 
 Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolsDir) {
@@ -81,7 +83,7 @@ Result<std::filesystem::path> LocateMachine(const std::filesystem::path& toolsDi
   }
   const auto dir = DefaultMachine();
   if (!dir) return dir;
-  if (!std::filesystem::exists(*dir / machine::kMachineFileName, failure)) {
+  if (!std::filesystem::exists(machine::MachineDir(*dir).machineJson(), failure)) {
     if (auto made = MakeDefaultMachine(*dir, toolsDir); !made) return std::move(made).error();
   }
   return std::filesystem::absolute(*dir, failure);

@@ -16,9 +16,9 @@
 namespace qvn::sim {
 
 std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std::string>& args,
-                        const std::filesystem::path& machineDir) {
+                        const machine::MachineDir& machine) {
   // The tool is started only when its path has no link in the machine folder.
-  const auto tool = machine::OpenPath(file, O_PATH);
+  const auto tool = machine::OpenPath(machine.held(), file, O_PATH);
   if (!tool) {
     if (const auto code = tool.error().code; code == ELOOP || code == EXDEV)
       std::cerr << ReportLine(kUpdaterProgram, tool.error()) << std::endl;
@@ -28,7 +28,7 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
       file,
       args,
       {std::string("PATH=") + kToolSearchPath,
-       std::string(machine::kMachineVariable) + "=" + machineDir.string()},
+       std::string(machine::kMachineVariable) + "=" + machine.dir().string()},
       true,
       true,   // started by the system on the updater's behalf, not as part of its terminal job
       true};  // while the updater withdraws an update, the tool that clears it holds signals too

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "machine/bundle_layout.h"
 #include "machine/bundle_resources.h"
 #include "machine/firmware_signature.h"
 #include "machine/login_item_list.h"
@@ -47,9 +48,10 @@ constexpr PowerSource kActiveBattery = 0x80000001u;
 
 // Appends one line to a regular file that is opened without blocking; fails when it cannot be
 // opened, is no regular file of one link, or does not take the line (a full disk).
-Status AppendLine(const std::filesystem::path& file, const std::string& line) {
+Status AppendLine(const machine::Root& root, const std::filesystem::path& file,
+                  const std::string& line) {
   const auto fd =
-      machine::OpenPath(file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
+      machine::OpenPath(root, file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
   if (!fd) return fd.error();
   if (auto refusal = machine::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
@@ -89,21 +91,21 @@ Result<std::unique_ptr<SimHost>> SimHost::Create(std::vector<std::string> argume
                                                  Transcript& transcript) {
   const auto bundle = BundleOfRunningExecutable();
   if (!bundle) return bundle.error();
-  const auto machine = LocateMachine(machine::MachineToolsDir(*bundle / "Contents" / "Halcyra"));
-  if (!machine) return machine.error();
-  machine::HoldFolder(*machine);
-  if (auto refusal = BundleHoldingMachine(*bundle, *machine))
+  const auto located = LocateMachine(machine::MachineToolsDir(machine::BundlePrograms(*bundle)));
+  if (!located) return located.error();
+  const machine::MachineDir machine(*located);
+  if (auto refusal = BundleHoldingMachine(*bundle, machine.dir()))
     return Fail(MessageLine(*refusal), ErrorKind::kUnusableMachine);
-  if (auto link = machine::LinkInMachine(*machine))
+  if (auto link = machine::LinkInMachine(machine.dir()))
     return Fail(MessageLine(*link), ErrorKind::kUnusableMachine);
-  if (auto unusable = machine::UnusableStateFile(*machine))
+  if (auto unusable = machine::UnusableStateFile(machine.dir()))
     return Fail(MessageLine(*unusable), ErrorKind::kUnusableMachine);
-  auto config = machine::LoadMachineConfig(*machine);
+  auto config = machine::LoadMachineConfig(machine);
   if (!config) return config.error();
-  auto host = std::make_unique<SimHost>(*machine, *bundle, std::move(*config), std::move(arguments),
-                                        transcript);
+  auto host = std::make_unique<SimHost>(machine.dir(), *bundle, std::move(*config),
+                                        std::move(arguments), transcript);
   // Under qvn-machine run the machine is run's, handed down for the whole launch.
-  if (auto inherited = machine::MachineLock::Inherited(*machine)) {
+  if (auto inherited = machine::MachineLock::Inherited(machine.dir())) {
     host->lock_ = std::move(*inherited);
     host->keepLock_ = true;
   }
@@ -113,13 +115,12 @@ Result<std::unique_ptr<SimHost>> SimHost::Create(std::vector<std::string> argume
 SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundlePath,
                  machine::MachineConfig config, std::vector<std::string> arguments,
                  Transcript& transcript)
-    : machineDir_(std::move(machineDir)),
+    : machine_(std::move(machineDir)),
       bundlePath_(std::move(bundlePath)),
       config_(std::move(config)),
       arguments_(std::move(arguments)),
       transcript_(transcript),
-      loginkeeper_(machineDir_ / machine::kLoginItemsFileName, config_.loginkeeperRunning) {
-  machine::HoldFolder(machineDir_);
+      loginkeeper_(machine_, config_.loginkeeperRunning) {
   machine::BindStringTables(bundlePath_);
 }
 
@@ -127,7 +128,7 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
   const std::filesystem::path named = std::filesystem::path(path).lexically_normal();
   if (named.is_absolute() && !IsFixedSystemPath(named) && machine::LiesWithin(named, bundlePath_))
     return named;
-  return machineDir_ / machine::kRootDirName / named.relative_path();
+  return machine_.underRoot(named);
 }
 
 // The machine's lock: taken for each change of the machine's state, and from the first privileged
@@ -140,8 +141,8 @@ std::filesystem::path SimHost::Resolve(const std::string& path) const {
 // the machine had said no, and no failure may unwind to main through the toolkit's loop.
 void SimHost::HoldForChange() {
   if (lock_.held()) return;
-  auto lock = machine::MachineLock::Take(machineDir_, machine::LockMode::kExclusive, "qvn-updater",
-                                         kChangePatience);
+  auto lock = machine::MachineLock::Take(machine_.dir(), machine::LockMode::kExclusive,
+                                         "qvn-updater", kChangePatience);
   if (!lock) {
     std::cerr << ReportLine(kUpdaterProgram, lock.error()) << std::endl;
     posix::EndProcessNow(kExitUnusableMachine);
@@ -264,10 +265,9 @@ std::int32_t SimHost::AuthExecuteWithPrivileges(AuthorizationRef auth, const std
     keepLock_ = true;
     status = authorizations_.ExecuteStatus(auth);
     // The tools are the machine's own, wherever the bundle lies.
-    if (status == kAuthSuccess)
-      status = LaunchTool(machine::UnderRoot(machineDir_, toolPath), args, machineDir_);
+    if (status == kAuthSuccess) status = LaunchTool(machine_.underRoot(toolPath), args, machine_);
     if (status == kAuthSuccess && machine::IsRestartByTool(toolPath, args))
-      machine::HintHowToRestart(machineDir_);
+      machine::HintHowToRestart(machine_.dir());
   }
   transcript_.Exec(toolPath, args, status);
   return status;
@@ -286,11 +286,11 @@ std::int16_t SimHost::SendSystemEvent(SystemEvent event) {
   std::int16_t status = config_.systemEventStatus.At(eventCalls_++);
   if (status == 0) {
     HoldForChange();
-    if (const auto written = machine::WritePowerRequest(machineDir_, {name, "event"}); !written) {
+    if (const auto written = machine::WritePowerRequest(machine_, {name, "event"}); !written) {
       std::cerr << ReportLine(kUpdaterProgram, written.error()) << std::endl;
       status = -1;  // the request was not delivered
     } else if (event == SystemEvent::kRestart) {
-      machine::HintHowToRestart(machineDir_);
+      machine::HintHowToRestart(machine_.dir());
     }
     ChangeDone();
   }
@@ -310,7 +310,7 @@ ScriptResult SimHost::ScriptRunner(const std::string& script) {
 
 std::optional<BundleInfoTable> SimHost::BundleInfo(BundleTable table) {
   // The bundle does not change while it runs: its table is read once, absent or not.
-  if (!bundleInfo_) bundleInfo_ = machine::ReadBundleInfo(bundlePath_);
+  if (!bundleInfo_) bundleInfo_ = machine::ReadBundleInfo(machine_.held(), bundlePath_);
   auto info = *bundleInfo_;
   if (info && table == BundleTable::kLocalized) {
     if (info->name) info->name = LocalizedString(*info->name);
@@ -329,7 +329,7 @@ std::optional<std::string> SimHost::ResourcePath(const std::string& baseName,
 // The host's call knows no record but one that is there: one that cannot be read is said once
 // on standard error, so that it is not mistaken for a machine without one.
 std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord() {
-  auto record = machine::ReadSystemVersionRecord(machineDir_);
+  auto record = machine::ReadSystemVersionRecord(machine_);
   if (record) return std::move(*record);
   SayOnce(recordUnreadable_, record.error().message);
   return std::nullopt;
@@ -339,7 +339,7 @@ std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord()
 
 FileKind SimHost::KindOfFile(const std::string& path) {
   const auto file = Resolve(path);
-  const auto fd = machine::OpenPath(file, O_PATH);
+  const auto fd = machine::OpenPath(machine_.held(), file, O_PATH);
   if (!fd) return FileKind::kNone;
   struct stat info {};
   const bool runnable =
@@ -351,7 +351,7 @@ void SimHost::RemoveFile(const std::string& path) {
   transcript_.Remove(path);
   // The host's file deletion has no result to give; what went wrong is said on standard error.
   HoldForChange();
-  if (const auto removed = machine::RemoveFileDurably(Resolve(path)); !removed)
+  if (const auto removed = machine::RemoveFileDurably(machine_.held(), Resolve(path)); !removed)
     std::cerr << ReportLine(kUpdaterProgram, removed.error()) << std::endl;
   ChangeDone();
 }
@@ -359,24 +359,23 @@ void SimHost::RemoveFile(const std::string& path) {
 std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
                                                                 std::size_t maxLength) {
   // No file and a file that cannot be read are alike to the caller: nothing was read.
-  const auto text = machine::ReadFileStart(Resolve(path), maxLength);
+  const auto text = machine::ReadFileStart(machine_.held(), Resolve(path), maxLength);
   if (!text || !*text) return std::nullopt;
   return std::vector<std::uint8_t>((*text)->begin(), (*text)->end());
 }
 
 std::optional<std::string> SimHost::FirmwarePayloadProblem(const std::string& path) {
   if (!config_.firmwareKeys) return std::nullopt;
-  return machine::FirmwareSignatureProblem(Resolve(path), *config_.firmwareKeys);
+  return machine::FirmwareSignatureProblem(machine_.held(), Resolve(path), *config_.firmwareKeys);
 }
 
 // The boot clears the boot target, so a login item alone is the relaunch after the restart. A
 // boot target that is a link or no regular file is not the staging bootmark writes.
 bool SimHost::OwnUpdateStaged() {
   std::error_code error;
-  const auto target =
-      std::filesystem::symlink_status(machineDir_ / machine::kBootTargetFileName, error);
+  const auto target = std::filesystem::symlink_status(machine_.bootTarget(), error);
   if (error || !std::filesystem::is_regular_file(target)) return false;
-  const auto items = machine::ReadLoginItems(machineDir_ / machine::kLoginItemsFileName);
+  const auto items = machine::ReadLoginItems(machine_.held(), machine_.loginItems());
   if (!items) return false;
   const std::string bundle = bundlePath_.string();
   return std::any_of(items->begin(), items->end(),
@@ -430,7 +429,7 @@ void SimHost::EndAsInterrupted() {
 
 void SimHost::ConsoleLog(const std::string& text) {
   const auto appended =
-      AppendLine(machineDir_ / machine::kConsoleLogFileName,
+      AppendLine(machine_.held(), machine_.consoleLog(),
                  machine::UtcNowText(machine::UtcPrecision::kMilliseconds) + " qvn-updater[" +
                      std::to_string(::getpid()) + "]: " + ConsoleLine(text) + "\n");
   if (!appended) SayOnce(consoleRefused_, appended.error().message);

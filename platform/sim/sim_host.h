@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/machine_config.h"
+#include "machine/machine_dir.h"
 #include "machine/machine_lock.h"
 #include "platform/authorization_book.h"
 #include "platform/automation/transcript.h"
@@ -40,7 +41,7 @@ class SimHost : public HostServices {
 
   // Who asks the person when the machine leaves the administrator right to them.
   void SetPrompter(AuthPrompter* prompter) { prompter_ = prompter; }
-  const std::filesystem::path& machineDir() const { return machineDir_; }
+  const std::filesystem::path& machineDir() const { return machine_.dir(); }
   // The real file behind a path as the updater names it: the host's fixed system paths and every
   // path outside the bundle lie under DIR/root.
   std::filesystem::path Resolve(const std::string& path) const;
@@ -110,7 +111,7 @@ class SimHost : public HostServices {
   machine::MachineLock lock_;
   bool keepLock_ = false;  // held to the end of the process: handed down, or the update started
 
-  std::filesystem::path machineDir_;
+  machine::MachineDir machine_;
   std::filesystem::path bundlePath_;
   std::optional<std::optional<BundleInfoTable>> bundleInfo_;  // once read
   machine::MachineConfig config_;

@@ -16,11 +16,11 @@ namespace qvn::tools {
 
 Result<int> HistoryCommand(const CommandArguments& read) {
   const bool json = read.Has("--json");
-  const MachineDir machine(read.dir);
+  const machine::MachineDir machine(read.dir);
   const auto held = HoldMachine(machine.dir(), machine::LockMode::kShared, "qvn-machine history",
                                 read.Has("--wait"));
   if (!held) return held.error();
-  if (const auto loaded = LoadMachine(machine); !loaded) return loaded.error();
+  if (const auto loaded = machine::LoadMachine(machine); !loaded) return loaded.error();
   const FlashHistory history = ReadFlashHistory(machine);
   if (json) {
     nlohmann::ordered_json document = {{"schema", "qvn-flash-history/1"}};

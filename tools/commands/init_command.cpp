@@ -4,6 +4,7 @@
 
 #include "machine/firmware_signature.h"
 #include "machine/lossless_text.h"
+#include "machine/machine_dir.h"
 #include "machine/machine_setup.h"
 #include "posix/own_executable.h"
 #include "support/exit_status.h"
@@ -14,7 +15,6 @@
 #include "tools/commands/machine_hold.h"
 #include "tools/commands/qvn_version_note.h"
 #include "tools/firmware/crash_point.h"
-#include "tools/machine_dir.h"
 
 namespace qvn::tools {
 namespace {
@@ -70,7 +70,7 @@ Result<machine::NewMachineSettings> SettingsOf(const CommandArguments& read) {
 }  // namespace
 
 Result<int> InitCommand(const CommandArguments& read) {
-  const MachineDir machine(read.dir);
+  const machine::MachineDir machine(read.dir);
   const auto settings = SettingsOf(read);
   if (!settings) return settings.error();
   const auto held = HoldNewMachine(machine.dir(), read.Has("--wait"));

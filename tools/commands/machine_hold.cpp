@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/commands/machine_hold.h"
 
+#include "machine/machine_dir.h"
 #include "machine/machine_directory.h"
 
 namespace qvn::tools {
@@ -17,7 +18,7 @@ Result<machine::MachineLock> Hold(const std::filesystem::path& dir, machine::Loc
 Result<machine::MachineLock> HoldMachine(const std::filesystem::path& dir, machine::LockMode mode,
                                          const std::string& holder, bool wait) {
   std::error_code failure;
-  if (!std::filesystem::is_regular_file(dir / machine::kMachineFileName, failure))
+  if (!std::filesystem::is_regular_file(machine::MachineDir(dir).machineJson(), failure))
     return machine::MachineLock();
   return Hold(dir, mode, holder, wait);
 }

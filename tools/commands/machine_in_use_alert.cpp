@@ -15,7 +15,7 @@ namespace {
 
 // The bundle's icon file, as its information table names it; empty when it names none.
 std::string IconFile(const std::filesystem::path& bundle) {
-  const auto info = machine::ReadBundleInfo(bundle);
+  const auto info = machine::ReadBundleInfo(machine::kAsNamed, bundle);
   if (!info || !info->icon) return {};
   const std::string& file = *info->icon;
   const auto dot = file.rfind('.');

@@ -29,7 +29,8 @@ struct Orphan {
 
 std::string ProcText(pid_t pid, const char* file) {
   // A process that has gone, or that hides its files, shows nothing.
-  return machine::ReadFileStart("/proc/" + std::to_string(pid) + "/" + file, kMaxProcFile)
+  return machine::ReadFileStart(machine::kAsNamed, "/proc/" + std::to_string(pid) + "/" + file,
+                                kMaxProcFile)
       .value_or(std::nullopt)
       .value_or("");
 }

@@ -20,7 +20,7 @@ Result<int> RebootCommand(const CommandArguments& read) {
                                 read.Has("--wait"));
   if (!held) return held.error();
   // Its error comes before any output.
-  const auto outcome = BootMachine(MachineDir(read.dir), presentation.show());
+  const auto outcome = BootMachine(machine::MachineDir(read.dir), presentation.show());
   if (!outcome) return outcome.error();
   std::cout << "[machine] " << MessageLine("boot: " + *outcome) << std::endl;
   return kExitOk;

@@ -3,7 +3,9 @@
 
 #include <iostream>
 
+#include "machine/bundle_layout.h"
 #include "machine/login_item_list.h"
+#include "machine/machine_dir.h"
 #include "machine/machine_setup.h"
 #include "machine/power_request.h"
 #include "machine/restart_hint.h"
@@ -19,7 +21,6 @@
 #include "tools/commands/machine_programs.h"
 #include "tools/firmware/machine_boot.h"
 #include "tools/flash_screen/flash_presentation.h"
-#include "tools/machine_dir.h"
 #include "tools/report/journey_recorder.h"
 #include "tools/report/machine_state.h"
 #include "tools/report/report_place.h"
@@ -36,7 +37,7 @@ struct Launch {
 };
 
 struct RunRequest {
-  MachineDir machine;
+  machine::MachineDir machine;
   Launch first;
   std::optional<int> flashSeconds;
   std::optional<std::filesystem::path> report;
@@ -47,11 +48,11 @@ Result<std::filesystem::path> BundleToRun(const std::optional<std::string>& name
   if (named && !named->empty()) return std::filesystem::path(*named);
   const auto executable = machine::OwnExecutable();
   if (!executable) return executable.error();
-  return (executable->parent_path() / ".." / "QVN Firmware Update.bnd").lexically_normal();
+  return machine::BundleBeside(executable->parent_path());
 }
 
 Result<RunRequest> ParseRun(const CommandArguments& read) {
-  const MachineDir machine(std::filesystem::absolute(read.dir));
+  const machine::MachineDir machine(std::filesystem::absolute(read.dir));
   const auto bundle = BundleToRun(read.Value("--bundle"));
   if (!bundle) return bundle.error();
   const auto flashSeconds = ParseFlashSeconds(read.Value("--flash-seconds"));
@@ -72,10 +73,10 @@ Result<RunRequest> ParseRun(const CommandArguments& read) {
 void Step(const std::string& text) { std::cout << "[machine] " << MessageLine(text) << std::endl; }
 
 // Runs one application of the machine; answers the power request it left, if any.
-Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& machine,
+Result<std::optional<machine::PowerRequest>> RunApplication(const machine::MachineDir& machine,
                                                             const Launch& launch,
                                                             JourneyObserver& observer) {
-  const std::filesystem::path executable = launch.bundle / "Contents" / "Halcyra" / "qvn-updater";
+  const std::filesystem::path executable = machine::UpdaterExecutable(launch.bundle);
   Step("start " + launch.what + ": " + executable.string());
   if (auto begun = observer.LaunchBegins(launch.what, launch.bundle); !begun)
     return std::move(begun).error();
@@ -88,7 +89,7 @@ Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& ma
   }
   WaitForMachinePrograms(machine.dir(), Step);
   if (!end.exited || end.status != 0) return Fail(launch.what + " ended with " + DescribeEnd(end));
-  auto read = machine::ReadPowerRequest(machine.dir());
+  auto read = machine::ReadPowerRequest(machine);
   if (!read) return std::move(read).error();
   const auto& request = *read;
   const std::string ended =
@@ -99,8 +100,8 @@ Result<std::optional<machine::PowerRequest>> RunApplication(const MachineDir& ma
   return request;
 }
 
-Result<std::vector<Launch>> LoginItemLaunches(const MachineDir& machine) {
-  const auto items = machine::ReadLoginItems(machine.loginItems());
+Result<std::vector<Launch>> LoginItemLaunches(const machine::MachineDir& machine) {
+  const auto items = machine::ReadLoginItems(machine.held(), machine.loginItems());
   if (!items) return items.error();
   std::vector<Launch> launches;
   for (const auto& item : *items)
@@ -111,7 +112,7 @@ Result<std::vector<Launch>> LoginItemLaunches(const MachineDir& machine) {
 
 // A restart that failed leaves the update staged without a boot to flash it: the next step is
 // the person's, as the updater's restart hint says outside `run`.
-void SayWhatIsStaged(const MachineDir& machine) {
+void SayWhatIsStaged(const machine::MachineDir& machine) {
   const auto state = ReadMachineState(machine);
   if (state && state->bootTarget)
     Step("the update is staged for the next boot: boot the machine with \"qvn-machine reboot " +
@@ -158,11 +159,12 @@ Result<int> RunJourney(const RunRequest& run, const FlashPresentation& presentat
 
 // A boot cut short is finished before anything runs, as the machine would at its next power-on;
 // the report shows it as the journey's first boot.
-Status FinishBootCutShort(const MachineDir& machine, JourneyObserver& observer) {
+Status FinishBootCutShort(const machine::MachineDir& machine, machine::LoadedMachine& loaded,
+                          JourneyObserver& observer) {
   if (BootWasCutShort(machine)) {
     if (auto begun = observer.CutShortBootBegins(); !begun) return begun;
   }
-  const auto finished = FinishInterruptedBoot(machine);
+  const auto finished = FinishInterruptedBoot(machine, loaded);
   if (!finished) return finished.error();
   if (*finished) {
     Step("boot: " + **finished);
@@ -171,8 +173,9 @@ Status FinishBootCutShort(const MachineDir& machine, JourneyObserver& observer) 
   return {};
 }
 
-Result<int> Journey(const RunRequest& run, JourneyObserver& observer) {
-  if (auto cutShort = FinishBootCutShort(run.machine, observer); !cutShort)
+Result<int> Journey(const RunRequest& run, machine::LoadedMachine& loaded,
+                    JourneyObserver& observer) {
+  if (auto cutShort = FinishBootCutShort(run.machine, loaded, observer); !cutShort)
     return std::move(cutShort).error();
   const auto presentation = StartJourney(run);
   if (!presentation) return presentation.error();
@@ -194,15 +197,16 @@ Result<int> RunCommand(const CommandArguments& read) {
     return held.error();
   }
   held->HandDownToChildren();  // the applications of the journey work under it
-  if (const auto loaded = LoadMachine(run.machine); !loaded) return loaded.error();
-  machine::RemoveInterruptedWrites(run.machine.dir());
+  auto loaded = machine::LoadMachine(run.machine);
+  if (!loaded) return loaded.error();
+  machine::RemoveInterruptedWrites(run.machine);
   if (!run.report) {
     NoJourneyObserver unobserved;
-    return Journey(run, unobserved);
+    return Journey(run, *loaded, unobserved);
   }
   JourneyRecorder recorder(*run.report, run.machine);
   if (auto started = recorder.Start(); !started) return std::move(started).error();
-  Result<int> status = Journey(run, recorder);
+  Result<int> status = Journey(run, *loaded, recorder);
   if (status) {
     auto finished = recorder.Finish();
     if (finished) return status;

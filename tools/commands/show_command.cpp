@@ -41,7 +41,7 @@ void PrintBootTarget(const MachineState& state) {
 }  // namespace
 
 Result<int> ShowCommand(const CommandArguments& read) {
-  const MachineDir machine(read.dir);
+  const machine::MachineDir machine(read.dir);
   const auto held = HoldMachine(machine.dir(), machine::LockMode::kShared, "qvn-machine show",
                                 read.Has("--wait"));
   if (!held) return held.error();

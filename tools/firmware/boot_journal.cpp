@@ -33,8 +33,8 @@ std::optional<BootJournal> JournalFromJson(const nlohmann::ordered_json& documen
 
 }  // namespace
 
-Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine) {
-  const auto document = machine::ReadStateJson(machine.bootJournal());
+Result<std::optional<BootJournal>> ReadBootJournal(const machine::MachineDir& machine) {
+  const auto document = machine::ReadStateJson(machine.held(), machine.bootJournal());
   if (!document) return document.error();
   if (!*document) return std::nullopt;
   auto journal = JournalFromJson(**document);
@@ -44,13 +44,13 @@ Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine) {
   return journal;
 }
 
-Status WriteBootJournal(const MachineDir& machine, const BootJournal& journal) {
+Status WriteBootJournal(const machine::MachineDir& machine, const BootJournal& journal) {
   nlohmann::ordered_json document = {{"record", journal.recordHex},
                                      {"description", journal.description}};
   if (journal.flashedVersion) document["qvn-version"] = *journal.flashedVersion;
   if (journal.flasherBoots) document["flasher-boots"] = *journal.flasherBoots;
   if (journal.history) document["history"] = HistoryEntryToJson(*journal.history);
-  return machine::WriteStateJson(machine.bootJournal(), document);
+  return machine::WriteStateJson(machine.held(), machine.bootJournal(), document);
 }
 
 }  // namespace qvn::tools

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "machine/machine_dir.h"
 #include "support/result.h"
 #include "tools/firmware/flash_history.h"
-#include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
@@ -24,7 +24,7 @@ struct BootJournal {
 };
 
 // nullopt without the file; the line naming the file when it is not a boot journal.
-Result<std::optional<BootJournal>> ReadBootJournal(const MachineDir& machine);
-Status WriteBootJournal(const MachineDir& machine, const BootJournal& journal);
+Result<std::optional<BootJournal>> ReadBootJournal(const machine::MachineDir& machine);
+Status WriteBootJournal(const machine::MachineDir& machine, const BootJournal& journal);
 
 }  // namespace qvn::tools

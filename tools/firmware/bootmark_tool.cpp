@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <filesystem>
 
+#include "machine/machine_dir.h"
 #include "support/exit_status.h"
 #include "tools/firmware/boot_target.h"
 #include "tools/firmware/machine_tools.h"
-#include "tools/machine_dir.h"
 
 namespace qvn::tools {
 namespace {
@@ -42,20 +42,21 @@ Result<BootTarget> StagedTarget(const std::vector<std::string>& args) {
 }  // namespace
 
 Result<int> RunBootmark(const std::vector<std::string>& args) {
-  const auto machine = MachineFromEnvironment();
+  const auto machine = machine::MachineFromEnvironment();
   if (!machine) return machine.error();
-  if (const auto loaded = LoadMachine(*machine); !loaded) return loaded.error();
+  if (const auto loaded = machine::LoadMachine(*machine); !loaded) return loaded.error();
   const auto clear = IsClearForm(args);
   if (!clear) return clear.error();
   // One step, so a reader sees the target whole or not at all; a link there is removed itself.
   if (*clear) {
-    if (auto removed = RemoveStateFile(machine->bootTarget()); !removed)
+    if (auto removed = machine::RemoveStateFile(machine->held(), machine->bootTarget()); !removed)
       return std::move(removed).error();
     return kExitOk;
   }
   const auto target = StagedTarget(args);
   if (!target) return target.error();
-  if (auto written = machine::WriteStateJson(machine->bootTarget(), BootTargetToJson(*target));
+  if (auto written = machine::WriteStateJson(machine->held(), machine->bootTarget(),
+                                             BootTargetToJson(*target));
       !written)
     return std::move(written).error();
   return kExitOk;

@@ -44,9 +44,9 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
 }
 
 // The history's bytes in order, the file opened beneath the machine folder without following links.
-bool ReadHistoryInChunks(const std::filesystem::path& file,
+bool ReadHistoryInChunks(const machine::MachineDir& machine,
                          const std::function<void(std::string_view)>& take) {
-  const auto fd = machine::OpenPath(file, O_RDONLY | O_NONBLOCK);
+  const auto fd = machine::OpenPath(machine.held(), machine.history(), O_RDONLY | O_NONBLOCK);
   return fd && machine::ReadOpenFileInChunks(fd->get(), take).has_value();
 }
 
@@ -57,14 +57,13 @@ struct HistoryFile {
   std::optional<std::string> unreadable;
 };
 
-HistoryFile ScanHistoryFile(const MachineDir& machine,
+HistoryFile ScanHistoryFile(const machine::MachineDir& machine,
                             std::optional<FlashHistoryEntry> wanted = std::nullopt) {
   HistoryFile file{HistoryScan(std::move(wanted)), std::nullopt};
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(machine.history(), error)))
     return file;
-  if (!ReadHistoryInChunks(machine.history(),
-                           [&](std::string_view bytes) { file.scan.Take(bytes); })) {
+  if (!ReadHistoryInChunks(machine, [&](std::string_view bytes) { file.scan.Take(bytes); })) {
     file.scan = HistoryScan();
     file.unreadable = "cannot be read";
     return file;
@@ -167,7 +166,7 @@ FlashHistory ParseFlashHistory(std::string_view text) {
   return history;
 }
 
-FlashHistory ReadFlashHistory(const MachineDir& machine) {
+FlashHistory ReadFlashHistory(const machine::MachineDir& machine) {
   const HistoryFile file = ScanHistoryFile(machine);
   FlashHistory history = file.scan.History();
   history.highestBoot = file.scan.HighestBoot();
@@ -181,7 +180,7 @@ std::uint64_t NextHistoryBoot(const FlashHistory& history) {
   return highest + 1;
 }
 
-Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
+Status AppendFlashHistory(const machine::MachineDir& machine, const FlashHistoryEntry& entry) {
   const HistoryFile file = ScanHistoryFile(machine, entry);
   if (file.unreadable)
     return Fail(machine.history().string() + ": " + *file.unreadable + "; it is left as it is");
@@ -190,7 +189,7 @@ Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& en
   if (line.size() > kMaxHistoryLineBytes)
     return Fail("the flash history entry of boot " + std::to_string(entry.boot) +
                 " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
-  return machine::WriteFileAtomically(machine.history(), file.scan.WithLine(line));
+  return machine::WriteFileAtomically(machine.held(), machine.history(), file.scan.WithLine(line));
 }
 
 }  // namespace qvn::tools

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/machine_dir.h"
 #include "support/result.h"
 #include "tools/flash_screen/flash_outcome.h"
-#include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
@@ -70,12 +70,12 @@ nlohmann::ordered_json FlashHistoryToJson(const FlashHistory& history);
 FlashHistory ParseFlashHistory(std::string_view text);
 
 // No file: an empty history.
-FlashHistory ReadFlashHistory(const MachineDir& machine);
+FlashHistory ReadFlashHistory(const machine::MachineDir& machine);
 // The boot number the next entry gets: one more than the highest in the file.
 std::uint64_t NextHistoryBoot(const FlashHistory& history);
 // Appends entry unless an entry of the same boot and time is anywhere in the file (a boot finished
 // after a kill appends what it journaled once). The file is replaced by its last lines that a
 // reader takes and the entry; it fails, and the file stays, when it cannot be read or written.
-Status AppendFlashHistory(const MachineDir& machine, const FlashHistoryEntry& entry);
+Status AppendFlashHistory(const machine::MachineDir& machine, const FlashHistoryEntry& entry);
 
 }  // namespace qvn::tools

@@ -3,8 +3,8 @@
 
 namespace qvn::tools {
 
-Result<std::size_t> ReadFlasherBoots(const MachineDir& machine) {
-  const auto read = machine::ReadStateJson(machine.flasherBoots());
+Result<std::size_t> ReadFlasherBoots(const machine::MachineDir& machine) {
+  const auto read = machine::ReadStateJson(machine.held(), machine.flasherBoots());
   if (!read) return read.error();
   if (!*read) return std::size_t{0};
   const machine::Json& document = **read;
@@ -14,8 +14,8 @@ Result<std::size_t> ReadFlasherBoots(const MachineDir& machine) {
   return boots->get<std::size_t>();
 }
 
-Status WriteFlasherBoots(const MachineDir& machine, std::size_t boots) {
-  return machine::WriteStateJson(machine.flasherBoots(), {{"boots", boots}});
+Status WriteFlasherBoots(const machine::MachineDir& machine, std::size_t boots) {
+  return machine::WriteStateJson(machine.held(), machine.flasherBoots(), {{"boots", boots}});
 }
 
 }  // namespace qvn::tools

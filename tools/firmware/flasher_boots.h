@@ -5,12 +5,12 @@
 
 #include <cstddef>
 
+#include "machine/machine_dir.h"
 #include "support/result.h"
-#include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
-Result<std::size_t> ReadFlasherBoots(const MachineDir& machine);  // 0 without the file
-Status WriteFlasherBoots(const MachineDir& machine, std::size_t boots);
+Result<std::size_t> ReadFlasherBoots(const machine::MachineDir& machine);  // 0 without the file
+Status WriteFlasherBoots(const machine::MachineDir& machine, std::size_t boots);
 
 }  // namespace qvn::tools

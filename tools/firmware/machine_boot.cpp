@@ -19,8 +19,8 @@ namespace qvn::tools {
 namespace {
 
 // The claimed target, or nullopt when the file is there but cannot be read as one.
-std::optional<BootTarget> ReadClaimedTarget(const MachineDir& machine) {
-  const auto document = machine::ReadStateJson(machine.booting());
+std::optional<BootTarget> ReadClaimedTarget(const machine::MachineDir& machine) {
+  const auto document = machine::ReadStateJson(machine.held(), machine.booting());
   if (!document || !*document) return std::nullopt;
   return BootTargetFromJson(**document);
 }
@@ -52,8 +52,9 @@ void StoreFlashResult(nlohmann::ordered_json& document, const BootJournal& journ
 std::string Bounded(const std::string& text) { return MessageLine(text, kMaxHistoryTextBytes); }
 
 // The boot's history entry, numbered on from what the history holds.
-FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<BootTarget>& target,
-                                 const FlashPlan& plan, const FlashReport& report) {
+FlashHistoryEntry HistoryEntryOf(const machine::MachineDir& machine,
+                                 const std::optional<BootTarget>& target, const FlashPlan& plan,
+                                 const FlashReport& report) {
   const FlashOutcome outcome = plan.ending.outcome;
   FlashHistoryEntry entry;
   entry.boot = NextHistoryBoot(ReadFlashHistory(machine));
@@ -69,31 +70,37 @@ FlashHistoryEntry HistoryEntryOf(const MachineDir& machine, const std::optional<
 
 // The history is the person's account of the flashes: a file that cannot be written is said on
 // standard error and does not stop the boot, whose result the machine must keep.
-void AppendToHistory(const MachineDir& machine, const FlashHistoryEntry& entry) {
+void AppendToHistory(const machine::MachineDir& machine, const FlashHistoryEntry& entry) {
   if (const auto appended = AppendFlashHistory(machine, entry); !appended)
     std::cerr << ReportLine(kMachineProgram,
                             "the flash history is not kept: " + appended.error().message)
               << std::endl;
 }
 
-// machine.json is the updater's input: what the firmware writes must keep it loadable.
-Status WriteMachineJson(const MachineDir& machine, const nlohmann::ordered_json& document) {
-  if (const auto parsed =
-          machine::ParseMachineConfig(document.dump(), machine.machineJson().string());
-      !parsed)
-    return Fail("the flash result would damage machine.json: " + parsed.error().message);
-  return machine::WriteStateJson(machine.machineJson(), document);
+// machine.json is the updater's input: what the firmware writes must keep it loadable. Answers
+// the file's new model once it is written.
+Result<machine::MachineConfig> WriteMachineJson(const machine::MachineDir& machine,
+                                                const nlohmann::ordered_json& document) {
+  auto parsed = machine::ParseMachineConfig(document.dump(), machine.machineJson().string());
+  if (!parsed) return Fail("the flash result would damage machine.json: " + parsed.error().message);
+  if (auto written = machine::WriteStateJson(machine.held(), machine.machineJson(), document);
+      !written)
+    return std::move(written).error();
+  return parsed;
 }
 
 // Stores the journal's outcome and clears the boot. Every step sets a value rather than changing
-// one, so running them again after a kill gives the same state; the journal goes last.
-Result<std::string> CompleteBoot(const MachineDir& machine, const BootJournal& journal) {
+// one, so running them again after a kill gives the same state; the journal goes last. loaded is
+// machine.json as the boot carries it: it takes the stored outcome once the file holds it, so the
+// rest of the boot sees what the boot itself wrote.
+Result<std::string> CompleteBoot(const machine::MachineDir& machine, machine::LoadedMachine& loaded,
+                                 const BootJournal& journal) {
   CrashPointForTests("store-result");
-  auto loaded = LoadMachine(machine);
-  if (!loaded) return loaded.error();
-  StoreFlashResult(loaded->document, journal);
-  if (auto written = WriteMachineJson(machine, loaded->document); !written)
-    return std::move(written).error();
+  nlohmann::ordered_json document = loaded.document;
+  StoreFlashResult(document, journal);
+  auto stored = WriteMachineJson(machine, document);
+  if (!stored) return std::move(stored).error();
+  loaded = {std::move(*stored), std::move(document)};
   CrashPointForTests("count-boot");
   if (journal.flasherBoots) {
     if (auto counted = WriteFlasherBoots(machine, *journal.flasherBoots); !counted)
@@ -107,26 +114,26 @@ Result<std::string> CompleteBoot(const MachineDir& machine, const BootJournal& j
       {"close-journal", machine.bootJournal()}};
   for (const auto& [crashPoint, file] : clearings) {
     CrashPointForTests(crashPoint);
-    if (auto removed = RemoveStateFile(file); !removed) return std::move(removed).error();
+    if (auto removed = machine::RemoveStateFile(machine.held(), file); !removed)
+      return std::move(removed).error();
   }
   return journal.description;
 }
 
 // Runs the flasher on the target this boot has claimed and shows it on show's screen; its outcome
 // is in the journal before any of it is stored.
-Result<std::string> FlashClaimedTarget(const MachineDir& machine, const FlashShow& show) {
-  const auto loaded = LoadMachine(machine);
-  if (!loaded) return loaded.error();
+Result<std::string> FlashClaimedTarget(const machine::MachineDir& machine,
+                                       machine::LoadedMachine& loaded, const FlashShow& show) {
   const auto target = ReadClaimedTarget(machine);
   const auto counted = ReadFlasherBoots(machine);
   if (!counted) return counted.error();
   const std::size_t boots = *counted;
-  const FlashReport outcome = target
-                                  ? RunFlasher(*target, EntryForRun(loaded->config.flasher, boots),
-                                               loaded->config.firmwareKeys)
-                                  : DamagedTargetOutcome();
+  const FlashReport outcome =
+      target ? RunFlasher(machine.held(), *target, EntryForRun(loaded.config.flasher, boots),
+                          loaded.config.firmwareKeys)
+             : DamagedTargetOutcome();
   const FlashPlan plan =
-      MakeFlashPlan(FlashFactsOf(target, CurrentQvnVersion(loaded->document), outcome));
+      MakeFlashPlan(FlashFactsOf(target, CurrentQvnVersion(loaded.document), outcome));
   FlashHistoryEntry entry = HistoryEntryOf(machine, target, plan, outcome);
   const auto started = std::chrono::steady_clock::now();
   PlayFlash(plan, show);
@@ -140,53 +147,58 @@ Result<std::string> FlashClaimedTarget(const MachineDir& machine, const FlashSho
   CrashPointForTests("write-journal");
   if (auto written = WriteBootJournal(machine, journal); !written)
     return std::move(written).error();
-  return CompleteBoot(machine, journal);
+  return CompleteBoot(machine, loaded, journal);
 }
 
 }  // namespace
 
-bool BootWasCutShort(const MachineDir& machine) {
+bool BootWasCutShort(const machine::MachineDir& machine) {
   return std::filesystem::exists(machine.bootJournal()) ||
          std::filesystem::exists(machine.booting());
 }
 
 // A journal that cannot be read says nothing here: finishing the boot says what is wrong with it.
-std::optional<std::string> VersionBeforeCutShortBoot(const MachineDir& machine) {
+std::optional<std::string> VersionBeforeCutShortBoot(const machine::MachineDir& machine) {
   const auto journal = ReadBootJournal(machine);
   if (journal && *journal && (*journal)->history) return (*journal)->history->fromVersion;
   return std::nullopt;
 }
 
-Result<std::optional<std::string>> FinishInterruptedBoot(const MachineDir& machine) {
+Result<std::optional<std::string>> FinishInterruptedBoot(const machine::MachineDir& machine,
+                                                         machine::LoadedMachine& loaded) {
   const auto journal = ReadBootJournal(machine);
   if (!journal) return journal.error();
   std::optional<Result<std::string>> finished;
   if (*journal)
-    finished = CompleteBoot(machine, **journal);
+    finished = CompleteBoot(machine, loaded, **journal);
   else if (std::filesystem::exists(machine.booting()))
-    finished = FlashClaimedTarget(machine, {});
+    finished = FlashClaimedTarget(machine, loaded, {});
   if (!finished) return std::nullopt;
   if (!*finished) return finished->error();
   return "an interrupted boot finished: " + **finished;
 }
 
-Result<std::string> BootMachine(const MachineDir& machine, const FlashShow& show) {
-  if (const auto loaded = LoadMachine(machine); !loaded) return loaded.error();
-  auto finished = FinishInterruptedBoot(machine);
+Result<std::string> BootMachine(const machine::MachineDir& machine, const FlashShow& show) {
+  // machine.json is loaded once and carried through the boot.
+  auto loaded = machine::LoadMachine(machine);
+  if (!loaded) return loaded.error();
+  auto finished = FinishInterruptedBoot(machine, *loaded);
   if (!finished) return std::move(finished).error();
   std::optional<std::string> description = std::move(*finished);
   if (std::filesystem::exists(machine.bootTarget())) {
     // The claim makes this staging the boot's own: a staging that bootmark writes from now on
     // is the next one.
     CrashPointForTests("claim-target");
-    if (auto claimed = machine::RenameFileDurably(machine.bootTarget(), machine.booting());
+    if (auto claimed =
+            machine::RenameFileDurably(machine.held(), machine.bootTarget(), machine.booting());
         !claimed)
       return std::move(claimed).error();
-    const auto flashed = FlashClaimedTarget(machine, show);
+    const auto flashed = FlashClaimedTarget(machine, *loaded, show);
     if (!flashed) return flashed.error();
     description = (description ? *description + "; then " : "") + *flashed;
   }
-  if (auto removed = RemoveStateFile(machine.power()); !removed) return std::move(removed).error();
+  if (auto removed = machine::RemoveStateFile(machine.held(), machine.power()); !removed)
+    return std::move(removed).error();
   return description.value_or("nothing staged, the flasher did not run");
 }
 

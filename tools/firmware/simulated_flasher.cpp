@@ -35,16 +35,18 @@ bool OptionsNamePayloadVariable(const std::string& options) {
 // The payload as the flasher reads it, once: through to its end, one chunk at a time, so that a
 // payload of any size takes the same small memory. Its first kHeaderReadLimit bytes give the
 // version, and when the machine checks signatures the same bytes are hashed, so the version
-// flashed is the version of the bytes whose signature is checked.
+// flashed is the version of the bytes whose signature is checked. The payload is opened with
+// root, so a link inside the machine folder on its way is not followed.
 struct PayloadRead {
   std::string start;
   std::optional<machine::PayloadHash> hash;
 };
 
-std::optional<PayloadRead> ReadPayload(const std::string& payload, bool hashed) {
+std::optional<PayloadRead> ReadPayload(const machine::Root& root, const std::string& payload,
+                                       bool hashed) {
   PayloadRead read;
   if (hashed) read.hash.emplace();
-  const Status whole = machine::ReadFileInChunks(payload, [&read](std::string_view chunk) {
+  const Status whole = machine::ReadFileInChunks(root, payload, [&read](std::string_view chunk) {
     read.start.append(chunk.substr(0, kHeaderReadLimit - read.start.size()));
     if (read.hash) read.hash->Add(chunk);
   });
@@ -59,11 +61,12 @@ machine::FlasherOutcome EntryForRun(const std::vector<machine::FlasherOutcome>& 
   return LastRepeated<machine::FlasherOutcome>(plan, run);
 }
 
-StagedPayload CheckStagedTarget(const BootTarget& target, const TrustedKeys& keys) {
+StagedPayload CheckStagedTarget(const machine::Root& root, const BootTarget& target,
+                                const TrustedKeys& keys) {
   if (!IsRegularFile(target.firmware))
     return {{}, "the flasher " + target.firmware + " is missing"};
   if (!IsRegularFile(target.payload)) return {{}, "the payload " + target.payload + " is missing"};
-  auto read = ReadPayload(target.payload, keys.has_value());
+  auto read = ReadPayload(root, target.payload, keys.has_value());
   if (!read) return {{}, "the payload " + target.payload + " cannot be read"};
   auto version = PayloadVersion(read->start);
   if (!version) return {{}, "the payload " + target.payload + " has no version header"};
@@ -71,16 +74,16 @@ StagedPayload CheckStagedTarget(const BootTarget& target, const TrustedKeys& key
     return {{}, "the options do not name " + std::string(machine::kPayloadVariable)};
   if (keys) {
     if (auto problem =
-            machine::FirmwareSignatureProblem(target.payload, *keys, std::move(read->hash)))
+            machine::FirmwareSignatureProblem(root, target.payload, *keys, std::move(read->hash)))
       return {{}, std::move(*problem), true};
   }
   return {std::move(version), {}};
 }
 
-FlashReport RunFlasher(const BootTarget& target, const machine::FlasherOutcome& entry,
-                       const TrustedKeys& keys) {
+FlashReport RunFlasher(const machine::Root& root, const BootTarget& target,
+                       const machine::FlasherOutcome& entry, const TrustedKeys& keys) {
   FlashReport outcome;
-  outcome.staged = CheckStagedTarget(target, keys);
+  outcome.staged = CheckStagedTarget(root, target, keys);
   const StagedPayload& staged = outcome.staged;
   if (!staged.version) {
     outcome.record = MakeFlasherRecord(kResourcesLine, kFlashLoadError);

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "tools/flash_screen/flash_texts.h"
 
+#include "machine/bundle_layout.h"
 #include "machine/bundle_resources.h"
 #include "posix/own_executable.h"
 
 namespace qvn::tools {
 
 std::filesystem::path FlasherBundle(const std::string& firmware) {
-  if (!firmware.empty())
-    return std::filesystem::path(firmware).parent_path().parent_path().parent_path();
+  if (!firmware.empty()) return machine::BundleHolding(firmware);
   const auto executable = machine::OwnExecutable();
-  const auto folder = executable ? executable->parent_path() : std::filesystem::path();
-  return (folder / ".." / "QVN Firmware Update.bnd").lexically_normal();
+  return machine::BundleBeside(executable ? executable->parent_path() : std::filesystem::path());
 }
 
 void BindFlashTexts(const std::string& firmware) {

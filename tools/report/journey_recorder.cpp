@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "machine/bundle_resources.h"
 #include "posix/file_text.h"
 #include "posix/new_file.h"
 #include "support/authorization_status.h"
@@ -56,14 +57,15 @@ bool IsPicture(const fs::path& file) {
 
 void Describe(ReportPicture& picture, const fs::path& file) {
   if (file.extension() == ".txt")
-    picture.text = machine::ReadFileText(file).value_or(std::nullopt).value_or("");
+    picture.text =
+        machine::ReadFileText(machine::kAsNamed, file).value_or(std::nullopt).value_or("");
   else if (const auto size = PngSize(file))
     std::tie(picture.width, picture.height) = *size;
 }
 
 std::vector<nlohmann::json> ReadEvents(const fs::path& file, std::uintmax_t offset) {
   std::vector<nlohmann::json> events;
-  const auto text = machine::ReadFileText(file).value_or(std::nullopt);
+  const auto text = machine::ReadFileText(machine::kAsNamed, file).value_or(std::nullopt);
   if (!text || offset > text->size()) return events;
   std::istringstream in(text->substr(static_cast<std::size_t>(offset)));
   for (std::string line; std::getline(in, line);) {
@@ -138,12 +140,11 @@ std::string RefusalOf(const nlohmann::json& event, bool stagedShown) {
   return "";
 }
 
-std::string BundleName(const fs::path& bundle) {
-  const auto text = machine::ReadFileText(bundle / "Contents" / "bundle-info.json");
-  const auto info = nlohmann::json::parse(text.value_or(std::nullopt).value_or(""), nullptr, false);
-  if (!info.is_object()) return "an application without bundle information";
-  const std::string name = Text(info, "name");
-  const std::string version = Text(info, "version");
+std::string BundleName(const machine::Root& root, const fs::path& bundle) {
+  const auto info = machine::ReadBundleInfo(root, bundle);
+  if (!info) return "an application without bundle information";
+  const std::string name = info->name.value_or("");
+  const std::string version = info->version.value_or("");
   return (name.empty() ? "(no name)" : name) + (version.empty() ? "" : " " + version);
 }
 
@@ -251,7 +252,7 @@ Status WriteFile(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
-JourneyRecorder::JourneyRecorder(fs::path out, MachineDir machine)
+JourneyRecorder::JourneyRecorder(fs::path out, machine::MachineDir machine)
     : out_(fs::absolute(std::move(out)).lexically_normal()), machine_(std::move(machine)) {
   if (out_.filename().empty()) out_ = out_.parent_path();
 }
@@ -317,7 +318,7 @@ Status JourneyRecorder::Begin(const std::string& kind, const std::string& title)
 }
 
 Status JourneyRecorder::LaunchBegins(const std::string& what, const fs::path& bundle) {
-  if (report_.application.empty()) report_.application = BundleName(bundle);
+  if (report_.application.empty()) report_.application = BundleName(machine_.held(), bundle);
   return Begin("launch", what);
 }
 
@@ -364,7 +365,7 @@ void JourneyRecorder::StepEnded(const std::string& outcome) {
   if (shots_ != work_)
     for (const auto& picture : pictures) {
       // A picture that cannot be copied is shown without its file.
-      if (const auto bytes = machine::ReadFileText(picture).value_or(std::nullopt))
+      if (const auto bytes = machine::ReadFileText(machine_.held(), picture).value_or(std::nullopt))
         static_cast<void>(machine::WriteNewFile(work_ / picture.filename(), *bytes));
     }
   if (step.kind == "launch") {

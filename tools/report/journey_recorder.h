@@ -15,7 +15,7 @@ namespace qvn::tools {
 
 class JourneyRecorder final : public JourneyObserver {
  public:
-  JourneyRecorder(std::filesystem::path out, MachineDir machine);
+  JourneyRecorder(std::filesystem::path out, machine::MachineDir machine);
   ~JourneyRecorder() override;
 
   // Refused when OUT is there and not an empty folder. Points the updater's screenshots and
@@ -43,7 +43,7 @@ class JourneyRecorder final : public JourneyObserver {
   std::filesystem::path transcript_;
   std::uintmax_t transcriptOffset_ = 0;
   std::set<std::filesystem::path> seenPictures_;
-  MachineDir machine_;
+  machine::MachineDir machine_;
   JourneyReport report_;
   // The journey's first version when the machine no longer shows it (a boot cut short after it
   // stored its flash); nullopt keeps the state before the first step.

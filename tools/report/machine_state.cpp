@@ -63,8 +63,8 @@ std::string LastFlashOutcome(const RegistryValue* value, const char* interrupted
   return "error line " + std::to_string(record->line());
 }
 
-std::string OsText(const MachineDir& machine) {
-  const auto read = machine::ReadSystemVersionRecord(machine.dir());
+std::string OsText(const machine::MachineDir& machine) {
+  const auto read = machine::ReadSystemVersionRecord(machine);
   if (!read) return "unknown (" + MessageLine(read.error().message) + ")";
   const auto& record = *read;
   if (!record) return "unknown (no system-version record)";
@@ -97,16 +97,16 @@ std::string FlasherPlanText(const std::vector<machine::FlasherOutcome>& plan,
   return text.empty() ? "success" : text;
 }
 
-void ReadLoginItemsInto(const MachineDir& machine, MachineState& state) {
-  auto items = machine::ReadLoginItems(machine.loginItems());
+void ReadLoginItemsInto(const machine::MachineDir& machine, MachineState& state) {
+  auto items = machine::ReadLoginItems(machine.held(), machine.loginItems());
   if (items)
     state.loginItems = std::move(*items);
   else
     state.loginItemsDamaged = Damaged(items.error());
 }
 
-void ReadBootTargetInto(const MachineDir& machine, MachineState& state) {
-  const auto document = machine::ReadStateJson(machine.bootTarget());
+void ReadBootTargetInto(const machine::MachineDir& machine, MachineState& state) {
+  const auto document = machine::ReadStateJson(machine.held(), machine.bootTarget());
   if (!document) {
     state.bootTargetDamaged = Damaged(document.error());
     return;
@@ -116,13 +116,13 @@ void ReadBootTargetInto(const MachineDir& machine, MachineState& state) {
   if (!state.bootTarget) state.bootTargetDamaged = "damaged";
 }
 
-std::string PowerRequestText(const MachineDir& machine) {
-  const auto request = machine::ReadPowerRequest(machine.dir());
+std::string PowerRequestText(const machine::MachineDir& machine) {
+  const auto request = machine::ReadPowerRequest(machine);
   if (!request) return Damaged(request.error());
   return *request ? (*request)->requested + " (by " + (*request)->by + ")" : std::string("none");
 }
 
-std::string FlasherBootsText(const MachineDir& machine) {
+std::string FlasherBootsText(const machine::MachineDir& machine) {
   const auto boots = ReadFlasherBoots(machine);
   if (!boots) return "flasher boots " + Damaged(boots.error());
   return std::to_string(*boots) + " flasher boot(s) so far";
@@ -130,8 +130,8 @@ std::string FlasherBootsText(const MachineDir& machine) {
 
 }  // namespace
 
-Result<MachineState> ReadMachineState(const MachineDir& machine) {
-  const auto loaded = LoadMachine(machine);
+Result<MachineState> ReadMachineState(const machine::MachineDir& machine) {
+  const auto loaded = machine::LoadMachine(machine);
   if (!loaded) return loaded.error();
   const auto& registry = loaded->config.registry;
   const auto* record =

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "machine/login_item_list.h"
+#include "machine/machine_dir.h"
 #include "support/result.h"
 #include "tools/firmware/boot_target.h"
-#include "tools/machine_dir.h"
 
 namespace qvn::tools {
 
@@ -34,6 +34,6 @@ struct MachineState {
 };
 
 // Fails only when machine.json itself cannot be used.
-Result<MachineState> ReadMachineState(const MachineDir& machine);
+Result<MachineState> ReadMachineState(const machine::MachineDir& machine);
 
 }  // namespace qvn::tools

@@ -50,9 +50,9 @@ set(row_platform/terminal support/ posix/ platform/*.h platform/automation/ plat
 set(row_platform/scripted support/ platform/*.h platform/automation/ platform/scripted/)
 # qvn-machine and the machine's tools: built on the machine directory, never on the host or the
 # core; of the toolkits only the UI helpers. The wings include one way: commands -> report ->
-# firmware -> flash_screen, and commands to firmware and flash_screen; every wing may use the
-# machine's paths (tools/machine_dir.h), which stay at tools/'s top.
-set(tools_floor support/ posix/ machine/ tools/machine_dir.h)
+# firmware -> flash_screen, and commands to firmware and flash_screen; every wing builds the
+# machine's paths with machine/machine_dir.h.
+set(tools_floor support/ posix/ machine/)
 set(row_tools ${tools_floor})
 set(row_tools/commands ${tools_floor} tools/commands/ tools/report/ tools/firmware/
     tools/flash_screen/)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "machine/machine_dir.h"
 #include "machine/machine_setup.h"
 
 namespace qvn::machine {
@@ -186,7 +187,7 @@ TEST(MachineConfig, AFolderInPlaceOfTheFileIsUnreadable) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "qvn-folder-machine";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "machine.json");
-  const auto config = LoadMachineConfig(dir);
+  const auto config = LoadMachineConfig(MachineDir(dir));
   ASSERT_FALSE(config);
   EXPECT_EQ(config.error().message, (dir / "machine.json").string() + ": cannot be read");
   std::filesystem::remove_all(dir);

@@ -17,7 +17,7 @@ namespace qvn::testing {
 class TempMachineDir {
  public:
   explicit TempMachineDir(std::string_view prefix = "qvn-machine")
-      : temp_(prefix), folder(temp_.path()), dir(folder / "machine") {
+      : temp_(prefix), folder(temp_.path()), dir(folder / "machine"), held(dir) {
     const auto tools = machine::MachineToolsDir(folder);
     for (const char* tool : {"bootmark", "shutdown"}) WriteFile(tools / tool, "#!/bin/sh\n", true);
     const Status made = machine::InitMachine(dir, {}, tools);
@@ -29,6 +29,7 @@ class TempMachineDir {
 
  public:
   std::filesystem::path folder, dir;
+  machine::Root held;  // the root the machine's files are opened with
 };
 
 }  // namespace qvn::testing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "machine/machine_dir.h"
 #include "machine/machine_setup.h"
 #include "tests/unit/machine/temp_machine_dir.h"
 
@@ -24,16 +25,16 @@ TEST(AtomicFileTest, AReplacedFileKeepsItsModeAndANewFileGetsTheGivenOne) {
   TempMachineDir machine;
   const auto file = machine.dir / "machine.json";
   ::chmod(file.c_str(), 0600);
-  ASSERT_TRUE(WriteFileAtomically(file, "{}\n"));
+  ASSERT_TRUE(WriteFileAtomically(machine.held, file, "{}\n"));
   EXPECT_EQ(ModeOf(file), 0600u);
   EXPECT_EQ(ReadFile(file), "{}\n");
-  ASSERT_TRUE(WriteFileAtomically(machine.dir / "new.json", "[]", 0640));
+  ASSERT_TRUE(WriteFileAtomically(machine.held, machine.dir / "new.json", "[]", 0640));
   EXPECT_EQ(ModeOf(machine.dir / "new.json"), 0640u);
   // Installing a tool makes it executable whatever the file it replaces was.
   WriteFile(machine.folder / "tool", "#!/bin/sh\n");
   const auto tool = machine.dir / "root/sbin/shutdown";
   ::chmod(tool.c_str(), 0600);
-  ASSERT_TRUE(CopyFileAtomically(machine.folder / "tool", tool));
+  ASSERT_TRUE(CopyFileAtomically(machine.held, machine.folder / "tool", tool));
   EXPECT_EQ(ModeOf(tool), 0755u);
 }
 
@@ -42,9 +43,9 @@ TEST(AtomicFileTest, NewFilesHonourTheUmaskAndReplacedOnesKeepTheirMode) {
   const auto kept = machine.dir / "login-items.json";
   ::chmod(kept.c_str(), 0644);
   const mode_t saved = ::umask(077);
-  const bool written = WriteFileAtomically(machine.dir / "power.json", "{}") &&
-                       CopyFileAtomically(kept, machine.dir / "root/sbin/new-tool") &&
-                       WriteFileAtomically(kept, "[]");
+  const bool written = WriteFileAtomically(machine.held, machine.dir / "power.json", "{}") &&
+                       CopyFileAtomically(machine.held, kept, machine.dir / "root/sbin/new-tool") &&
+                       WriteFileAtomically(machine.held, kept, "[]");
   ::umask(saved);
   ASSERT_TRUE(written);
   EXPECT_EQ(ModeOf(machine.dir / "power.json"), 0600u);
@@ -60,9 +61,10 @@ TEST(AtomicFileTest, TheTemporaryIsMadeAnewAndALinkedFolderIsNotSwept) {
   WriteFile(decoy / ".halcyra-release.Ab12Cd", "decoy");
   std::filesystem::remove_all(machine.dir / "root/etc");
   std::filesystem::create_directory_symlink(decoy, machine.dir / "root/etc");
-  RemoveInterruptedWrites(machine.dir);
+  RemoveInterruptedWrites(MachineDir(machine.dir));
   EXPECT_TRUE(std::filesystem::exists(decoy / ".halcyra-release.Ab12Cd"));
-  const auto written = WriteFileAtomically(machine.dir / "root/etc/halcyra-release", "x");
+  const auto written =
+      WriteFileAtomically(machine.held, machine.dir / "root/etc/halcyra-release", "x");
   ASSERT_FALSE(written);
   const std::string& error = written.error().message;
   EXPECT_NE(error.find("root/etc: a link inside the machine folder"), std::string::npos) << error;
@@ -98,7 +100,7 @@ TEST(AtomicFileTest, TheMachineRemovesTheLitterOfItsOwnFilesAndNothingElse) {
   for (const auto& file : litter) WriteFile(file, "{");
   for (const auto& file : kept) WriteFile(file, "{");
   std::filesystem::create_directory(machine.dir / ".power.json.folder");
-  RemoveInterruptedWrites(machine.dir);
+  RemoveInterruptedWrites(MachineDir(machine.dir));
   for (const auto& file : litter) EXPECT_FALSE(std::filesystem::exists(file)) << file;
   for (const auto& file : kept) EXPECT_TRUE(std::filesystem::exists(file)) << file;
   EXPECT_TRUE(std::filesystem::exists(machine.dir / ".power.json.folder"));

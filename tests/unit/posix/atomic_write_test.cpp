@@ -64,7 +64,7 @@ TEST(AtomicWriteTest, TheFileIsReplacedByANewOneAndALinkToTheOldOneKeepsItsConte
   WriteFile(file, "old contents");
   fs::create_hard_link(file, kept);
   const ino_t before = InodeOf(file);
-  const Status written = WriteFileAtomically(file, "new contents");
+  const Status written = WriteFileAtomically(kAsNamed, file, "new contents");
   ASSERT_TRUE(written) << written.error().message;
   EXPECT_EQ(ReadFile(file), "new contents");
   EXPECT_NE(InodeOf(file), before);
@@ -80,7 +80,7 @@ TEST(AtomicWriteTest, AWriteThatFailsMidwayLeavesTheOldFileWholeAndNoTemporary) 
   std::string error;
   {
     const FileSizeLimit limit(4096);  // the first 4096 bytes are written, the rest is refused
-    const Status written = WriteFileAtomically(file, large);
+    const Status written = WriteFileAtomically(kAsNamed, file, large);
     ASSERT_FALSE(written);
     error = written.error().message;
   }
@@ -88,7 +88,7 @@ TEST(AtomicWriteTest, AWriteThatFailsMidwayLeavesTheOldFileWholeAndNoTemporary) 
   EXPECT_EQ(ReadFile(file), "old contents");
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"state.json"});
   // Without the limit the same write goes through.
-  const Status again = WriteFileAtomically(file, large);
+  const Status again = WriteFileAtomically(kAsNamed, file, large);
   ASSERT_TRUE(again) << again.error().message;
   EXPECT_EQ(ReadFile(file), large);
 }

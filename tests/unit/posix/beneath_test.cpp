@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "posix/atomic_file.h"
 #include "posix/file_text.h"
@@ -37,7 +39,7 @@ struct BeneathTest : ::testing::Test {
   const fs::path& top = folder.path();
 };
 
-using Opener = int (*)(int, const fs::path&, int, mode_t);
+using Opener = Result<UniqueFd> (*)(int, const fs::path&, int, mode_t);
 
 TEST_F(BeneathTest, BothResolversRefuseEveryLinkAndEveryWayOut) {
   const struct {
@@ -67,9 +69,8 @@ TEST_F(BeneathTest, BothResolversRefuseEveryLinkAndEveryWayOut) {
     for (const auto& c : kCases) {
       fs::remove(inside() / "sub/new");
       const machine::UniqueFd dir(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-      errno = 0;
-      const machine::UniqueFd fd(open(dir.get(), c.relative, c.flags, 0600));
-      EXPECT_EQ(fd ? 0 : errno, c.error) << name << ": " << c.relative;
+      const auto fd = open(dir.get(), c.relative, c.flags, 0600);
+      EXPECT_EQ(fd ? 0 : fd.error().code.value_or(-1), c.error) << name << ": " << c.relative;
     }
   EXPECT_EQ(ReadFile(outside() / "file"), "outside");
   EXPECT_FALSE(fs::exists(outside() / "new"));
@@ -90,28 +91,46 @@ TEST_F(BeneathTest, TheFailureNamesTheLinkOnTheWay) {
 TEST_F(BeneathTest, AHeldFolderIsReachedThroughItsOwnLinkButNothingBeneathIt) {
   fs::create_directory_symlink(inside(), top / "alias");
   const fs::path held = top / "alias";
-  HoldFolder(held);
-  EXPECT_EQ(ReadFileText(held / "sub/file").value_or(std::nullopt), "inside");
-  const auto read = ReadFileText(held / "sub/linked-file");
+  const Root root(held);
+  EXPECT_EQ(ReadFileText(root, held / "sub/file").value_or(std::nullopt), "inside");
+  const auto read = ReadFileText(root, held / "sub/linked-file");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().message, LinkRefusal(held / "sub/linked-file"));
   EXPECT_EQ(read.error().code, ELOOP);
-  EXPECT_EQ(OpenPath(held / "sub/none", O_RDONLY).error().code, ENOENT);
-  const auto written = WriteFileAtomically(held / "linked-folder/new", "x");
+  EXPECT_EQ(OpenPath(root, held / "sub/none", O_RDONLY).error().code, ENOENT);
+  const auto written = WriteFileAtomically(root, held / "linked-folder/new", "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().message, LinkRefusal(held / "linked-folder"));
-  EXPECT_FALSE(RemoveFileDurably(held / "linked-folder/file"));
-  EXPECT_FALSE(RenameFileDurably(held / "sub/file", held / "linked-folder/file"));
+  EXPECT_FALSE(RemoveFileDurably(root, held / "linked-folder/file"));
+  EXPECT_FALSE(RenameFileDurably(root, held / "sub/file", held / "linked-folder/file"));
   EXPECT_EQ(ReadFile(outside() / "file"), "outside");
   EXPECT_EQ(ReadFile(inside() / "sub/file"), "inside");
   EXPECT_FALSE(fs::exists(outside() / "new"));
 
   // A link at a file's own name is replaced or removed itself, never what it points to.
-  ASSERT_TRUE(WriteFileAtomically(held / "sub/linked-file", "new"));
+  ASSERT_TRUE(WriteFileAtomically(root, held / "sub/linked-file", "new"));
   EXPECT_FALSE(fs::is_symlink(inside() / "sub/linked-file"));
-  EXPECT_TRUE(RemoveFileDurably(held / "dangling"));
+  EXPECT_TRUE(RemoveFileDurably(root, held / "dangling"));
   EXPECT_FALSE(fs::is_symlink(inside() / "dangling"));
   EXPECT_EQ(ReadFile(outside() / "file"), "outside");
+}
+
+// Only the root handed to an open confines it: the same path opened as named follows its link, and
+// a root confines nothing outside its folder, nor the folder itself.
+TEST_F(BeneathTest, ARootConfinesOnlyWhatLiesBeneathItsFolder) {
+  const Root root(inside());
+  EXPECT_EQ(root.Beneath(inside() / "sub/./file"), fs::path("sub/file"));
+  EXPECT_EQ(root.Beneath(inside() / "sub/../sub/file"), fs::path("sub/file"));
+  EXPECT_EQ(root.Beneath(inside()), std::nullopt);
+  EXPECT_EQ(root.Beneath(inside() / "../outside/file"), std::nullopt);
+  EXPECT_EQ(root.Beneath(top / "inside-not"), std::nullopt);
+  EXPECT_EQ(kAsNamed.Beneath(inside() / "sub/file"), std::nullopt);
+
+  EXPECT_FALSE(ReadFileText(root, inside() / "sub/linked-file"));
+  EXPECT_EQ(ReadFileText(kAsNamed, inside() / "sub/linked-file").value_or(std::nullopt), "outside");
+  EXPECT_EQ(ReadFileText(root, outside() / "file").value_or(std::nullopt), "outside");
+  EXPECT_FALSE(OpenPlace(root, inside() / "linked-folder/file"));
+  EXPECT_TRUE(OpenPlace(Root(inside() / "sub"), inside() / "linked-folder/file"));
 }
 
 TEST_F(BeneathTest, FoldersAreMadeBeneathAndNeverThroughALink) {
@@ -119,9 +138,10 @@ TEST_F(BeneathTest, FoldersAreMadeBeneathAndNeverThroughALink) {
   EXPECT_TRUE(MakeFoldersBeneath(dir.get(), "a/b/c"));
   EXPECT_TRUE(fs::is_directory(inside() / "a/b/c"));
   EXPECT_TRUE(MakeFoldersBeneath(dir.get(), "a/b"));  // already there
-  errno = 0;
-  EXPECT_FALSE(MakeFoldersBeneath(dir.get(), "linked-folder/made"));
-  EXPECT_EQ(errno, ELOOP);
+  const Status made = MakeFoldersBeneath(dir.get(), "linked-folder/made");
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.error().code, ELOOP);
+  EXPECT_EQ(made.error().message, "linked-folder/made: " + std::string(std::strerror(ELOOP)));
   EXPECT_FALSE(fs::exists(outside() / "made"));
 }
 

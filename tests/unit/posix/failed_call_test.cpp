@@ -38,30 +38,31 @@ TEST_F(FailedCallTest, AChildThatCannotStartIsNamedWithTheReason) {
 
 TEST_F(FailedCallTest, ChunkedReadsSayWhyAFileCannotBeRead) {
   const auto nothing = [](std::string_view) {};
-  const Status missing = ReadFileInChunks(Path("none"), nothing);
+  const Status missing = ReadFileInChunks(kAsNamed, Path("none"), nothing);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message, Path("none").string() + ": cannot be opened: " + Why(ENOENT));
   EXPECT_EQ(missing.error().code, ENOENT);
-  const Status folderRead = ReadFileInChunks(folder.path(), nothing);
+  const Status folderRead = ReadFileInChunks(kAsNamed, folder.path(), nothing);
   ASSERT_FALSE(folderRead);
   EXPECT_EQ(folderRead.error().message, folder.path().string() + ": not a regular file");
 
   std::ofstream(Path("file")) << "abc";
   std::string taken;
-  ASSERT_TRUE(ReadFileInChunks(Path("file"), [&taken](std::string_view chunk) { taken += chunk; }));
+  ASSERT_TRUE(ReadFileInChunks(kAsNamed, Path("file"),
+                               [&taken](std::string_view chunk) { taken += chunk; }));
   EXPECT_EQ(taken, "abc");
 }
 
 // No file is a value; a file that is there but cannot be read is a failure of its own.
 TEST_F(FailedCallTest, AWholeReadTellsAMissingFileFromOneThatCannotBeRead) {
-  const auto missing = ReadFileText(Path("none"));
+  const auto missing = ReadFileText(kAsNamed, Path("none"));
   ASSERT_TRUE(missing);
   EXPECT_FALSE(*missing);
-  const auto folderRead = ReadFileStart(folder.path(), 4);
+  const auto folderRead = ReadFileStart(kAsNamed, folder.path(), 4);
   ASSERT_FALSE(folderRead);
   EXPECT_EQ(folderRead.error().message, folder.path().string() + ": cannot be read");
   std::ofstream(Path("file")) << "abcdef";
-  EXPECT_EQ(ReadFileStart(Path("file"), 4).value_or(std::nullopt), "abcd");
+  EXPECT_EQ(ReadFileStart(kAsNamed, Path("file"), 4).value_or(std::nullopt), "abcd");
 }
 
 TEST_F(FailedCallTest, ANewFileThatCannotBeMadeNamesItsPathAndLeavesNothing) {

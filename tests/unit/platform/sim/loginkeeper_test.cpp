@@ -78,7 +78,7 @@ TEST(LoginkeeperScript, ReadsBackWhatTheUpdaterWrites) {
 struct LoginkeeperRun : ::testing::Test {
   testing::TempMachine machine;
   std::filesystem::path list = machine.dir / "login-items.json";
-  Loginkeeper keeper{list, true};
+  Loginkeeper keeper{machine::MachineDir(machine.dir), true};
 };
 
 TEST_F(LoginkeeperRun, RegistersTestsAndDeletes) {
@@ -123,7 +123,7 @@ TEST_F(LoginkeeperRun, FailsWithoutTouchingTheList) {
   EXPECT_EQ(ReadFile(list), unreadable);
 
   WriteFile(list, "[]");
-  Loginkeeper stopped(list, false);
+  Loginkeeper stopped(machine::MachineDir(machine.dir), false);
   EXPECT_EQ(stopped.Run(LoginItemRegisterScript("/Apps/QVN.bnd")), ScriptResult::kNone);
   EXPECT_EQ(stopped.Run(LoginItemExistsScript("QVN")), ScriptResult::kNone);
   EXPECT_EQ(keeper.Run("tell application \"Loginkeeper\"\n quit\n end tell"), ScriptResult::kNone);

@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "machine/machine_dir.h"
+
 namespace qvn::testing {
 
 TempMachine::TempMachine()
@@ -17,7 +19,7 @@ TempMachine::TempMachine()
 
 sim::SimHost& TempMachine::Host() {
   if (!host_) {
-    auto config = machine::LoadMachineConfig(dir);
+    auto config = machine::LoadMachineConfig(machine::MachineDir(dir));
     EXPECT_TRUE(config) << config.error().message;
     host_ = std::make_unique<sim::SimHost>(dir, bundle, config ? *config : machine::MachineConfig{},
                                            std::vector<std::string>{"qvn-updater"}, transcript);

@@ -118,7 +118,7 @@ TEST(FlashHistoryTest, TheTableLinesUpWideCharactersAndSaysInterrupted) {
 
 TEST(FlashHistoryTest, TheOldestLinesRollOffAtTheLimitAndAnEntryIsAppendedOnce) {
   TempDir dir;
-  const MachineDir machine(dir.path());
+  const machine::MachineDir machine(dir.path());
   std::string text = "damaged\n" + std::string(kMaxHistoryLineBytes + 1, 'x') + "\n";
   for (std::uint64_t boot = 1; boot < kMaxHistoryEntries - 1; ++boot)
     text += HistoryLine(Entry(boot)) + "\n";
@@ -163,7 +163,7 @@ std::vector<std::uint64_t> Range(std::uint64_t from, std::uint64_t to) {
 // an append keeps every entry it read up to the limit.
 TEST(FlashHistoryTest, AnyFileKeepsItsNewestEntriesAndNumbersOnFromItsHighest) {
   TempDir dir;
-  const MachineDir machine(dir.path());
+  const machine::MachineDir machine(dir.path());
   const auto append = [&](const std::string& text) {
     dir.Write(machine::kFlashHistoryFileName, text);
     const std::uint64_t next = NextHistoryBoot(ReadFlashHistory(machine));
@@ -219,7 +219,7 @@ TEST(FlashHistoryTest, ABootNumberWithNoNextIsDamagedAndNeverWrapsToZero) {
 
 TEST(FlashHistoryTest, AHistoryThatCannotBeReadIsNotReplaced) {
   TempDir dir;
-  const MachineDir machine(dir.path());
+  const machine::MachineDir machine(dir.path());
   std::filesystem::create_directory(machine.history());
   dir.Write(machine::kFlashHistoryFileName + std::string("/kept"), "");
   const auto appended = AppendFlashHistory(machine, Entry(1));

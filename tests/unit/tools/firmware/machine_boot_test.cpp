@@ -46,11 +46,15 @@ class MachineBootTest : public ::testing::Test {
     EXPECT_TRUE(booted) << booted.error().message;
     return booted ? *booted : "";
   }
-  LoadedMachine Loaded() { return LoadMachine(machine_).value(); }
+  machine::LoadedMachine Loaded() { return machine::LoadMachine(machine_).value(); }
+  Result<std::optional<std::string>> FinishInterrupted() {
+    auto loaded = Loaded();
+    return FinishInterruptedBoot(machine_, loaded);
+  }
   void SetFlasherPlan(const nlohmann::ordered_json& plan) {
     auto document = Loaded().document;
     document["flasher"] = plan;
-    ASSERT_TRUE(machine::WriteStateJson(machine_.machineJson(), document));
+    ASSERT_TRUE(machine::WriteStateJson(machine_.held(), machine_.machineJson(), document));
   }
   // The QVN version and the flash record as the strict loader reads the machine now.
   std::pair<std::string, std::string> QvnState() {
@@ -61,7 +65,7 @@ class MachineBootTest : public ::testing::Test {
   }
 
   TempDir dir_, files_;
-  MachineDir machine_{dir_.path() / "machine"};
+  machine::MachineDir machine_{dir_.path() / "machine"};
   std::string flasher_, payload_;
 };
 
@@ -156,15 +160,48 @@ TEST_F(MachineBootTest, ABootFinishedAgainAfterAKillAppendsItsJournaledEntryOnce
   const BootJournal journal{"1.23f20", once.entries[0].record, 1, "the flasher wrote QVN firmware",
                             once.entries[0]};
   ASSERT_TRUE(WriteBootJournal(machine_, journal));
-  ASSERT_TRUE(FinishInterruptedBoot(machine_).value());
+  ASSERT_TRUE(FinishInterrupted().value());
   EXPECT_EQ(ReadFlashHistory(machine_).entries, once.entries);
   // Killed before the entry was appended: finishing appends it.
   FlashHistoryEntry next = once.entries[0];
   next.boot = 2;
   ASSERT_TRUE(WriteBootJournal(
       machine_, {"1.23f20", next.record, 2, "the flasher wrote QVN firmware", next}));
-  ASSERT_TRUE(FinishInterruptedBoot(machine_).value());
+  ASSERT_TRUE(FinishInterrupted().value());
   EXPECT_EQ(ReadFlashHistory(machine_).entries, (std::vector{once.entries[0], next}));
+}
+
+// The boot carries machine.json from its start: what finishing a boot cut short stores there is
+// what the boot's own flash starts from.
+TEST_F(MachineBootTest, ABootFlashesFromTheVersionTheBootCutShortStored) {
+  Stage();
+  Boot();
+  FlashHistoryEntry cutShort = ReadFlashHistory(machine_).entries.at(0);
+  cutShort.boot = 2;
+  cutShort.fromVersion = "1.23f20";
+  cutShort.toVersion = "1.23f21";
+  ASSERT_TRUE(WriteBootJournal(
+      machine_, {"1.23f21", cutShort.record, 2, "the flasher wrote QVN firmware", cutShort}));
+  Stage();
+  Boot();
+  const auto entries = ReadFlashHistory(machine_).entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].fromVersion, "1.23f21");
+  EXPECT_EQ(QvnState().first, "1.23f20");
+}
+
+// The flasher reads the payload beneath the machine folder: through a link inside it, nothing is
+// read and nothing is written.
+TEST_F(MachineBootTest, APayloadBehindALinkInsideTheMachineIsNotRead) {
+  const auto linked = machine_.root() / "linked";
+  std::filesystem::create_directory_symlink(files_.path(), linked);
+  payload_ = (linked / "r41.qvn").string();
+  Stage();
+  const std::string booted = Boot();
+  EXPECT_NE(booted.find("the flasher could not start: the payload " + payload_ + " cannot be read"),
+            std::string::npos)
+      << booted;
+  EXPECT_EQ(QvnState().first, "1.23f17");
 }
 
 TEST_F(MachineBootTest, BootmarkRefusesMissingFilesAndLeavesNothingStaged) {
@@ -179,7 +216,7 @@ TEST_F(MachineBootTest, BootmarkRefusesMissingFilesAndLeavesNothingStaged) {
 
 TEST_F(MachineBootTest, ShutdownWritesTheRequestOnlyForItsTwoCommandLines) {
   ASSERT_EQ(RunShutdown({"-h", "now"}).value(), kExitOk);
-  const auto request = machine::ReadPowerRequest(machine_.dir()).value();
+  const auto request = machine::ReadPowerRequest(machine_).value();
   ASSERT_TRUE(request);
   EXPECT_EQ(request->requested, "shutdown");
   EXPECT_EQ(request->by, "shutdown");

@@ -89,7 +89,7 @@ TEST_F(SimulatedFlasherRunTest, DoesWhatThePlanEntrySays) {
   };
   const BootTarget target = Staged("# Version: 1.23f20\n\x7f\x45");
   for (const Case& c : cases) {
-    const FlashReport report = RunFlasher(target, c.entry);
+    const FlashReport report = RunFlasher(machine::kAsNamed, target, c.entry);
     EXPECT_EQ(report.flashedVersion, c.version);
     EXPECT_EQ(report.record.line(), c.line);
     EXPECT_EQ(report.record.error(), c.error);
@@ -109,7 +109,8 @@ TEST_F(SimulatedFlasherRunTest, AnUnusableTargetLeavesALoadErrorAtTheResourcesLi
   folderAsPayload.payload = dir_.path().string();
   for (const BootTarget* target :
        {&noFlasher, &noPayload, &badHeader, &badOptions, &folderAsPayload, &endlessVersion}) {
-    const FlashReport report = RunFlasher(*target, {machine::FlasherResult::kSuccess, 0, 0});
+    const FlashReport report =
+        RunFlasher(machine::kAsNamed, *target, {machine::FlasherResult::kSuccess, 0, 0});
     EXPECT_EQ(report.flashedVersion, std::nullopt) << report.description;
     EXPECT_EQ(report.record.line(), kResourcesLine);
     EXPECT_EQ(report.record.error(), kFlashLoadError);
@@ -124,8 +125,9 @@ TEST_F(SimulatedFlasherRunTest, WritesOnlyAPayloadWhoseSignatureTheMachineTrusts
     BootTarget target = Staged("", "unused-" + c.name);
     target.payload = c.payload.string();
     const machine::FlasherOutcome success{machine::FlasherResult::kSuccess, 0, 0};
-    const FlashReport checked = RunFlasher(target, success, c.trusted);
-    EXPECT_NE(RunFlasher(target, success).flashedVersion, std::nullopt) << c.name;
+    const FlashReport checked = RunFlasher(machine::kAsNamed, target, success, c.trusted);
+    EXPECT_NE(RunFlasher(machine::kAsNamed, target, success).flashedVersion, std::nullopt)
+        << c.name;
     if (!c.refusal) {
       EXPECT_EQ(checked.flashedVersion, "1.23f20") << c.name << ": " << checked.description;
       continue;

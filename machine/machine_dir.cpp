@@ -1,29 +1,26 @@
 // SPDX-License-Identifier: MIT
-#include "tools/machine_dir.h"
+#include "machine/machine_dir.h"
 
 #include <cstdlib>
 
 #include "machine/machine_layout.h"
 #include "posix/atomic_file.h"
-#include "posix/beneath.h"
 
-namespace qvn::tools {
+namespace qvn::machine {
 
-MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)) {
-  machine::HoldFolder(dir_);
-}
+MachineDir::MachineDir(std::filesystem::path dir) : dir_(std::move(dir)), held_(dir_) {}
 
 Result<MachineDir> MachineFromEnvironment() {
-  const char* dir = std::getenv(machine::kMachineVariable);
+  const char* dir = std::getenv(kMachineVariable);
   if (dir == nullptr || *dir == '\0')
-    return Fail(std::string(machine::kMachineVariable) + " does not name a machine");
+    return Fail(std::string(kMachineVariable) + " does not name a machine");
   return MachineDir(dir);
 }
 
 Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
-  if (const auto link = machine::LinkInMachine(machine.dir()))
+  if (const auto link = LinkInMachine(machine.dir()))
     return Fail(*link, ErrorKind::kUnusableMachine);
-  if (const auto unusable = machine::UnusableStateFile(machine.dir()))
+  if (const auto unusable = UnusableStateFile(machine.dir()))
     return Fail(*unusable, ErrorKind::kUnusableMachine);
   std::error_code failure;
   if (!std::filesystem::exists(machine.machineJson(), failure))
@@ -31,9 +28,9 @@ Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
                     " (no machine.json); create one with: qvn-machine init " +
                     machine.dir().string(),
                 ErrorKind::kUnusableMachine);
-  auto config = machine::LoadMachineConfig(machine.dir());
+  auto config = LoadMachineConfig(machine);
   if (!config) return std::move(config).error();
-  auto document = machine::ReadStateJson(machine.machineJson());
+  auto document = ReadStateJson(machine.held(), machine.machineJson());
   if (!document || !*document)
     return Fail(machine.machineJson().string() + ": changed while it was read",
                 ErrorKind::kUnusableMachine);
@@ -42,13 +39,13 @@ Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
 
 // On a read-only file system removing fails even where there is nothing to remove: only a file
 // that is there makes the failure one.
-Status RemoveStateFile(const std::filesystem::path& path) {
+Status RemoveStateFile(const Root& root, const std::filesystem::path& path) {
   std::error_code failure;
-  auto removed = machine::RemoveFileDurably(path);
+  auto removed = RemoveFileDurably(root, path);
   if (!removed && std::filesystem::symlink_status(path, failure).type() ==
                       std::filesystem::file_type::not_found)
     return {};
   return removed;
 }
 
-}  // namespace qvn::tools
+}  // namespace qvn::machine
