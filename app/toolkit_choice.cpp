@@ -20,7 +20,7 @@ namespace {
 
 // The Qt module beside the running executable, found by its full path, never by a search.
 std::filesystem::path QtModulePath() {
-  const auto executable = machine::OwnExecutable();
+  const auto executable = posix::OwnExecutable();
   return (executable ? *executable : std::filesystem::path()).parent_path() / kQtToolkitModuleName;
 }
 

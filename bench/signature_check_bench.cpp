@@ -33,7 +33,7 @@ struct LargePayload {
     { std::ofstream(payload, std::ios::binary) << "# Version: 1.23f20\n"; }
     std::filesystem::resize_file(payload, kLargePayloadBytes, failure);
     const auto secret =
-        machine::ReadFileStart(machine::kAsNamed, QVN_TEST_SIGNING_KEY, 128).value_or(std::nullopt);
+        posix::ReadFileStart(posix::kAsNamed, QVN_TEST_SIGNING_KEY, 128).value_or(std::nullopt);
     if (failure || !secret) return;
     const auto signature = machine::SignFirmwareFile(payload, *secret);
     if (!signature) return;
@@ -49,7 +49,7 @@ struct LargePayload {
 void Check(benchmark::State& state, const std::filesystem::path& payload) {
   const machine::FirmwareKeys keys{machine::BuildFirmwareKey()};
   for (auto _ : state) {
-    const auto problem = machine::FirmwareSignatureProblem(machine::kAsNamed, payload, keys);
+    const auto problem = machine::FirmwareSignatureProblem(posix::kAsNamed, payload, keys);
     if (problem) {
       state.SkipWithError(problem->c_str());
       return;
@@ -65,7 +65,7 @@ BENCHMARK(ShippedPayloadChecked)->Unit(benchmark::kMicrosecond);
 
 void ShippedPayloadHeaderOnly(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(machine::ReadFileStart(machine::kAsNamed, kShipped, 256));
+    benchmark::DoNotOptimize(posix::ReadFileStart(posix::kAsNamed, kShipped, 256));
 }
 BENCHMARK(ShippedPayloadHeaderOnly)->Unit(benchmark::kMicrosecond);
 

@@ -56,10 +56,10 @@ void ChooseCatalogues(const std::filesystem::path& locale) {
 
 }  // namespace
 
-std::optional<BundleInfoTable> ReadBundleInfo(const Root& root,
+std::optional<BundleInfoTable> ReadBundleInfo(const posix::Root& root,
                                               const std::filesystem::path& bundle) {
   // The table is optional: one that cannot be read or parsed is taken as none, as a missing one.
-  const auto text = ReadFileText(root, BundleInfoFile(bundle));
+  const auto text = posix::ReadFileText(root, BundleInfoFile(bundle));
   if (!text || !*text) return std::nullopt;
   const auto table = ParseStateJson(**text);
   if (!table || !table->is_object()) return std::nullopt;

@@ -15,7 +15,7 @@ namespace qvn::machine {
 
 // The plain table as the file holds it: no file, or a file that is not a JSON object, gives no
 // table; a missing key, or one whose value is not a text, gives a missing entry.
-std::optional<BundleInfoTable> ReadBundleInfo(const Root& root,
+std::optional<BundleInfoTable> ReadBundleInfo(const posix::Root& root,
                                               const std::filesystem::path& bundle);
 
 std::optional<std::string> FindResource(const std::filesystem::path& bundle,

@@ -28,9 +28,10 @@ std::optional<std::string_view> TakeLine(std::string_view& text, std::string_vie
 }
 
 // Hashes the payload through crypto_sign_update; false when it cannot be read to its end.
-bool HashPayload(const Root& root, const std::filesystem::path& payload, crypto_sign_state& state) {
+bool HashPayload(const posix::Root& root, const std::filesystem::path& payload,
+                 crypto_sign_state& state) {
   crypto_sign_init(&state);
-  return static_cast<bool>(ReadFileInChunks(root, payload, [&state](std::string_view chunk) {
+  return static_cast<bool>(posix::ReadFileInChunks(root, payload, [&state](std::string_view chunk) {
     crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
   }));
 }
@@ -56,9 +57,10 @@ bool PayloadHash::Matches(const FirmwareSignature& signature) {
                                   signature.key.data()) == 0;
 }
 
-std::optional<PayloadHash> HashPayloadFile(const Root& root, const std::filesystem::path& payload) {
+std::optional<PayloadHash> HashPayloadFile(const posix::Root& root,
+                                           const std::filesystem::path& payload) {
   PayloadHash hash;
-  if (!ReadFileInChunks(root, payload, [&hash](std::string_view chunk) { hash.Add(chunk); }))
+  if (!posix::ReadFileInChunks(root, payload, [&hash](std::string_view chunk) { hash.Add(chunk); }))
     return std::nullopt;
   return hash;
 }
@@ -92,13 +94,13 @@ std::filesystem::path SignaturePathOf(const std::filesystem::path& payload) {
   return std::filesystem::path(payload.string() + std::string(kSignatureExtension));
 }
 
-std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+std::optional<std::string> FirmwareSignatureProblem(const posix::Root& root,
                                                     const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted) {
   return FirmwareSignatureProblem(root, payload, trusted, HashPayloadFile(root, payload));
 }
 
-std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+std::optional<std::string> FirmwareSignatureProblem(const posix::Root& root,
                                                     const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted,
                                                     std::optional<PayloadHash> read) {
@@ -108,7 +110,7 @@ std::optional<std::string> FirmwareSignatureProblem(const Root& root,
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, failure)))
     return "the signature " + file.string() + " is missing";
   // It was there a moment ago: gone or unreadable now, it cannot be read either way.
-  const auto text = ReadFileStart(root, file, kMaxSignatureFileBytes + 1);
+  const auto text = posix::ReadFileStart(root, file, kMaxSignatureFileBytes + 1);
   if (!text || !*text) return "the signature " + file.string() + " cannot be read";
   if ((*text)->size() > kMaxSignatureFileBytes)
     return "the signature " + file.string() + " is malformed: it is too long";
@@ -132,7 +134,8 @@ Result<std::string> SignFirmwareFile(const std::filesystem::path& payload,
   if (crypto_sign_ed25519_sk_to_pk(signature.key.data(), secret->data()) != 0)
     return Fail("the secret key holds no public key");
   crypto_sign_state state;
-  if (!HashPayload(kAsNamed, payload, state)) return Fail(payload.string() + ": cannot be read");
+  if (!HashPayload(posix::kAsNamed, payload, state))
+    return Fail(payload.string() + ": cannot be read");
   crypto_sign_final_create(&state, signature.signature.data(), nullptr, secret->data());
   return FirmwareSignatureText(signature);
 }

@@ -69,17 +69,18 @@ class PayloadHash {
 
 // The payload's bytes hashed as one read from start to end, opened with root; nullopt when it
 // cannot be read.
-std::optional<PayloadHash> HashPayloadFile(const Root& root, const std::filesystem::path& payload);
+std::optional<PayloadHash> HashPayloadFile(const posix::Root& root,
+                                           const std::filesystem::path& payload);
 
 // Why the payload may not be flashed, as one line ("the signature does not match the payload");
 // nullopt when its signature is sound and made by one of the trusted keys. The signature is read
 // with root. read holds the payload's bytes as the caller read them (nullopt: they could not be
 // read); the form without reads the payload itself, with root.
-std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+std::optional<std::string> FirmwareSignatureProblem(const posix::Root& root,
                                                     const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted,
                                                     std::optional<PayloadHash> read);
-std::optional<std::string> FirmwareSignatureProblem(const Root& root,
+std::optional<std::string> FirmwareSignatureProblem(const posix::Root& root,
                                                     const std::filesystem::path& payload,
                                                     const FirmwareKeys& trusted);
 

@@ -5,7 +5,7 @@
 
 namespace qvn::machine {
 
-Result<Json> ReadLoginItemList(const Root& root, const std::filesystem::path& file) {
+Result<Json> ReadLoginItemList(const posix::Root& root, const std::filesystem::path& file) {
   auto list = ReadStateJson(root, file);
   if (!list) return std::move(list).error();
   if (!*list) return Json::array();  // no list yet: no items
@@ -13,11 +13,13 @@ Result<Json> ReadLoginItemList(const Root& root, const std::filesystem::path& fi
   return std::move(**list);
 }
 
-Status WriteLoginItemList(const Root& root, const std::filesystem::path& file, const Json& list) {
+Status WriteLoginItemList(const posix::Root& root, const std::filesystem::path& file,
+                          const Json& list) {
   return WriteStateJson(root, file, list);
 }
 
-Result<std::vector<LoginItem>> ReadLoginItems(const Root& root, const std::filesystem::path& file) {
+Result<std::vector<LoginItem>> ReadLoginItems(const posix::Root& root,
+                                              const std::filesystem::path& file) {
   const auto list = ReadLoginItemList(root, file);
   if (!list) return list.error();
   std::vector<LoginItem> items;

@@ -21,10 +21,12 @@ struct LoginItem {
 
 // The list as the file holds it; an empty list when there is no file. "FILE: why" when the file
 // cannot be read or is not a list.
-Result<Json> ReadLoginItemList(const Root& root, const std::filesystem::path& file);
-Status WriteLoginItemList(const Root& root, const std::filesystem::path& file, const Json& list);
+Result<Json> ReadLoginItemList(const posix::Root& root, const std::filesystem::path& file);
+Status WriteLoginItemList(const posix::Root& root, const std::filesystem::path& file,
+                          const Json& list);
 // The list's items in order; "FILE: why" when it cannot be read or an element is not an object.
-Result<std::vector<LoginItem>> ReadLoginItems(const Root& root, const std::filesystem::path& file);
+Result<std::vector<LoginItem>> ReadLoginItems(const posix::Root& root,
+                                              const std::filesystem::path& file);
 
 Json LoginItemJson(const LoginItem& item);
 // nullopt when the element is not an object; a missing name or path is the empty text.

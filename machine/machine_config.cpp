@@ -413,7 +413,7 @@ Result<MachineConfig> ParseMachineConfig(std::string_view text, const std::strin
 
 Result<MachineConfig> LoadMachineConfig(const MachineDir& machine) {
   const std::filesystem::path file = machine.machineJson();
-  const auto text = ReadFileText(machine.held(), file);
+  const auto text = posix::ReadFileText(machine.held(), file);
   if (!text) return Unusable(text.error().message);
   if (!*text) return Unusable(file.string() + ": cannot be read");
   return ParseMachineConfig(**text, file.string());

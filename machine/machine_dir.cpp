@@ -39,9 +39,9 @@ Result<LoadedMachine> LoadMachine(const MachineDir& machine) {
 
 // On a read-only file system removing fails even where there is nothing to remove: only a file
 // that is there makes the failure one.
-Status RemoveStateFile(const Root& root, const std::filesystem::path& path) {
+Status RemoveStateFile(const posix::Root& root, const std::filesystem::path& path) {
   std::error_code failure;
-  auto removed = RemoveFileDurably(root, path);
+  auto removed = posix::RemoveFileDurably(root, path);
   if (!removed && std::filesystem::symlink_status(path, failure).type() ==
                       std::filesystem::file_type::not_found)
     return {};

@@ -20,7 +20,7 @@ class MachineDir {
 
   const std::filesystem::path& dir() const { return dir_; }
   // The root every file of the machine is opened with: resolved beneath dir, no link followed.
-  const Root& held() const { return held_; }
+  const posix::Root& held() const { return held_; }
   std::filesystem::path machineJson() const { return dir_ / kMachineFileName; }
   std::filesystem::path bootTarget() const { return dir_ / kBootTargetFileName; }
   std::filesystem::path power() const { return dir_ / kPowerFileName; }
@@ -38,7 +38,7 @@ class MachineDir {
 
  private:
   std::filesystem::path dir_;
-  Root held_;
+  posix::Root held_;
 };
 
 // The machine the updater's privileged launch names in QVN_MACHINE.
@@ -54,6 +54,6 @@ struct LoadedMachine {
 Result<LoadedMachine> LoadMachine(const MachineDir& machine);
 
 // Removes a state file; a missing file is fine, on a read-only file system too.
-Status RemoveStateFile(const Root& root, const std::filesystem::path& path);
+Status RemoveStateFile(const posix::Root& root, const std::filesystem::path& path);
 
 }  // namespace qvn::machine

@@ -22,29 +22,29 @@ std::vector<std::filesystem::path> MachineLayout() {
 }
 
 std::optional<std::string> LinkInMachine(const std::filesystem::path& dir) {
-  const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const posix::UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return std::nullopt;  // no machine folder: whoever reads it says so
   // Each folder is looked at before what it holds, so no link on the way to a name goes unseen.
   for (const auto& name : MachineLayout()) {
     struct stat info {};
     if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(info.st_mode))
-      return LinkRefusal(dir / name);
+      return posix::LinkRefusal(dir / name);
   }
   return std::nullopt;
 }
 
 std::optional<std::string> UnusableStateFile(const std::filesystem::path& dir) {
-  const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const posix::UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return std::nullopt;
   for (const char* name : kStateFileNames) {
     struct stat info {};
     if (::fstatat(folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const std::filesystem::path file = dir / name;
-    if (S_ISLNK(info.st_mode)) return LinkRefusal(file);
+    if (S_ISLNK(info.st_mode)) return posix::LinkRefusal(file);
     if (!S_ISREG(info.st_mode))
       return file.string() + ": not a regular file; the machine is not used";
-    const UniqueFd opened(
+    const posix::UniqueFd opened(
         ::openat(folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!opened) return file.string() + ": cannot be read: " + std::strerror(errno);
   }

@@ -44,9 +44,10 @@ std::optional<pid_t> NamedProcess(const std::string& holder) {
 
 // A process that holds the lock it was handed down, named as a holder names itself.
 std::optional<std::string> LiveHolder(int fd) {
-  for (const pid_t pid : ProcessesWithFileOpen(fd)) {
+  for (const pid_t pid : posix::ProcessesWithFileOpen(fd)) {
     std::string name =
-        ReadFileStart(kAsNamed, "/proc/" + std::to_string(pid) + "/comm", kMaxHolderLength)
+        posix::ReadFileStart(posix::kAsNamed, "/proc/" + std::to_string(pid) + "/comm",
+                             kMaxHolderLength)
             .value_or(std::nullopt)
             .value_or("");
     while (!name.empty() && name.back() == '\n') name.pop_back();
@@ -59,10 +60,11 @@ std::optional<std::string> LiveHolder(int fd) {
 // lock still held by the child it handed it to), the live process that holds the file open.
 std::string HolderOf(const std::filesystem::path& dir, int fd) {
   // A holder line that cannot be read names no one, as a missing one does.
-  std::string holder =
-      ReadFileStart(Root(dir), LockFile(dir), kMaxHolderLength).value_or(std::nullopt).value_or("");
+  std::string holder = posix::ReadFileStart(posix::Root(dir), LockFile(dir), kMaxHolderLength)
+                           .value_or(std::nullopt)
+                           .value_or("");
   while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0')) holder.pop_back();
-  if (const auto named = NamedProcess(holder); named && !ProcessExists(*named))
+  if (const auto named = NamedProcess(holder); named && !posix::ProcessExists(*named))
     if (auto live = LiveHolder(fd)) return *live;
   return holder.empty() ? "another program" : holder;
 }
@@ -87,7 +89,7 @@ void WriteHolder(int fd, const std::string& holder) {
   const std::string line = holder + ", pid " + std::to_string(::getpid()) + "\n";
   // The holder line only names the holder for others' messages; the lock holds without it.
   if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0)
-    static_cast<void>(WriteAll(fd, line));
+    static_cast<void>(posix::WriteAll(fd, line));
 }
 
 bool SameFile(int fd, const std::filesystem::path& file) {
@@ -111,7 +113,7 @@ Result<MachineLock> MachineLock::Take(const std::filesystem::path& dir, LockMode
     return Fail(file.string() + ": cannot be opened as the machine's lock: " + std::strerror(errno),
                 ErrorKind::kUnusableMachine);
   // The holder line is written into the lock and the lock is truncated: it must be the machine's.
-  if (auto refusal = readOnly ? std::nullopt : InPlaceRefusal(fd, file)) {
+  if (auto refusal = readOnly ? std::nullopt : posix::InPlaceRefusal(fd, file)) {
     ::close(fd);
     return Fail(*refusal, ErrorKind::kUnusableMachine);
   }

@@ -24,12 +24,12 @@ Status MakeFolders(const std::filesystem::path& dir) {
   std::error_code failure;
   std::filesystem::create_directories(dir, failure);
   if (failure) return Fail(dir.string() + ": cannot create: " + failure.message());
-  const UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const posix::UniqueFd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   for (const char* systemFolder : {kLaunchAgentsPath, "/usr/sbin", "/sbin"}) {
     const auto relative = UnderRoot("", systemFolder);
-    if (!folder) return Fail(BeneathProblem(dir, relative, errno));
-    if (const Status made = MakeFoldersBeneath(folder.get(), relative); !made)
-      return Fail(BeneathProblem(dir, relative, made.error().code.value_or(0)));
+    if (!folder) return Fail(posix::BeneathProblem(dir, relative, errno));
+    if (const Status made = posix::MakeFoldersBeneath(folder.get(), relative); !made)
+      return Fail(posix::BeneathProblem(dir, relative, made.error().code.value_or(0)));
   }
   return {};
 }
@@ -70,13 +70,13 @@ void RemoveInterruptedWrites(const MachineDir& machine) {
       machine.machineJson(),  machine.loginItems(), machine.bootTarget(),  machine.power(),
       machine.flasherBoots(), machine.booting(),    machine.bootJournal(), machine.history()};
   for (const char* systemPath : kSystemFilePaths) files.push_back(machine.underRoot(systemPath));
-  RemoveAbandonedTemporaries(machine.held(), files);
+  posix::RemoveAbandonedTemporaries(machine.held(), files);
 }
 
 Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& settings,
                    const std::filesystem::path& toolsDir, const SetupStepHook& beforeStep) {
   const MachineDir machine(dir);
-  const Root& held = machine.held();
+  const posix::Root& held = machine.held();
   if (const auto link = LinkInMachine(dir)) return Fail(*link);
   if (auto made = MakeFolders(dir); !made) return made;
   RemoveInterruptedWrites(machine);
@@ -85,31 +85,33 @@ Status InitMachine(const std::filesystem::path& dir, const NewMachineSettings& s
   // A machine is there once machine.json exists, so it comes last, and the other files are on disk
   // before it is: its write flushes the whole file system before its rename. A setup that fails or
   // is cut off half-way leaves no machine.json, and is made again at the next attempt.
-  constexpr Flush kLater = Flush::kLater;
+  constexpr posix::Flush kLater = posix::Flush::kLater;
   const std::pair<const char*, std::function<Status()>> steps[] = {
       {"write-record",
        [&] {
-         return WriteFileAtomically(held, machine.underRoot(kSystemVersionRecordPath), record, 0644,
-                                    kLater);
+         return posix::WriteFileAtomically(held, machine.underRoot(kSystemVersionRecordPath),
+                                           record, 0644, kLater);
        }},
       {"write-login-items",
-       [&] { return WriteFileAtomically(held, machine.loginItems(), "[]\n", 0644, kLater); }},
+       [&] {
+         return posix::WriteFileAtomically(held, machine.loginItems(), "[]\n", 0644, kLater);
+       }},
       {"write-history",
-       [&] { return WriteFileAtomically(held, machine.history(), "", 0644, kLater); }},
+       [&] { return posix::WriteFileAtomically(held, machine.history(), "", 0644, kLater); }},
       {"copy-bootmark",
        [&] {
-         return CopyFileAtomically(held, toolsDir / "bootmark",
-                                   machine.underRoot(kBootmarkToolPath), 0755, kLater);
+         return posix::CopyFileAtomically(held, toolsDir / "bootmark",
+                                          machine.underRoot(kBootmarkToolPath), 0755, kLater);
        }},
       {"copy-shutdown",
        [&] {
-         return CopyFileAtomically(held, toolsDir / "shutdown",
-                                   machine.underRoot(kShutdownToolPath), 0755, kLater);
+         return posix::CopyFileAtomically(held, toolsDir / "shutdown",
+                                          machine.underRoot(kShutdownToolPath), 0755, kLater);
        }},
       {"write-machine",
        [&] {
-         return WriteFileAtomically(held, machine.machineJson(), NewMachineJson(settings), 0644,
-                                    Flush::kWholeFileSystem);
+         return posix::WriteFileAtomically(held, machine.machineJson(), NewMachineJson(settings),
+                                           0644, posix::Flush::kWholeFileSystem);
        }},
   };
   for (const auto& [name, step] : steps) {

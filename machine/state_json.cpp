@@ -49,8 +49,9 @@ Result<std::string> StateJsonText(const Json& document) {
   return text;
 }
 
-Result<std::optional<Json>> ReadStateJson(const Root& root, const std::filesystem::path& file) {
-  auto text = ReadFileText(root, file);
+Result<std::optional<Json>> ReadStateJson(const posix::Root& root,
+                                          const std::filesystem::path& file) {
+  auto text = posix::ReadFileText(root, file);
   if (!text) return std::move(text).error();
   if (!*text) return std::nullopt;
   auto document = ParseStateJson(**text);
@@ -58,10 +59,11 @@ Result<std::optional<Json>> ReadStateJson(const Root& root, const std::filesyste
   return std::move(*document);
 }
 
-Status WriteStateJson(const Root& root, const std::filesystem::path& file, const Json& document) {
+Status WriteStateJson(const posix::Root& root, const std::filesystem::path& file,
+                      const Json& document) {
   const auto text = StateJsonText(document);
   if (!text) return Fail(file.string() + ": " + text.error().message);
-  return WriteFileAtomically(root, file, *text);
+  return posix::WriteFileAtomically(root, file, *text);
 }
 
 }  // namespace qvn::machine

@@ -28,8 +28,10 @@ Result<std::string> StateJsonText(const Json& document);
 
 // A JSON state file, nullopt when there is none. "FILE: why" when it cannot be read, is not JSON
 // or is nested too deeply.
-Result<std::optional<Json>> ReadStateJson(const Root& root, const std::filesystem::path& file);
+Result<std::optional<Json>> ReadStateJson(const posix::Root& root,
+                                          const std::filesystem::path& file);
 // Replaces the file atomically; "FILE: why" when it cannot be written.
-Status WriteStateJson(const Root& root, const std::filesystem::path& file, const Json& document);
+Status WriteStateJson(const posix::Root& root, const std::filesystem::path& file,
+                      const Json& document);
 
 }  // namespace qvn::machine

@@ -21,7 +21,8 @@ SystemVersion ParseSystemVersionRecord(const std::string& text) {
 }
 
 Result<std::optional<SystemVersion>> ReadSystemVersionRecord(const MachineDir& machine) {
-  const auto text = ReadFileText(machine.held(), machine.underRoot(kSystemVersionRecordPath));
+  const auto text =
+      posix::ReadFileText(machine.held(), machine.underRoot(kSystemVersionRecordPath));
   if (!text) return text.error();
   if (!*text) return std::nullopt;
   return ParseSystemVersionRecord(**text);

@@ -18,7 +18,7 @@
 #include "posix/unique_fd.h"
 #include "posix/write_all.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 // CreateTemporaryAt's names: a dot, the file's name, a dot and six letters or digits.
@@ -178,4 +178,4 @@ void RemoveAbandonedTemporaries(const Root& root, const std::vector<std::filesys
   }
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -12,7 +12,7 @@
 #include "posix/beneath.h"
 #include "support/result.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 // How an atomic write reaches the disk. kAtOnce: the temporary is flushed before its rename and
 // the folder after it, so the new file outlives a crash once the write returns. kLater: neither is
@@ -52,4 +52,4 @@ bool IsTemporaryFileOf(std::string_view name, std::string_view fileName);
 // nothing else. A file that cannot be removed is left; it is tried again next time.
 void RemoveAbandonedTemporaries(const Root& root, const std::vector<std::filesystem::path>& files);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

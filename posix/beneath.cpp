@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 std::atomic<bool> openat2Missing{false};
@@ -248,4 +248,4 @@ Result<FilePlace> OpenPlace(const Root& root, const std::filesystem::path& path)
   return FilePlace{std::move(*fd), name};
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

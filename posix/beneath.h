@@ -14,7 +14,7 @@
 #include "posix/unique_fd.h"
 #include "support/result.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 // Opens relative beneath the folder dirFd. No component may be a link (ELOOP), ".." or an
 // absolute path (EXDEV); the empty path or "." is the folder itself. flags and mode are open(2)'s;
@@ -84,4 +84,4 @@ struct FilePlace {
 // "FOLDER: why" when the folder cannot be opened, with open's errno value.
 Result<FilePlace> OpenPlace(const Root& root, const std::filesystem::path& path);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -9,7 +9,7 @@
 
 extern char** environ;
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
@@ -82,4 +82,4 @@ std::vector<std::string> EnvironmentWith(const std::string& name, const std::str
   return environment;
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

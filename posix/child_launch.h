@@ -13,7 +13,7 @@
 
 #include "support/result.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 struct ChildLaunch {
   std::filesystem::path file;
@@ -37,4 +37,4 @@ Result<pid_t> LaunchChild(const ChildLaunch& launch);
 // This process's environment with name set to value (any earlier value of it dropped).
 std::vector<std::string> EnvironmentWith(const std::string& name, const std::string& value);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

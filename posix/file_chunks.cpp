@@ -10,7 +10,7 @@
 
 #include "posix/unique_fd.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 Status ReadFileInChunks(const Root& root, const std::filesystem::path& file,
                         const std::function<void(std::string_view)>& take) {
@@ -41,4 +41,4 @@ Status ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>&
   }
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

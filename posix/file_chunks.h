@@ -10,7 +10,7 @@
 #include "posix/beneath.h"
 #include "support/result.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 inline constexpr std::size_t kFileChunkBytes = 64 * 1024;
 
@@ -24,4 +24,4 @@ Status ReadFileInChunks(const Root& root, const std::filesystem::path& file,
 // The same for a file opened already (fd is left open); the line then names no file.
 Status ReadOpenFileInChunks(int fd, const std::function<void(std::string_view)>& take);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -10,7 +10,7 @@
 #include "posix/new_file.h"
 #include "posix/unique_fd.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 Result<std::optional<std::string>> ReadFileText(const Root& root,
                                                 const std::filesystem::path& file) {
@@ -34,4 +34,4 @@ Result<std::optional<std::string>> ReadFileStart(const Root& root,
   return text;
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

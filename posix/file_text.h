@@ -12,7 +12,7 @@
 #include "posix/beneath.h"
 #include "support/result.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 // The file's bytes, nullopt when there is no file, or the line "FILE: why" when it is there but
 // cannot be read (a folder, a FIFO, a file it may not open; a link inside the machine folder is
@@ -25,4 +25,4 @@ Result<std::optional<std::string>> ReadFileStart(const Root& root,
                                                  const std::filesystem::path& file,
                                                  std::size_t maxBytes);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

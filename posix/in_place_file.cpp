@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 std::optional<std::string> InPlaceRefusal(int fd, const std::filesystem::path& file) {
   struct stat info {};
@@ -18,4 +18,4 @@ std::optional<std::string> InPlaceRefusal(int fd, const std::filesystem::path& f
   return std::nullopt;
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

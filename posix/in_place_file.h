@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 // The one line that refuses the open file fd, named file, for writing in place: not a regular
 // file, or a file with more than one link. nullopt when it may be written.
 std::optional<std::string> InPlaceRefusal(int fd, const std::filesystem::path& file);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -14,7 +14,7 @@
 #include "posix/unique_fd.h"
 #include "posix/write_all.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 constexpr std::string_view kNameCharacters =
@@ -84,4 +84,4 @@ std::optional<std::string> ReadRegularFile(int fd, std::size_t maxBytes) {
   return text;
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

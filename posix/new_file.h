@@ -14,7 +14,7 @@
 #include "posix/unique_fd.h"
 #include "support/result.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 struct TemporaryFile {
   UniqueFd fd;  // open for writing
@@ -36,4 +36,4 @@ Status WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 // is not a regular file (a folder, a FIFO, a device) or cannot be read.
 std::optional<std::string> ReadRegularFile(int fd, std::size_t maxBytes);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

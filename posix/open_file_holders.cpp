@@ -13,7 +13,7 @@
 
 #include "support/decimal_digits.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 bool HasFileOpen(const std::filesystem::path& fds, const struct stat& file) {
@@ -47,4 +47,4 @@ std::vector<pid_t> ProcessesWithFileOpen(int fd) {
 
 bool ProcessExists(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 // The processes other than this one, lowest id first, with a descriptor open on the file that fd
 // is open on; only those whose descriptors this process may look at (its user's) are found.
@@ -16,4 +16,4 @@ std::vector<pid_t> ProcessesWithFileOpen(int fd);
 // Whether the process pid is there (running, or not yet reaped).
 bool ProcessExists(pid_t pid);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

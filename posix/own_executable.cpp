@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 Result<std::filesystem::path> OwnExecutable() {
   std::error_code failure;
@@ -12,4 +12,4 @@ Result<std::filesystem::path> OwnExecutable() {
   return executable;
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

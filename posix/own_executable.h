@@ -8,9 +8,9 @@
 
 #include "support/result.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 // The real path of the running executable (through /proc/self/exe).
 Result<std::filesystem::path> OwnExecutable();
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

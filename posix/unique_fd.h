@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 class UniqueFd {
  public:
@@ -33,4 +33,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 std::string UtcTimeText(std::chrono::system_clock::time_point at, UtcPrecision precision) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(at);
@@ -22,4 +22,4 @@ std::string UtcTimeText(std::chrono::system_clock::time_point at, UtcPrecision p
   return full;
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

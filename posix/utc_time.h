@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 enum class UtcPrecision {
   kSeconds,       // "2024-05-01T10:00:00Z"
@@ -18,4 +18,4 @@ inline std::string UtcNowText(UtcPrecision precision) {
   return UtcTimeText(std::chrono::system_clock::now(), precision);
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 Status WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -18,4 +18,4 @@ Status WriteAll(int fd, std::string_view bytes) {
   return {};
 }
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

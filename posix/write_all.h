@@ -6,10 +6,10 @@
 
 #include "support/result.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 
 // Writes bytes to fd until all are written, retrying a call an interrupting signal cut short.
 // "cannot write: why" with the failed write's errno value when a write fails or writes nothing.
 Status WriteAll(int fd, std::string_view bytes);
 
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -28,22 +28,22 @@ int Written(const qvn::Status& status) { return status ? 0 : Failed(status.error
 int NewKeyPair(const std::string& secretOut, const std::string& publicOut) {
   const auto pair = qvn::machine::NewFirmwareKeyPair();
   if (!pair) return Failed(pair.error().message);
-  if (const int failed = Written(qvn::machine::WriteFileAtomically(
-          qvn::machine::kAsNamed, secretOut, pair->secretHex + "\n")))
+  if (const int failed = Written(
+          qvn::posix::WriteFileAtomically(qvn::posix::kAsNamed, secretOut, pair->secretHex + "\n")))
     return failed;
   return Written(
-      qvn::machine::WriteFileAtomically(qvn::machine::kAsNamed, publicOut, pair->publicHex + "\n"));
+      qvn::posix::WriteFileAtomically(qvn::posix::kAsNamed, publicOut, pair->publicHex + "\n"));
 }
 
 int Sign(const std::string& secretFile, const std::string& payload, const std::string& out) {
-  const auto text = qvn::machine::ReadFileStart(qvn::machine::kAsNamed, secretFile, 4096);
+  const auto text = qvn::posix::ReadFileStart(qvn::posix::kAsNamed, secretFile, 4096);
   if (!text || !*text) return Failed(secretFile + ": cannot be read");
   std::string_view secret = **text;
   while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
     secret.remove_suffix(1);
   const auto signature = qvn::machine::SignFirmwareFile(payload, secret);
   if (!signature) return Failed(signature.error().message);
-  return Written(qvn::machine::WriteFileAtomically(qvn::machine::kAsNamed, out, *signature));
+  return Written(qvn::posix::WriteFileAtomically(qvn::posix::kAsNamed, out, *signature));
 }
 
 }  // namespace

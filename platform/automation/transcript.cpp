@@ -72,7 +72,7 @@ Status Transcript::OpenFromEnvironment() {
 void Transcript::WriteLine(const std::string& line) {
   if (fd_ < 0) return;
   // The run does not depend on its record: a transcript that takes no more loses the event.
-  static_cast<void>(machine::WriteAll(fd_, line));
+  static_cast<void>(posix::WriteAll(fd_, line));
 }
 
 void Transcript::Log(std::string_view text) {

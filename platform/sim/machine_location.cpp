@@ -68,7 +68,7 @@ Status MakeDefaultMachine(const std::filesystem::path& dir, const std::filesyste
 }  // namespace
 
 Result<std::filesystem::path> BundleOfRunningExecutable() {
-  const auto executable = machine::OwnExecutable();
+  const auto executable = posix::OwnExecutable();
   if (!executable) return executable.error();
   return machine::BundleHolding(*executable);
 }

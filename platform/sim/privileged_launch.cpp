@@ -18,13 +18,13 @@ namespace qvn::sim {
 std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std::string>& args,
                         const machine::MachineDir& machine) {
   // The tool is started only when its path has no link in the machine folder.
-  const auto tool = machine::OpenPath(machine.held(), file, O_PATH);
+  const auto tool = posix::OpenPath(machine.held(), file, O_PATH);
   if (!tool) {
     if (const auto code = tool.error().code; code == ELOOP || code == EXDEV)
       std::cerr << ReportLine(kUpdaterProgram, tool.error()) << std::endl;
     return kToolExecuteFailure;
   }
-  const machine::ChildLaunch launch{
+  const posix::ChildLaunch launch{
       file,
       args,
       {std::string("PATH=") + kToolSearchPath,
@@ -32,7 +32,7 @@ std::int32_t LaunchTool(const std::filesystem::path& file, const std::vector<std
       true,
       true,   // started by the system on the updater's behalf, not as part of its terminal job
       true};  // while the updater withdraws an update, the tool that clears it holds signals too
-  return machine::LaunchChild(launch) ? 0 : kToolExecuteFailure;
+  return posix::LaunchChild(launch) ? 0 : kToolExecuteFailure;
 }
 
 std::int32_t WaitForChild(std::int32_t& waitStatus) {

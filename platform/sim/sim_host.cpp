@@ -48,15 +48,15 @@ constexpr PowerSource kActiveBattery = 0x80000001u;
 
 // Appends one line to a regular file that is opened without blocking; fails when it cannot be
 // opened, is no regular file of one link, or does not take the line (a full disk).
-Status AppendLine(const machine::Root& root, const std::filesystem::path& file,
+Status AppendLine(const posix::Root& root, const std::filesystem::path& file,
                   const std::string& line) {
   const auto fd =
-      machine::OpenPath(root, file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
+      posix::OpenPath(root, file, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0644);
   if (!fd) return fd.error();
-  if (auto refusal = machine::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
+  if (auto refusal = posix::InPlaceRefusal(fd->get(), file)) return Fail(*refusal);
   // One write call for the whole line (O_APPEND), so that lines of processes writing at once
   // never interleave.
-  if (const Status written = machine::WriteAll(fd->get(), line); !written)
+  if (const Status written = posix::WriteAll(fd->get(), line); !written)
     return Prefixed(file.string(), written.error());
   return {};
 }
@@ -65,7 +65,7 @@ Status AppendLine(const machine::Root& root, const std::filesystem::path& file,
 bool IsFixedSystemPath(const std::filesystem::path& named) {
   for (const char* path : machine::kSystemFilePaths)
     if (named == path) return true;
-  return machine::LiesWithin(named, machine::kLaunchAgentsPath);
+  return posix::LiesWithin(named, machine::kLaunchAgentsPath);
 }
 
 // A bundle that holds the machine folder would make every path of the machine one of the bundle's.
@@ -74,7 +74,7 @@ std::optional<std::string> BundleHoldingMachine(const std::filesystem::path& bun
   std::error_code failure;
   const auto realBundle = std::filesystem::weakly_canonical(bundle, failure);
   const auto realMachine = std::filesystem::weakly_canonical(machine, failure);
-  if (failure || !machine::LiesWithin(realMachine, realBundle)) return std::nullopt;
+  if (failure || !posix::LiesWithin(realMachine, realBundle)) return std::nullopt;
   return bundle.string() + ": the application bundle holds the machine folder " + machine.string() +
          "; it is not used";
 }
@@ -126,7 +126,7 @@ SimHost::SimHost(std::filesystem::path machineDir, std::filesystem::path bundleP
 
 std::filesystem::path SimHost::Resolve(const std::string& path) const {
   const std::filesystem::path named = std::filesystem::path(path).lexically_normal();
-  if (named.is_absolute() && !IsFixedSystemPath(named) && machine::LiesWithin(named, bundlePath_))
+  if (named.is_absolute() && !IsFixedSystemPath(named) && posix::LiesWithin(named, bundlePath_))
     return named;
   return machine_.underRoot(named);
 }
@@ -339,7 +339,7 @@ std::optional<std::map<std::string, std::string>> SimHost::SystemVersionRecord()
 
 FileKind SimHost::KindOfFile(const std::string& path) {
   const auto file = Resolve(path);
-  const auto fd = machine::OpenPath(machine_.held(), file, O_PATH);
+  const auto fd = posix::OpenPath(machine_.held(), file, O_PATH);
   if (!fd) return FileKind::kNone;
   struct stat info {};
   const bool runnable =
@@ -351,7 +351,7 @@ void SimHost::RemoveFile(const std::string& path) {
   transcript_.Remove(path);
   // The host's file deletion has no result to give; what went wrong is said on standard error.
   HoldForChange();
-  if (const auto removed = machine::RemoveFileDurably(machine_.held(), Resolve(path)); !removed)
+  if (const auto removed = posix::RemoveFileDurably(machine_.held(), Resolve(path)); !removed)
     std::cerr << ReportLine(kUpdaterProgram, removed.error()) << std::endl;
   ChangeDone();
 }
@@ -359,7 +359,7 @@ void SimHost::RemoveFile(const std::string& path) {
 std::optional<std::vector<std::uint8_t>> SimHost::ReadFileStart(const std::string& path,
                                                                 std::size_t maxLength) {
   // No file and a file that cannot be read are alike to the caller: nothing was read.
-  const auto text = machine::ReadFileStart(machine_.held(), Resolve(path), maxLength);
+  const auto text = posix::ReadFileStart(machine_.held(), Resolve(path), maxLength);
   if (!text || !*text) return std::nullopt;
   return std::vector<std::uint8_t>((*text)->begin(), (*text)->end());
 }
@@ -430,7 +430,7 @@ void SimHost::EndAsInterrupted() {
 void SimHost::ConsoleLog(const std::string& text) {
   const auto appended =
       AppendLine(machine_.held(), machine_.consoleLog(),
-                 machine::UtcNowText(machine::UtcPrecision::kMilliseconds) + " qvn-updater[" +
+                 posix::UtcNowText(posix::UtcPrecision::kMilliseconds) + " qvn-updater[" +
                      std::to_string(::getpid()) + "]: " + ConsoleLine(text) + "\n");
   if (!appended) SayOnce(consoleRefused_, appended.error().message);
   transcript_.Log(text);

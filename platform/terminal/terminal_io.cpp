@@ -91,7 +91,7 @@ TerminalIO::~TerminalIO() {
 
 void TerminalIO::Write(std::string_view text) {
   // A terminal that takes no more output (hung up, closed) has no one left to tell.
-  if (output_ >= 0) static_cast<void>(machine::WriteAll(output_, text));
+  if (output_ >= 0) static_cast<void>(posix::WriteAll(output_, text));
 }
 
 // Byte by byte, so that nothing after the line end is taken from the terminal.

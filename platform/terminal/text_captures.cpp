@@ -11,7 +11,7 @@ std::optional<std::filesystem::path> TextCaptures::Save(const std::string& text,
                                                         const std::string& kind) {
   if (!numbers_) return std::nullopt;
   const std::filesystem::path path = numbers_->Next(kind, ".txt");
-  if (const auto written = machine::WriteNewFile(path, text); !written) {
+  if (const auto written = posix::WriteNewFile(path, text); !written) {
     std::fprintf(stderr, "qvn-updater: cannot write the screen capture %s\n",
                  MessageLine(written.error().message).c_str());
     return std::nullopt;

@@ -25,7 +25,7 @@ std::optional<std::filesystem::path> Screenshots::Take(QWidget& widget, const st
   const Status written =
       !buffer.open(QIODevice::WriteOnly) || !widget.grab().save(&buffer, "PNG")
           ? Fail(path.string() + ": cannot make the picture")
-          : machine::WriteNewFile(
+          : posix::WriteNewFile(
                 path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
   if (!written) {
     std::fprintf(stderr, "qvn-updater: cannot write the screenshot %s\n",

@@ -68,14 +68,14 @@ class ShellLikeWait {
 Result<ChildEnd> RunWithMachine(const std::filesystem::path& executable,
                                 const std::vector<std::string>& args,
                                 const std::filesystem::path& machineDir) {
-  const machine::ChildLaunch launch{
-      executable, args, machine::EnvironmentWith(machine::kMachineVariable, machineDir.string()),
+  const posix::ChildLaunch launch{
+      executable, args, posix::EnvironmentWith(machine::kMachineVariable, machineDir.string()),
       false};
   int waitStatus = 0;
   int passedOn = 0;
   {
     ShellLikeWait wait;
-    const auto pid = machine::LaunchChild(launch);
+    const auto pid = posix::LaunchChild(launch);
     if (!pid) return pid.error();
     wait.Started(*pid);
     while (waitpid(*pid, &waitStatus, 0) < 0)

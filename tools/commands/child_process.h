@@ -16,7 +16,7 @@ struct ChildEnd {
   int passedOn = 0;     // a hangup or termination request this process passed on, or 0
 };
 
-// Runs executable (machine::LaunchChild) with args (argv[0] is the executable's path) and this
+// Runs executable (posix::LaunchChild) with args (argv[0] is the executable's path) and this
 // process's environment with QVN_MACHINE set to machineDir; standard streams are shared. Fails
 // when it cannot be started. While the child runs this process waits as a shell does: the
 // terminal's interrupt and quit reach the child (from the terminal) and not this process; a hangup

@@ -78,7 +78,7 @@ Result<int> InitCommand(const CommandArguments& read) {
   std::error_code failure;
   if (std::filesystem::exists(machine.machineJson(), failure))
     return Fail(machine.dir().string() + " already holds a machine; remove it first");
-  const auto executable = machine::OwnExecutable();
+  const auto executable = posix::OwnExecutable();
   if (!executable) return executable.error();
   if (auto made = machine::InitMachine(machine.dir(), *settings,
                                        machine::MachineToolsDir(executable->parent_path()),

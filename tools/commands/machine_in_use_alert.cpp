@@ -15,7 +15,7 @@ namespace {
 
 // The bundle's icon file, as its information table names it; empty when it names none.
 std::string IconFile(const std::filesystem::path& bundle) {
-  const auto info = machine::ReadBundleInfo(machine::kAsNamed, bundle);
+  const auto info = machine::ReadBundleInfo(posix::kAsNamed, bundle);
   if (!info || !info->icon) return {};
   const std::string& file = *info->icon;
   const auto dot = file.rfind('.');
@@ -27,7 +27,7 @@ std::string IconFile(const std::filesystem::path& bundle) {
 
 void ShowMachineInUseWhereUnseen(const std::filesystem::path& bundle, const std::string& holder) {
   if (::isatty(STDIN_FILENO) != 0 || ::isatty(STDERR_FILENO) != 0 || !WindowWanted()) return;
-  const auto executable = machine::OwnExecutable();
+  const auto executable = posix::OwnExecutable();
   if (!executable) return;
   const auto alert = posix::LoadModuleSymbol(executable->parent_path() / kFlashWindowModuleName,
                                              kMachineInUseAlertSymbol);

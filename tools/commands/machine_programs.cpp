@@ -29,8 +29,8 @@ struct Orphan {
 
 std::string ProcText(pid_t pid, const char* file) {
   // A process that has gone, or that hides its files, shows nothing.
-  return machine::ReadFileStart(machine::kAsNamed, "/proc/" + std::to_string(pid) + "/" + file,
-                                kMaxProcFile)
+  return posix::ReadFileStart(posix::kAsNamed, "/proc/" + std::to_string(pid) + "/" + file,
+                              kMaxProcFile)
       .value_or(std::nullopt)
       .value_or("");
 }
@@ -83,7 +83,7 @@ std::vector<Orphan> LiveChildren() {
 
 bool IsMachineProgram(const Orphan& orphan, const std::filesystem::path& dir) {
   for (const std::string& name : orphan.names)
-    if (std::filesystem::path(name).is_absolute() && machine::LiesWithin(name, dir)) return true;
+    if (std::filesystem::path(name).is_absolute() && posix::LiesWithin(name, dir)) return true;
   return false;
 }
 

@@ -46,7 +46,7 @@ struct RunRequest {
 
 Result<std::filesystem::path> BundleToRun(const std::optional<std::string>& named) {
   if (named && !named->empty()) return std::filesystem::path(*named);
-  const auto executable = machine::OwnExecutable();
+  const auto executable = posix::OwnExecutable();
   if (!executable) return executable.error();
   return machine::BundleBeside(executable->parent_path());
 }

@@ -46,8 +46,8 @@ bool Number(const Json& json, const char* key, std::uint64_t& into) {
 // The history's bytes in order, the file opened beneath the machine folder without following links.
 bool ReadHistoryInChunks(const machine::MachineDir& machine,
                          const std::function<void(std::string_view)>& take) {
-  const auto fd = machine::OpenPath(machine.held(), machine.history(), O_RDONLY | O_NONBLOCK);
-  return fd && machine::ReadOpenFileInChunks(fd->get(), take).has_value();
+  const auto fd = posix::OpenPath(machine.held(), machine.history(), O_RDONLY | O_NONBLOCK);
+  return fd && posix::ReadOpenFileInChunks(fd->get(), take).has_value();
 }
 
 // What a pass over the whole file finds. A file that is there but cannot be read is named as
@@ -189,7 +189,7 @@ Status AppendFlashHistory(const machine::MachineDir& machine, const FlashHistory
   if (line.size() > kMaxHistoryLineBytes)
     return Fail("the flash history entry of boot " + std::to_string(entry.boot) +
                 " is longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes");
-  return machine::WriteFileAtomically(machine.held(), machine.history(), file.scan.WithLine(line));
+  return posix::WriteFileAtomically(machine.held(), machine.history(), file.scan.WithLine(line));
 }
 
 }  // namespace qvn::tools

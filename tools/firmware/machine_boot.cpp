@@ -58,7 +58,7 @@ FlashHistoryEntry HistoryEntryOf(const machine::MachineDir& machine,
   const FlashOutcome outcome = plan.ending.outcome;
   FlashHistoryEntry entry;
   entry.boot = NextHistoryBoot(ReadFlashHistory(machine));
-  entry.time = machine::UtcNowText(machine::UtcPrecision::kSeconds);
+  entry.time = posix::UtcNowText(posix::UtcPrecision::kSeconds);
   if (target) entry.firmware = Bounded(std::filesystem::path(target->payload).filename().string());
   entry.fromVersion = Bounded(plan.heading.fromVersion);
   if (outcome != FlashOutcome::kCouldNotStart) entry.toVersion = Bounded(plan.heading.toVersion);
@@ -190,7 +190,7 @@ Result<std::string> BootMachine(const machine::MachineDir& machine, const FlashS
     // is the next one.
     CrashPointForTests("claim-target");
     if (auto claimed =
-            machine::RenameFileDurably(machine.held(), machine.bootTarget(), machine.booting());
+            posix::RenameFileDurably(machine.held(), machine.bootTarget(), machine.booting());
         !claimed)
       return std::move(claimed).error();
     const auto flashed = FlashClaimedTarget(machine, *loaded, show);

@@ -42,11 +42,11 @@ struct PayloadRead {
   std::optional<machine::PayloadHash> hash;
 };
 
-std::optional<PayloadRead> ReadPayload(const machine::Root& root, const std::string& payload,
+std::optional<PayloadRead> ReadPayload(const posix::Root& root, const std::string& payload,
                                        bool hashed) {
   PayloadRead read;
   if (hashed) read.hash.emplace();
-  const Status whole = machine::ReadFileInChunks(root, payload, [&read](std::string_view chunk) {
+  const Status whole = posix::ReadFileInChunks(root, payload, [&read](std::string_view chunk) {
     read.start.append(chunk.substr(0, kHeaderReadLimit - read.start.size()));
     if (read.hash) read.hash->Add(chunk);
   });
@@ -61,7 +61,7 @@ machine::FlasherOutcome EntryForRun(const std::vector<machine::FlasherOutcome>& 
   return LastRepeated<machine::FlasherOutcome>(plan, run);
 }
 
-StagedPayload CheckStagedTarget(const machine::Root& root, const BootTarget& target,
+StagedPayload CheckStagedTarget(const posix::Root& root, const BootTarget& target,
                                 const TrustedKeys& keys) {
   if (!IsRegularFile(target.firmware))
     return {{}, "the flasher " + target.firmware + " is missing"};
@@ -80,7 +80,7 @@ StagedPayload CheckStagedTarget(const machine::Root& root, const BootTarget& tar
   return {std::move(version), {}};
 }
 
-FlashReport RunFlasher(const machine::Root& root, const BootTarget& target,
+FlashReport RunFlasher(const posix::Root& root, const BootTarget& target,
                        const machine::FlasherOutcome& entry, const TrustedKeys& keys) {
   FlashReport outcome;
   outcome.staged = CheckStagedTarget(root, target, keys);

@@ -41,13 +41,13 @@ using TrustedKeys = std::optional<machine::FirmwareKeys>;
 
 // Reads the staged files; the payload through to its end, a chunk at a time, and once more for its
 // signature when the firmware holds keys (the signature opened with root).
-StagedPayload CheckStagedTarget(const machine::Root& root, const BootTarget& target,
+StagedPayload CheckStagedTarget(const posix::Root& root, const BootTarget& target,
                                 const TrustedKeys& keys = std::nullopt);
 
 // One run of the flasher. An unusable target (missing file, damaged payload header, options that do
 // not name the payload variable, a payload whose signature the keys do not accept) leaves a
 // load-error record at the resources line and writes nothing.
-FlashReport RunFlasher(const machine::Root& root, const BootTarget& target,
+FlashReport RunFlasher(const posix::Root& root, const BootTarget& target,
                        const machine::FlasherOutcome& entry,
                        const TrustedKeys& keys = std::nullopt);
 

@@ -22,7 +22,7 @@ namespace qvn::tools {
 namespace {
 
 Result<std::unique_ptr<FlashScreen>> LoadWindow() {
-  const auto executable = machine::OwnExecutable();
+  const auto executable = posix::OwnExecutable();
   if (!executable) return executable.error();
   const auto factory = posix::LoadModuleSymbol(executable->parent_path() / kFlashWindowModuleName,
                                                kFlashWindowFactorySymbol);

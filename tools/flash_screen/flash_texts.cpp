@@ -9,7 +9,7 @@ namespace qvn::tools {
 
 std::filesystem::path FlasherBundle(const std::string& firmware) {
   if (!firmware.empty()) return machine::BundleHolding(firmware);
-  const auto executable = machine::OwnExecutable();
+  const auto executable = posix::OwnExecutable();
   return machine::BundleBeside(executable ? executable->parent_path() : std::filesystem::path());
 }
 

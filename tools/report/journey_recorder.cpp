@@ -57,15 +57,14 @@ bool IsPicture(const fs::path& file) {
 
 void Describe(ReportPicture& picture, const fs::path& file) {
   if (file.extension() == ".txt")
-    picture.text =
-        machine::ReadFileText(machine::kAsNamed, file).value_or(std::nullopt).value_or("");
+    picture.text = posix::ReadFileText(posix::kAsNamed, file).value_or(std::nullopt).value_or("");
   else if (const auto size = PngSize(file))
     std::tie(picture.width, picture.height) = *size;
 }
 
 std::vector<nlohmann::json> ReadEvents(const fs::path& file, std::uintmax_t offset) {
   std::vector<nlohmann::json> events;
-  const auto text = machine::ReadFileText(machine::kAsNamed, file).value_or(std::nullopt);
+  const auto text = posix::ReadFileText(posix::kAsNamed, file).value_or(std::nullopt);
   if (!text || offset > text->size()) return events;
   std::istringstream in(text->substr(static_cast<std::size_t>(offset)));
   for (std::string line; std::getline(in, line);) {
@@ -140,7 +139,7 @@ std::string RefusalOf(const nlohmann::json& event, bool stagedShown) {
   return "";
 }
 
-std::string BundleName(const machine::Root& root, const fs::path& bundle) {
+std::string BundleName(const posix::Root& root, const fs::path& bundle) {
   const auto info = machine::ReadBundleInfo(root, bundle);
   if (!info) return "an application without bundle information";
   const std::string name = info->name.value_or("");
@@ -245,7 +244,7 @@ void RemoveAbandonedPartials(const fs::path& out) {
 
 // The report's files are made anew (posix/new_file.h): nothing already at their names is opened.
 Status WriteFile(const fs::path& path, const std::string& text) {
-  if (const auto written = machine::WriteNewFile(path, text); !written)
+  if (const auto written = posix::WriteNewFile(path, text); !written)
     return Fail("cannot write " + written.error().message);
   return {};
 }
@@ -365,8 +364,8 @@ void JourneyRecorder::StepEnded(const std::string& outcome) {
   if (shots_ != work_)
     for (const auto& picture : pictures) {
       // A picture that cannot be copied is shown without its file.
-      if (const auto bytes = machine::ReadFileText(machine_.held(), picture).value_or(std::nullopt))
-        static_cast<void>(machine::WriteNewFile(work_ / picture.filename(), *bytes));
+      if (const auto bytes = posix::ReadFileText(machine_.held(), picture).value_or(std::nullopt))
+        static_cast<void>(posix::WriteNewFile(work_ / picture.filename(), *bytes));
     }
   if (step.kind == "launch") {
     if (pictures.empty()) step.note = NoPicturesNote();

@@ -21,7 +21,7 @@ std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
   static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::array<unsigned char, 24> header{};
   const auto start =
-      machine::ReadFileStart(machine::kAsNamed, file, header.size()).value_or(std::nullopt);
+      posix::ReadFileStart(posix::kAsNamed, file, header.size()).value_or(std::nullopt);
   if (!start || start->size() != header.size()) return std::nullopt;
   std::memcpy(header.data(), start->data(), header.size());
   if (std::memcmp(header.data(), kSignature, sizeof kSignature) != 0 ||

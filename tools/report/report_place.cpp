@@ -32,7 +32,7 @@ fs::path RealPath(const fs::path& path) {
 
 // True when out, or a folder on its way that is there, is folder itself.
 bool LiesWithin(const fs::path& out, const fs::path& folder) {
-  if (machine::LiesWithin(RealPath(out), RealPath(folder))) return true;
+  if (posix::LiesWithin(RealPath(out), RealPath(folder))) return true;
   const auto folderId = IdOf(folder);
   if (!folderId) return false;
   for (fs::path at = fs::absolute(out).lexically_normal(); !at.empty(); at = at.parent_path()) {

@@ -15,7 +15,7 @@ using qvn::testing::TempFolder;
 TEST(FirmwareSignatureTest, AcceptsOnlyAPayloadSignedOverItsBytesByATrustedKey) {
   const TempFolder folder("qvn-signature");
   for (const auto& c : MakeSignedPayloadCases(folder.path())) {
-    const auto problem = FirmwareSignatureProblem(kAsNamed, c.payload, c.trusted);
+    const auto problem = FirmwareSignatureProblem(posix::kAsNamed, c.payload, c.trusted);
     if (!c.refusal) {
       EXPECT_EQ(problem, std::nullopt) << c.name << ": " << problem.value_or("");
       continue;
@@ -32,7 +32,7 @@ TEST(FirmwareSignatureTest, AnySecondTrustedKeyAcceptsAndTheSameBytesSignAlike) 
   const auto pair = NewFirmwareKeyPair().value();
   FirmwareKeys keys{*FirmwareKeyFromHex(pair.publicHex)};
   keys.insert(keys.end(), cases[0].trusted.begin(), cases[0].trusted.end());
-  EXPECT_EQ(FirmwareSignatureProblem(kAsNamed, cases[0].payload, keys), std::nullopt);
+  EXPECT_EQ(FirmwareSignatureProblem(posix::kAsNamed, cases[0].payload, keys), std::nullopt);
   // Signatures are deterministic: a build signs its test firmware as the one before it did.
   EXPECT_EQ(SignFirmwareFile(cases[0].payload, pair.secretHex).value(),
             SignFirmwareFile(cases[0].payload, pair.secretHex).value());
@@ -44,14 +44,14 @@ TEST(FirmwareSignatureTest, JudgesTheBytesItsCallerRead) {
   const TempFolder folder("qvn-signature");
   const auto cases = MakeSignedPayloadCases(folder.path());
   const auto& good = cases[0];
-  EXPECT_EQ(FirmwareSignatureProblem(kAsNamed, good.payload, good.trusted,
-                                     HashPayloadFile(kAsNamed, good.payload)),
+  EXPECT_EQ(FirmwareSignatureProblem(posix::kAsNamed, good.payload, good.trusted,
+                                     HashPayloadFile(posix::kAsNamed, good.payload)),
             std::nullopt);
   PayloadHash other;
   other.Add("QVN firmware that nobody signed");
-  EXPECT_EQ(FirmwareSignatureProblem(kAsNamed, good.payload, good.trusted, std::move(other)),
+  EXPECT_EQ(FirmwareSignatureProblem(posix::kAsNamed, good.payload, good.trusted, std::move(other)),
             "the signature does not match the payload");
-  EXPECT_EQ(FirmwareSignatureProblem(kAsNamed, good.payload, good.trusted, std::nullopt),
+  EXPECT_EQ(FirmwareSignatureProblem(posix::kAsNamed, good.payload, good.trusted, std::nullopt),
             "the payload " + good.payload.string() + " cannot be read");
 }
 
@@ -62,10 +62,10 @@ TEST(FirmwareSignatureTest, ASignatureFileThatIsNotAFileIsRefused) {
   const auto signature = SignaturePathOf(good.payload);
   std::filesystem::remove(signature);
   std::filesystem::create_directory(signature);
-  EXPECT_NE(FirmwareSignatureProblem(kAsNamed, good.payload, good.trusted), std::nullopt);
+  EXPECT_NE(FirmwareSignatureProblem(posix::kAsNamed, good.payload, good.trusted), std::nullopt);
   std::filesystem::remove(signature);
   std::filesystem::create_symlink("/dev/zero", signature);
-  EXPECT_NE(FirmwareSignatureProblem(kAsNamed, good.payload, good.trusted), std::nullopt);
+  EXPECT_NE(FirmwareSignatureProblem(posix::kAsNamed, good.payload, good.trusted), std::nullopt);
 }
 
 TEST(FirmwareSignatureTest, ReadsItsTwoLinesStrictly) {

@@ -29,7 +29,7 @@ class TempMachineDir {
 
  public:
   std::filesystem::path folder, dir;
-  machine::Root held;  // the root the machine's files are opened with
+  posix::Root held;  // the root the machine's files are opened with
 };
 
 }  // namespace qvn::testing

@@ -8,7 +8,7 @@
 #include "machine/machine_setup.h"
 #include "tests/unit/machine/temp_machine_dir.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 using qvn::testing::ReadFile;
@@ -61,7 +61,7 @@ TEST(AtomicFileTest, TheTemporaryIsMadeAnewAndALinkedFolderIsNotSwept) {
   WriteFile(decoy / ".halcyra-release.Ab12Cd", "decoy");
   std::filesystem::remove_all(machine.dir / "root/etc");
   std::filesystem::create_directory_symlink(decoy, machine.dir / "root/etc");
-  RemoveInterruptedWrites(MachineDir(machine.dir));
+  qvn::machine::RemoveInterruptedWrites(qvn::machine::MachineDir(machine.dir));
   EXPECT_TRUE(std::filesystem::exists(decoy / ".halcyra-release.Ab12Cd"));
   const auto written =
       WriteFileAtomically(machine.held, machine.dir / "root/etc/halcyra-release", "x");
@@ -100,7 +100,7 @@ TEST(AtomicFileTest, TheMachineRemovesTheLitterOfItsOwnFilesAndNothingElse) {
   for (const auto& file : litter) WriteFile(file, "{");
   for (const auto& file : kept) WriteFile(file, "{");
   std::filesystem::create_directory(machine.dir / ".power.json.folder");
-  RemoveInterruptedWrites(MachineDir(machine.dir));
+  qvn::machine::RemoveInterruptedWrites(qvn::machine::MachineDir(machine.dir));
   for (const auto& file : litter) EXPECT_FALSE(std::filesystem::exists(file)) << file;
   for (const auto& file : kept) EXPECT_TRUE(std::filesystem::exists(file)) << file;
   EXPECT_TRUE(std::filesystem::exists(machine.dir / ".power.json.folder"));
@@ -108,4 +108,4 @@ TEST(AtomicFileTest, TheMachineRemovesTheLitterOfItsOwnFilesAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace qvn::machine
+}  // namespace qvn::posix

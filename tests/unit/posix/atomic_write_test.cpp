@@ -14,7 +14,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/unit/machine/temp_machine_dir.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,4 +94,4 @@ TEST(AtomicWriteTest, AWriteThatFailsMidwayLeavesTheOldFileWholeAndNoTemporary) 
 }
 
 }  // namespace
-}  // namespace qvn::machine
+}  // namespace qvn::posix

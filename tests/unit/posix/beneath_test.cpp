@@ -14,7 +14,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/unit/machine/temp_machine_dir.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,7 +68,7 @@ TEST_F(BeneathTest, BothResolversRefuseEveryLinkAndEveryWayOut) {
   for (const auto& [name, open] : kResolvers)
     for (const auto& c : kCases) {
       fs::remove(inside() / "sub/new");
-      const machine::UniqueFd dir(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      const posix::UniqueFd dir(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
       const auto fd = open(dir.get(), c.relative, c.flags, 0600);
       EXPECT_EQ(fd ? 0 : fd.error().code.value_or(-1), c.error) << name << ": " << c.relative;
     }
@@ -134,7 +134,7 @@ TEST_F(BeneathTest, ARootConfinesOnlyWhatLiesBeneathItsFolder) {
 }
 
 TEST_F(BeneathTest, FoldersAreMadeBeneathAndNeverThroughALink) {
-  const machine::UniqueFd dir(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const posix::UniqueFd dir(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   EXPECT_TRUE(MakeFoldersBeneath(dir.get(), "a/b/c"));
   EXPECT_TRUE(fs::is_directory(inside() / "a/b/c"));
   EXPECT_TRUE(MakeFoldersBeneath(dir.get(), "a/b"));  // already there
@@ -146,4 +146,4 @@ TEST_F(BeneathTest, FoldersAreMadeBeneathAndNeverThroughALink) {
 }
 
 }  // namespace
-}  // namespace qvn::machine
+}  // namespace qvn::posix

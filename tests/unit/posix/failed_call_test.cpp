@@ -16,7 +16,7 @@
 #include "posix/new_file.h"
 #include "tests/support/temp_folder.h"
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,4 +81,4 @@ TEST_F(FailedCallTest, ANewFileThatCannotBeMadeNamesItsPathAndLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace qvn::machine
+}  // namespace qvn::posix

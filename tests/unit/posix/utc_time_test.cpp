@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 TEST(UtcTimeText, GivesSecondsOrMillisecondsInUtc) {
@@ -24,4 +24,4 @@ TEST(UtcTimeText, GivesSecondsOrMillisecondsInUtc) {
 }
 
 }  // namespace
-}  // namespace qvn::machine
+}  // namespace qvn::posix

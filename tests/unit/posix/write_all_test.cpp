@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace qvn::machine {
+namespace qvn::posix {
 namespace {
 
 // More than a pipe holds at once, so the kernel takes it in several writes.
@@ -43,4 +43,4 @@ TEST(WriteAll, AnswersNoWithTheErrorOfAFailedWrite) {
 }
 
 }  // namespace
-}  // namespace qvn::machine
+}  // namespace qvn::posix

@@ -40,7 +40,7 @@ TEST_P(FlashFactsTest, StopsWhereTheRunStopsAndEndsWithItsOutcome) {
   const BootTarget target{"/", files.Write("QvnFlasher.efi", "efi"),
                           files.Write("r41.qvn", c.payload),
                           "\"-LoadApp efi-vorlix-payload0-data\"", false};
-  const FlashReport report = RunFlasher(machine::kAsNamed, target, c.entry);
+  const FlashReport report = RunFlasher(posix::kAsNamed, target, c.entry);
   EXPECT_EQ(OutcomeOf(report), c.outcome);
   const FlashPlan plan = MakeFlashPlan(FlashFactsOf(target, std::string("1.23f17"), report));
   EXPECT_EQ(plan.heading.firmware, "QVN firmware r41.qvn");

@@ -89,7 +89,7 @@ TEST_F(SimulatedFlasherRunTest, DoesWhatThePlanEntrySays) {
   };
   const BootTarget target = Staged("# Version: 1.23f20\n\x7f\x45");
   for (const Case& c : cases) {
-    const FlashReport report = RunFlasher(machine::kAsNamed, target, c.entry);
+    const FlashReport report = RunFlasher(posix::kAsNamed, target, c.entry);
     EXPECT_EQ(report.flashedVersion, c.version);
     EXPECT_EQ(report.record.line(), c.line);
     EXPECT_EQ(report.record.error(), c.error);
@@ -110,7 +110,7 @@ TEST_F(SimulatedFlasherRunTest, AnUnusableTargetLeavesALoadErrorAtTheResourcesLi
   for (const BootTarget* target :
        {&noFlasher, &noPayload, &badHeader, &badOptions, &folderAsPayload, &endlessVersion}) {
     const FlashReport report =
-        RunFlasher(machine::kAsNamed, *target, {machine::FlasherResult::kSuccess, 0, 0});
+        RunFlasher(posix::kAsNamed, *target, {machine::FlasherResult::kSuccess, 0, 0});
     EXPECT_EQ(report.flashedVersion, std::nullopt) << report.description;
     EXPECT_EQ(report.record.line(), kResourcesLine);
     EXPECT_EQ(report.record.error(), kFlashLoadError);
@@ -125,9 +125,8 @@ TEST_F(SimulatedFlasherRunTest, WritesOnlyAPayloadWhoseSignatureTheMachineTrusts
     BootTarget target = Staged("", "unused-" + c.name);
     target.payload = c.payload.string();
     const machine::FlasherOutcome success{machine::FlasherResult::kSuccess, 0, 0};
-    const FlashReport checked = RunFlasher(machine::kAsNamed, target, success, c.trusted);
-    EXPECT_NE(RunFlasher(machine::kAsNamed, target, success).flashedVersion, std::nullopt)
-        << c.name;
+    const FlashReport checked = RunFlasher(posix::kAsNamed, target, success, c.trusted);
+    EXPECT_NE(RunFlasher(posix::kAsNamed, target, success).flashedVersion, std::nullopt) << c.name;
     if (!c.refusal) {
       EXPECT_EQ(checked.flashedVersion, "1.23f20") << c.name << ": " << checked.description;
       continue;
